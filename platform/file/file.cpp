@@ -1,0 +1,214 @@
+#include "platform/file/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file/os_error.h"
+#include "platform/file/share_lock.h"
+#include "platform/text/cp1252.h"
+
+using qv::file_detail::FileErrorFromErrno;
+using qv::file_detail::FileErrorFromOpen;
+using qv::file_detail::FileOp;
+
+namespace {
+
+constexpr unsigned kAccessMask = 0x0003;
+constexpr unsigned kShareMask = 0x0070;
+constexpr unsigned kKnownFlags =
+    kAccessMask | kShareMask | CFile::modeCreate | CFile::modeNoTruncate;
+
+CFileError InvalidArgument() {
+  return {CFileError::generic, EINVAL};
+}
+CFileError NotOpen() {
+  return {CFileError::invalidFile, EBADF};
+}
+// Reading a file opened only to write, or the reverse: Windows says access
+// denied for a handle without that access.
+CFileError WrongAccess() {
+  return {CFileError::accessDenied, EBADF};
+}
+
+// The UTF-8 name for the file system, or badPath for a name that cannot be
+// one: empty, or holding a NUL that would cut it short.
+CFileError FileSystemName(std::string_view file_name, std::string* utf8) {
+  if (file_name.empty()) return {CFileError::badPath, ENOENT};
+  if (file_name.find('\0') != std::string_view::npos) return {CFileError::badPath, EINVAL};
+  *utf8 = qv::text::Cp1252ToUtf8(file_name);
+  return {};
+}
+
+void CloseDescriptor(int fd) {
+  // Linux releases the descriptor even when close fails; never retry it.
+  (void)close(fd);
+}
+
+}  // namespace
+
+CFile::~CFile() {
+  if (fd_ >= 0) CloseDescriptor(fd_);
+}
+
+CFileError CFile::Open(std::string_view file_name, unsigned open_flags) {
+  if (fd_ >= 0) return InvalidArgument();
+  const unsigned access = open_flags & kAccessMask;
+  const unsigned share = open_flags & kShareMask;
+  if ((open_flags & ~kKnownFlags) != 0 || access == kAccessMask || share > shareDenyNone) {
+    return InvalidArgument();
+  }
+  std::string utf8;
+  if (CFileError error = FileSystemName(file_name, &utf8); !error.ok()) return error;
+
+  qv::file_detail::ShareRequest request;
+  request.read = access == modeRead || access == modeReadWrite;
+  request.write = access == modeWrite || access == modeReadWrite;
+  request.deny_read = share == shareCompat || share == shareExclusive || share == shareDenyRead;
+  request.deny_write = share == shareCompat || share == shareExclusive || share == shareDenyWrite;
+  const bool create = (open_flags & modeCreate) != 0;
+  const bool truncate = create && (open_flags & modeNoTruncate) == 0;
+
+  // Never O_TRUNC: the file may be truncated only once the share check has
+  // passed. A truncating open needs a writable description even when it asks
+  // only to read, as Windows needs write rights to truncate.
+  const bool writable = request.write || truncate;
+  int flags = O_CLOEXEC | (writable ? O_RDWR : O_RDONLY);
+  if (create) flags |= O_CREAT;
+  int fd = -1;
+  do {
+    fd = open(utf8.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return FileErrorFromOpen(errno, create ? FileOp::kCreate : FileOp::kOpen, utf8);
+
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    const CFileError error = FileErrorFromErrno(errno, FileOp::kOpen);
+    CloseDescriptor(fd);
+    return error;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    CloseDescriptor(fd);
+    return FileErrorFromErrno(EISDIR, FileOp::kOpen);
+  }
+  if (CFileError error = qv::file_detail::TakeShareRoles(fd, writable, request); !error.ok()) {
+    CloseDescriptor(fd);
+    return error;
+  }
+  if (truncate) {
+    int result = 0;
+    do {
+      result = ftruncate(fd, 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+      const CFileError error = FileErrorFromErrno(errno, FileOp::kWrite);
+      CloseDescriptor(fd);
+      return error;
+    }
+  }
+  fd_ = fd;
+  can_read_ = request.read;
+  can_write_ = request.write;
+  file_path_.assign(file_name);
+  return {};
+}
+
+CFileError CFile::Read(void* buffer, size_t count, size_t* bytes_read) {
+  if (bytes_read != nullptr) *bytes_read = 0;
+  if (fd_ < 0) return NotOpen();
+  if (!can_read_) return WrongAccess();
+  if (buffer == nullptr && count > 0) return InvalidArgument();
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = read(fd_, bytes + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (bytes_read != nullptr) *bytes_read = done;
+      return FileErrorFromErrno(errno, FileOp::kRead);
+    }
+    if (n == 0) break;  // end of file
+    done += static_cast<size_t>(n);
+  }
+  if (bytes_read != nullptr) *bytes_read = done;
+  return {};
+}
+
+CFileError CFile::Write(const void* buffer, size_t count) {
+  if (fd_ < 0) return NotOpen();
+  if (!can_write_) return WrongAccess();
+  if (buffer == nullptr && count > 0) return InvalidArgument();
+  const auto* bytes = static_cast<const unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = write(fd_, bytes + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileErrorFromErrno(errno, FileOp::kWrite);
+    }
+    // write(2) returns 0 for a non-empty request only when nothing can go.
+    if (n == 0) return FileErrorFromErrno(ENOSPC, FileOp::kWrite);
+    done += static_cast<size_t>(n);
+  }
+  return {};
+}
+
+CFileError CFile::Seek(int64_t offset, SeekPosition from, uint64_t* new_position) {
+  if (fd_ < 0) return NotOpen();
+  int whence = SEEK_SET;
+  switch (from) {
+    case begin:
+      whence = SEEK_SET;
+      break;
+    case current:
+      whence = SEEK_CUR;
+      break;
+    case end:
+      whence = SEEK_END;
+      break;
+    default:
+      return {CFileError::badSeek, EINVAL};
+  }
+  const off_t position = lseek(fd_, static_cast<off_t>(offset), whence);
+  if (position < 0) return FileErrorFromErrno(errno, FileOp::kSeek);
+  if (new_position != nullptr) *new_position = static_cast<uint64_t>(position);
+  return {};
+}
+
+CFileError CFile::GetLength(uint64_t* length) const {
+  if (fd_ < 0) return NotOpen();
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return FileErrorFromErrno(errno, FileOp::kLength);
+  if (length != nullptr) *length = static_cast<uint64_t>(st.st_size);
+  return {};
+}
+
+CFileError CFile::GetPosition(uint64_t* position) const {
+  if (fd_ < 0) return NotOpen();
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return FileErrorFromErrno(errno, FileOp::kSeek);
+  if (position != nullptr) *position = static_cast<uint64_t>(at);
+  return {};
+}
+
+CFileError CFile::Close() {
+  if (fd_ < 0) return NotOpen();
+  const int fd = fd_;
+  fd_ = -1;
+  can_read_ = can_write_ = false;
+  // EINTR still closes the descriptor on Linux: nothing was lost.
+  if (close(fd) != 0 && errno != EINTR) return FileErrorFromErrno(errno, FileOp::kClose);
+  return {};
+}
+
+CFileError CFile::IsReadOnly(std::string_view file_name, bool* read_only) {
+  if (read_only != nullptr) *read_only = false;
+  std::string utf8;
+  if (CFileError error = FileSystemName(file_name, &utf8); !error.ok()) return error;
+  struct stat st {};
+  if (stat(utf8.c_str(), &st) != 0) return FileErrorFromOpen(errno, FileOp::kStat, utf8);
+  if (read_only != nullptr) *read_only = (st.st_mode & S_IWUSR) == 0;
+  return {};
+}

@@ -1,0 +1,136 @@
+// CFile: a file opened with Windows access and share modes, the base of the
+// record files. It keeps MFC's flag names and values and the causes of its
+// CFileException, but throws nothing: every operation returns a CFileError.
+//
+//   CFile file;
+//   CFileError error = file.Open(path, CFile::modeReadWrite | CFile::shareDenyWrite);
+//   if (error.cause == CFileError::sharingViolation) ...   // another writer holds it
+//
+// Paths are code page 1252, as the server holds its text, and reach the file
+// system as UTF-8. The directory separator is "/".
+//
+// Share modes, as Windows keeps them. An open fails with sharingViolation
+// when it asks for an access (read, write) that an open of the same file
+// denies, or denies an access that an open of the same file has. The rule
+// holds between processes and between two CFile objects of one process, and
+// lasts until the holder is closed (or its process ends). It is kept with
+// open-file-description locks on bytes at the top of the off_t range, far
+// beyond any data: one byte per role (has read, has write, denies read,
+// denies write), each held shared by every open in that role, and one byte
+// taken exclusively, for the moment of the check, by every open made for
+// writing. An open takes its roles first and then looks for a conflicting
+// holder; a conflict releases everything. Nothing of the file is changed
+// before the check has passed: modeCreate truncates only afterwards, so a
+// create-or-truncate refused by a sharing violation leaves the bytes as they
+// were. A file that such an open had to create stays, empty; an existing file
+// is never removed.
+//
+// What this does not cover, unlike Windows:
+// - Only opens made through this class are restrained. Another program, or
+//   open(2) called directly, reads and writes the file regardless.
+// - A read-only description cannot take the exclusive byte, so an open for
+//   reading checks without it. If it meets a conflicting open at the very
+//   same moment both may fail with sharingViolation (never both succeed);
+//   the record files' retries absorb that. Opens made for writing are
+//   serialised and behave exactly as on Windows among themselves.
+// - The locks need a readable description: an open for writing opens the
+//   file for reading as well, so a file that may be written but not read
+//   cannot be opened (accessDenied). Reads stay refused by the class.
+// - On a file system without open-file-description locks every open fails
+//   (generic or lockViolation) rather than open without its share mode.
+// - Descriptions are never inherited by a program started with exec; a
+//   child made by fork shares them, and their roles, until it closes them.
+// - Windows refuses a directory with accessDenied, and so does this class;
+//   a FIFO or device is opened as open(2) opens it.
+//
+// Failures and errno: the causes and their meaning are in file_error.h.
+// Reading past the end is not a failure: Read reports the bytes it read.
+//
+// Threads: one object is used by one thread at a time; different objects may
+// be used from any threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file/file_error.h"
+
+class CFile {
+ public:
+  // Open flags: one access, one share mode, and the creation flags.
+  enum OpenFlags : unsigned {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,  // as MFC treats it: exclusive
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeCreate = 0x1000,      // create the file, or truncate it if it exists
+    modeNoTruncate = 0x2000,  // with modeCreate: create it if missing, keep it if not
+  };
+  enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+  CFile() = default;
+  // Closes the file if it is open; a failure of that close is not reported.
+  virtual ~CFile();
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  // Opens `file_name` (code page 1252). Without modeCreate the file must
+  // exist. Refused with generic (EINVAL): unknown flag bits, modeWrite and
+  // modeReadWrite together, an undefined share value, an object that is
+  // already open. Refused with badPath: an empty name, a name holding a NUL.
+  // The position starts at 0.
+  [[nodiscard]] virtual CFileError Open(std::string_view file_name, unsigned open_flags);
+
+  // Reads up to `count` bytes at the position and advances it. Fewer bytes
+  // than asked only at the end of the file; 0 at or beyond it. `bytes_read`
+  // may be null.
+  [[nodiscard]] virtual CFileError Read(void* buffer, size_t count, size_t* bytes_read);
+
+  // Writes all `count` bytes at the position (a position beyond the end
+  // fills the gap with zero bytes) and advances it. On failure some of the
+  // bytes may have been written.
+  [[nodiscard]] virtual CFileError Write(const void* buffer, size_t count);
+
+  // Moves the position; beyond the end is allowed, before the start is
+  // badSeek. `new_position` (may be null) receives the position from the
+  // start.
+  [[nodiscard]] virtual CFileError Seek(int64_t offset, SeekPosition from, uint64_t* new_position);
+
+  // The file's size in bytes; the position does not move.
+  [[nodiscard]] virtual CFileError GetLength(uint64_t* length) const;
+  [[nodiscard]] virtual CFileError GetPosition(uint64_t* position) const;
+
+  // Closes the file, which also ends its share roles. The object is closed
+  // afterwards even when the result is a failure. invalidFile if not open.
+  [[nodiscard]] virtual CFileError Close();
+
+  [[nodiscard]] CFileError SeekToBegin() { return Seek(0, begin, nullptr); }
+  // Moves to the end; `length` (may be null) receives the file's size.
+  [[nodiscard]] CFileError SeekToEnd(uint64_t* length) { return Seek(0, end, length); }
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // The name given to the last successful Open (code page 1252).
+  const std::string& GetFilePath() const { return file_path_; }
+
+  // Whether the file carries the read-only attribute. Here that is the
+  // owner's write permission bit being clear (as Samba maps the attribute);
+  // it says nothing about whether this process may write the file, and root
+  // may write it anyway.
+  [[nodiscard]] static CFileError IsReadOnly(std::string_view file_name, bool* read_only);
+
+ private:
+  // Non-negative iff the object is open; the description holds the share
+  // roles of the open.
+  int fd_ = -1;
+  // The access the file was opened with. The description may allow more
+  // (see above); these decide what Read and Write accept.
+  bool can_read_ = false;
+  bool can_write_ = false;
+  std::string file_path_;
+};

@@ -1,0 +1,36 @@
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RunCaptured, CapturesOutputAndErrorAndTheExitStatus) {
+  std::string output;
+  int status = -2;
+  ASSERT_EQ(
+      qv::platform::RunCaptured("sh", {"-c", "echo out; echo err >&2; exit 3"}, output, &status),
+      S_OK);
+  EXPECT_EQ(output, "out\nerr\n");
+  EXPECT_EQ(status, 3);
+}
+
+TEST(RunCaptured, ArgumentsAreNotReadByAShell) {
+  std::string output;
+  ASSERT_EQ(qv::platform::RunCaptured("echo", {"a; rm -rf /nonexistent", "$HOME"}, output), S_OK);
+  EXPECT_EQ(output, "a; rm -rf /nonexistent $HOME\n");
+}
+
+TEST(RunCaptured, AMissingProgramIsFileNotFound) {
+  std::string output = "stale";
+  EXPECT_EQ(qv::platform::RunCaptured("no-such-program-qv", {}, output),
+            HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(output, "");
+  EXPECT_FALSE(qv::platform::FindProgram("no-such-program-qv"));
+  EXPECT_TRUE(qv::platform::FindProgram("sh"));
+}
+
+TEST(ExecutablePath, NamesThisTestProgram) {
+  EXPECT_NE(qv::platform::ExecutablePath().find("platform_process_test"), std::string::npos);
+}
+
+}  // namespace
