@@ -20,7 +20,8 @@
 // ERROR_REGISTRY_CORRUPT and is never overwritten; LastErrorText() then names
 // the file and the line.
 //
-// Thread-safe: a Key is a value (root + path) and holds nothing open.
+// Thread-safe: a Key is a value (root + path) and holds nothing open. Names
+// and values may not hold a line end or a NUL (ERROR_INVALID_PARAMETER).
 #pragma once
 
 #include <functional>
@@ -47,6 +48,8 @@ class Tree;
 
 class Key {
  public:
+  // Not open: every operation returns ERROR_INVALID_HANDLE. A failed Open or
+  // Create leaves its `out` in this state.
   Key() = default;
 
   // Opens an existing key; ERROR_FILE_NOT_FOUND when it does not exist.
@@ -54,7 +57,8 @@ class Key {
   [[nodiscard]] static Status Open(Root root, std::string_view path, Key& out);
   // Opens a key, creating it and its missing parents.
   [[nodiscard]] static Status Create(Root root, std::string_view path, Key& out);
-  // Deletes a key with all its subkeys and values.
+  // Deletes a key with all its subkeys and values. A root itself (an empty
+  // path) cannot be deleted: ERROR_INVALID_PARAMETER.
   [[nodiscard]] static Status Delete(Root root, std::string_view path);
 
   // Reads a string value; an empty name is the default value ("@").
@@ -70,20 +74,26 @@ class Key {
   const std::string& path() const { return path_; }
 
  private:
-  Key(Root root, std::string path) : root_(root), path_(std::move(path)) {}
+  Key(Root root, std::string path) : root_(root), path_(std::move(path)), open_(true) {}
   Root root_ = Root::LocalMachine;
-  std::string path_;  // as the caller spelled it, without leading or trailing "\"
+  std::string path_;   // as the caller spelled it, without leading or trailing "\"
+  bool open_ = false;  // set by a successful Open or Create
 };
 
 // Several changes as one atomic replacement of the file. The callback works
 // on the whole registry in memory; when it returns ERROR_SUCCESS the result is
-// written, otherwise nothing changes and its status is returned.
+// written, otherwise nothing changes and its status is returned. The
+// callback runs under the registry's exclusive lock: it must work only on the
+// Tree it is given; a Key operation or another Update from inside it returns
+// ERROR_LOCK_VIOLATION instead of waiting for itself. An exception thrown by
+// the callback is caught and nothing is written.
 [[nodiscard]] Status Update(const std::function<Status(Tree&)>& change);
 
 class Tree {
  public:
   virtual ~Tree() = default;
-  // The same operations as Key's, on the registry in memory.
+  // The same operations as Key's, on the registry in memory. A missing key
+  // is ERROR_FILE_NOT_FOUND; SetString creates the key when it is missing.
   [[nodiscard]] virtual Status CreateKey(Root root, std::string_view path) = 0;
   [[nodiscard]] virtual Status DeleteKey(Root root, std::string_view path) = 0;
   [[nodiscard]] virtual Status SetString(Root root, std::string_view path, std::string_view name,
@@ -97,7 +107,8 @@ class Tree {
 // The registry file of this process's home directory.
 std::string RegistryFilePath();
 
-// What the last failing operation on this thread found wrong, for example
+// What the last failing operation on this thread found wrong, in code page
+// 1252 like the rest of this interface, for example
 // "/home/ana/.local/share/corvena/registry.reg line 7: expected \"Name\"=\"value\"".
 std::string LastErrorText();
 

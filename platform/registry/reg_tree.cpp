@@ -1,0 +1,150 @@
+#include "platform/registry/reg_tree.h"
+
+#include <algorithm>
+
+#include "platform/text/cp1252.h"
+
+namespace qv::registry::detail {
+
+std::u16string FoldName(std::string_view utf8) {
+  std::u16string units = text::Utf8ToUtf16(utf8);
+  for (char16_t& unit : units) {
+    if (unit < 0x80) {
+      if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - u'a' + u'A');
+      continue;
+    }
+    // Characters of the code page fold as the code page upper-cases them;
+    // the rest (UnicodeToCp1252 gives '?') stay as they are.
+    const char byte = text::UnicodeToCp1252(unit);
+    if (byte == '?') continue;
+    const std::string upper = text::ToUpperCp1252(std::string_view(&byte, 1));
+    if (upper.size() == 1) unit = text::Cp1252ToUnicode(static_cast<unsigned char>(upper[0]));
+  }
+  return units;
+}
+
+RegKey* RegKey::FindSubkey(std::string_view name) {
+  const std::u16string fold = FoldName(name);
+  for (RegKey& key : subkeys) {
+    if (key.fold == fold) return &key;
+  }
+  return nullptr;
+}
+
+const RegKey* RegKey::FindSubkey(std::string_view name) const {
+  return const_cast<RegKey*>(this)->FindSubkey(name);
+}
+
+RegKey& RegKey::AddSubkey(std::string_view name, bool& added) {
+  if (RegKey* key = FindSubkey(name)) return *key;
+  RegKey& key = subkeys.emplace_back();
+  key.name = std::string(name);
+  key.fold = FoldName(name);
+  added = true;
+  return key;
+}
+
+bool RegKey::RemoveSubkey(std::string_view name) {
+  const std::u16string fold = FoldName(name);
+  const auto it =
+      std::find_if(subkeys.begin(), subkeys.end(), [&](const RegKey& k) { return k.fold == fold; });
+  if (it == subkeys.end()) return false;
+  subkeys.erase(it);
+  return true;
+}
+
+const RegValue* RegKey::FindValue(std::string_view name) const {
+  const std::u16string fold = FoldName(name);
+  for (const RegValue& value : values) {
+    if (value.fold == fold) return &value;
+  }
+  return nullptr;
+}
+
+bool RegKey::SetValue(std::string_view name, std::string_view data) {
+  if (RegValue* value = const_cast<RegValue*>(FindValue(name))) {
+    if (value->data == data) return false;
+    value->data = std::string(data);
+    return true;
+  }
+  values.push_back(RegValue{std::string(name), FoldName(name), std::string(data)});
+  return true;
+}
+
+bool RegKey::RemoveValue(std::string_view name) {
+  const std::u16string fold = FoldName(name);
+  const auto it =
+      std::find_if(values.begin(), values.end(), [&](const RegValue& v) { return v.fold == fold; });
+  if (it == values.end()) return false;
+  values.erase(it);
+  return true;
+}
+
+RegKey* RegTree::Find(Root root, const KeyPath& path) {
+  RegKey* key = &roots_[Index(root)];
+  for (const std::string& name : path) {
+    key = key->FindSubkey(name);
+    if (key == nullptr) return nullptr;
+  }
+  return key;
+}
+
+const RegKey* RegTree::Find(Root root, const KeyPath& path) const {
+  return const_cast<RegTree*>(this)->Find(root, path);
+}
+
+RegKey& RegTree::Create(Root root, const KeyPath& path, bool& added) {
+  RegKey* key = &roots_[Index(root)];
+  for (const std::string& name : path) key = &key->AddSubkey(name, added);
+  return *key;
+}
+
+bool RegTree::Remove(Root root, const KeyPath& path) {
+  if (path.empty()) return false;
+  RegKey* parent = Find(root, KeyPath(path.begin(), path.end() - 1));
+  return parent != nullptr && parent->RemoveSubkey(path.back());
+}
+
+const char* RootName(Root root) {
+  return root == Root::ClassesRoot ? "HKEY_CLASSES_ROOT" : "HKEY_LOCAL_MACHINE";
+}
+
+bool RootFromName(std::string_view name, Root& root) {
+  for (Root candidate : {Root::LocalMachine, Root::ClassesRoot}) {
+    if (text::EqualsNoCaseCp1252(name, RootName(candidate))) {
+      root = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool StorableText(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool SplitKeyPath(std::string_view path, KeyPath& names) {
+  names.clear();
+  const size_t first = path.find_first_not_of('\\');
+  if (first == std::string_view::npos) return true;
+  path = path.substr(first, path.find_last_not_of('\\') - first + 1);
+  for (;;) {
+    const size_t cut = path.find('\\');
+    const std::string_view name = path.substr(0, cut);
+    if (name.empty() || !StorableText(name)) return false;
+    names.emplace_back(name);
+    if (cut == std::string_view::npos) return true;
+    path.remove_prefix(cut + 1);
+  }
+}
+
+std::string FullKeyName(Root root, const KeyPath& path) {
+  std::string full = RootName(root);
+  for (const std::string& name : path) {
+    full += '\\';
+    full += name;
+  }
+  return full;
+}
+
+}  // namespace qv::registry::detail
