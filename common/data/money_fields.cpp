@@ -1,0 +1,181 @@
+// The money field functions of the fixed-width files (see money.h).
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "common/data/money.h"
+#include "platform/currency/currency.h"
+
+namespace {
+
+// The integer digits and the four decimals of DigitosMoeda.
+void Separa(int64_t valor, std::string& inteiro, std::string& decimais) {
+  std::string digitos = DigitosMoeda(valor);
+  size_t corte = digitos.size() > 4 ? digitos.size() - 4 : 0;
+  inteiro = digitos.substr(0, corte);
+  decimais = digitos.substr(corte);
+  decimais.insert(0, 4 - decimais.size(), '0');
+}
+
+std::string Agrupa(const std::string& inteiro) {
+  std::string out;
+  for (size_t i = 0; i < inteiro.size(); ++i) {
+    if (i > 0 && (inteiro.size() - i) % 3 == 0) out += '.';
+    out += inteiro[i];
+  }
+  return out;
+}
+
+std::string FormataCentavos(int64_t centavos) {
+  char campo[32];
+  std::snprintf(campo, sizeof campo, "%017" PRId64, centavos);
+  return campo;
+}
+
+}  // namespace
+
+// ---- Field functions ----
+
+std::string CampoCentavos(int64_t valor) {
+  return FormataCentavos(valor / 100);
+}
+
+char IndicadorDC(int64_t valor) {
+  return valor > 0 ? 'D' : 'C';
+}
+
+CampoDC CampoCentavosDC(int64_t valor) {
+  if (valor > 0) return CampoDC{FormataCentavos(valor / 100), 'D'};
+  return CampoDC{FormataCentavos(valor / -100), 'C'};
+}
+
+std::string DigitosMoeda(int64_t valor) {
+  // 1. The Brazilian text: "1234,5", "-0,25", "7".
+  std::string texto;
+  if (FAILED(VarTextFromCy(CY{valor}, LCID_PORTUGUESE_BRAZIL, &texto))) return "";
+  // 2. Fill the decimal part (what follows the separator) to four digits.
+  size_t separador = texto.find_last_not_of("0123456789-");
+  size_t decimais = separador == std::string::npos ? 0 : texto.size() - separador - 1;
+  if (decimais < 4) texto.append(4 - decimais, '0');
+  // 3. Keep the digits.
+  std::string digitos;
+  for (char c : texto)
+    if (c >= '0' && c <= '9') digitos += c;
+  return digitos;
+}
+
+bool DigitosMoeda(int64_t valor, char* buffer, size_t size) {
+  if (buffer == nullptr || size == 0) return false;
+  std::string digitos = DigitosMoeda(valor);
+  if (digitos.size() + 1 > size) {
+    buffer[0] = '\0';
+    return false;
+  }
+  std::memcpy(buffer, digitos.c_str(), digitos.size() + 1);
+  return true;
+}
+
+std::string FormataMoeda(int64_t valor, int c) {
+  // 1. Integer digits and four decimals.
+  std::string inteiro, decimais;
+  Separa(valor, inteiro, decimais);
+  // 2. Groups of three, and the comma when decimals follow.
+  std::string texto = inteiro.empty() ? "0" : Agrupa(inteiro);
+  if (c > 0) texto += ',';
+  // 3. The sign.
+  if (valor < 0) texto.insert(0, "-");
+  // 4. The first c decimals, truncated.
+  decimais += "0000";
+  if (c > 0) texto += decimais.substr(0, static_cast<size_t>(c));
+  // 5.
+  return texto;
+}
+
+std::string FormataMoedaCurta(int64_t valor) {
+  // 1. Integer digits and four decimals.
+  std::string inteiro, decimais;
+  Separa(valor, inteiro, decimais);
+  // 2. The comma, and the sign.
+  std::string texto = (inteiro.empty() ? "0" : inteiro) + ",";
+  if (valor < 0) texto.insert(0, "-");
+  // 3. Two to four decimals: trailing zeros go while more than two remain.
+  decimais += "000";
+  while (decimais.size() > 2 && decimais.back() == '0') decimais.pop_back();
+  // 4.
+  return texto + decimais;
+}
+
+std::string ValorCampo17(int64_t valor) {
+  // 1. The display text with two decimals.
+  std::string texto = FormataMoeda(valor, 2);
+  // 2. Only the digits: the field has no separators and no sign.
+  std::string digitos;
+  for (char c : texto)
+    if (c != '.' && c != ',' && c != '-') digitos += c;
+  // 3. Zero-filled to 17.
+  if (digitos.size() < 17) digitos.insert(0, 17 - digitos.size(), '0');
+  return digitos;
+}
+
+std::string CodigoComDigito(uint16_t codigo) {
+  // 1. The code without leading zeros.
+  std::string resultado = std::to_string(codigo);
+  // 2. Its first four digits, zero-filled on the left to four.
+  std::string copia = resultado;
+  if (copia.size() < 4) copia.insert(0, 4 - copia.size(), '0');
+  auto d = [&copia](size_t i) { return copia[i] - '0'; };
+  // 3. Weights 4, 5, 7, 6, modulo 11.
+  int s = 4 * d(0) + 5 * d(1) + 7 * d(2) + 6 * d(3);
+  int k = 11 - (s % 11);
+  if (k > 9) k -= 10;
+  // 4.
+  resultado += static_cast<char>('0' + k);
+  return resultado;
+}
+
+void CompactaDigitos(std::string_view texto, unsigned char* bytes, size_t n) {
+  if (bytes == nullptr) return;
+  bool fim = false;  // the end of the text has been reached
+  auto nibble = [&](size_t i) -> unsigned {
+    if (!fim && (i >= texto.size() || texto[i] == '\0')) fim = true;
+    if (fim || texto[i] == ' ') return 10;
+    return static_cast<unsigned char>(texto[i]) & 0x0Fu;
+  };
+  for (size_t j = 0; j < n; ++j) {
+    unsigned alto = nibble(2 * j);
+    unsigned baixo = nibble(2 * j + 1);
+    bytes[j] = static_cast<unsigned char>((alto << 4) | baixo);
+  }
+}
+
+namespace {
+constexpr char kCaractereDoNibble[16] = {'0', '1', '2',  '3', '4', '5', '6', '7',
+                                         '8', '9', '\0', '?', '?', '-', '.', '/'};
+}  // namespace
+
+bool ExpandeDigitos(const unsigned char* bytes, size_t n, char* texto, size_t size) {
+  if (texto == nullptr || size == 0) return false;
+  if (bytes == nullptr || n > (size - 1) / 2) {
+    texto[0] = '\0';
+    return false;
+  }
+  for (size_t j = 0; j < n; ++j) {
+    texto[2 * j] = kCaractereDoNibble[bytes[j] >> 4];
+    texto[2 * j + 1] = kCaractereDoNibble[bytes[j] & 0x0F];
+  }
+  texto[2 * n] = '\0';
+  return true;
+}
+
+std::string ExpandeDigitos(const unsigned char* bytes, size_t n) {
+  std::string texto;
+  if (bytes == nullptr) return texto;
+  for (size_t j = 0; j < n; ++j) {
+    for (unsigned nib : {static_cast<unsigned>(bytes[j] >> 4), bytes[j] & 0x0Fu}) {
+      char c = kCaractereDoNibble[nib];
+      if (c == '\0') return texto;
+      texto += c;
+    }
+  }
+  return texto;
+}
