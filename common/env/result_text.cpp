@@ -1,0 +1,63 @@
+#include "common/env/result_text.h"
+
+#include <cstdio>
+
+#include "common/files/file_codes.h"
+#include "platform/com/hresult_text.h"
+#include "platform/text/cp1252.h"
+
+namespace {
+
+struct Significado {
+  int32_t codigo;
+  const char* texto;  // UTF-8
+};
+
+constexpr Significado kCodigosArquivo[] = {
+    {QVARQ_BADSEEK, "posicionamento inválido no arquivo"},
+    {QVARQ_ENDOFFILE, "fim de arquivo: registro ou posição além do fim"},
+    {QVARQ_HARDIO, "erro de entrada e saída do dispositivo"},
+    {QVARQ_FILENOTFOUND, "arquivo não encontrado"},
+    {QVARQ_BADPATH, "caminho inválido"},
+    {QVARQ_TOOMANYOPENFILES, "arquivos abertos demais"},
+    {QVARQ_ACCESSDENIED, "acesso negado"},
+    {QVARQ_READONLY, "acesso negado: o arquivo é somente leitura"},
+    {QVARQ_INVALIDFILE, "identificador de arquivo inválido"},
+    {QVARQ_DIRECTORYFULL, "diretório cheio"},
+    {QVARQ_SHARINGVIOLATION, "arquivo em uso por outro programa"},
+    {QVARQ_LOCKVIOLATION, "violação de bloqueio do arquivo"},
+    {QVARQ_DISKFULL, "disco cheio"},
+    {QVARQ_GENERIC, "falha no arquivo, ou arquivo ocupado após todas as tentativas"},
+    {QVARQ_INVALIDREQUEST, "pedido inválido: caminho vazio, modo ou posicionamento desconhecido"},
+    {QVARQ_REGISTRY, "chave ou valor do registro inacessível"},
+};
+
+}  // namespace
+
+std::string TextoCodigoArquivo(int32_t codigo) {
+  for (const Significado& s : kCodigosArquivo) {
+    if (s.codigo == codigo) return qv::text::Utf8ToCp1252(s.texto);
+  }
+  return "";
+}
+
+std::string DescreveResultado(int32_t resultado) {
+  char numero[48];
+  std::snprintf(numero, sizeof numero, "%d (0x%08X): ", resultado,
+                static_cast<uint32_t>(resultado));
+  const uint32_t bits = static_cast<uint32_t>(resultado);
+  if (resultado > 0) {
+    const std::string texto = TextoCodigoArquivo(resultado);
+    return numero + (texto.empty() ? std::string("resultado desconhecido") : texto);
+  }
+  if ((bits & 0xFFFF0000u) == kFileCodeFacilityBits) {
+    const std::string texto = TextoCodigoArquivo(static_cast<int32_t>(bits & 0xFFFFu));
+    if (!texto.empty()) {
+      return numero + std::string("erro de arquivo ") + std::to_string(bits & 0xFFFFu) + ", " +
+             texto;
+    }
+  }
+  const std::string nome(qv::com::HResultName(resultado));
+  const std::string mensagem = qv::com::HResultMessage(resultado);
+  return numero + (nome.empty() ? mensagem : nome + ", " + mensagem);
+}

@@ -1,0 +1,20 @@
+// What a result of the system means, for people: the programs print it when
+// a call fails.
+//
+//   DescreveResultado(16055) == "16055 (0x00003EB7): arquivo não encontrado"
+//   DescreveResultado(E_INVALIDARG)
+//     == "-2147024809 (0x80070057): E_INVALIDARG, The parameter is incorrect."
+//
+// A file error code with the bits 0x80040000 added (as some generators pass
+// them on) is described as the file error it carries. Texts are code page
+// 1252. Pure functions; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The meaning of a file error code; empty for a number that is not one.
+std::string TextoCodigoArquivo(int32_t codigo);
+
+// The result in decimal and hexadecimal, and its meaning.
+std::string DescreveResultado(int32_t resultado);

@@ -1,0 +1,42 @@
+#include "common/env/result_text.h"
+
+#include <gtest/gtest.h>
+
+#include "common/files/file_codes.h"
+#include "platform/com/hresult.h"
+#include "platform/text/cp1252.h"
+
+namespace {
+
+TEST(DescreveResultado, NamesFileCodesAndHResults) {
+  const struct {
+    int32_t resultado;
+    const char* texto;  // UTF-8
+  } casos[] = {
+      {QVARQ_FILENOTFOUND, "16055 (0x00003EB7): arquivo não encontrado"},
+      {QVARQ_SHARINGVIOLATION, "16110 (0x00003EEE): arquivo em uso por outro programa"},
+      {12345, "12345 (0x00003039): resultado desconhecido"},
+      {E_INVALIDARG, "-2147024809 (0x80070057): E_INVALIDARG, The parameter is incorrect."},
+      {E_NOTIMPL, "-2147467263 (0x80004001): E_NOTIMPL, Not implemented."},
+      {static_cast<int32_t>(kFileCodeFacilityBits | QVARQ_ENDOFFILE),
+       "-2147205483 (0x80043E95): erro de arquivo 16021, fim de arquivo: registro ou posição além "
+       "do fim"},
+      {MakeHResult(0x80041234u), "-2147216844 (0x80041234): Unknown error 0x80041234"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(qv::text::Cp1252ToUtf8(DescreveResultado(c.resultado)), c.texto) << c.resultado;
+  }
+}
+
+TEST(TextoCodigoArquivo, EveryCodeHasAMeaning) {
+  for (int32_t codigo : {QVARQ_BADSEEK, QVARQ_ENDOFFILE, QVARQ_HARDIO, QVARQ_FILENOTFOUND,
+                         QVARQ_BADPATH, QVARQ_TOOMANYOPENFILES, QVARQ_ACCESSDENIED, QVARQ_READONLY,
+                         QVARQ_INVALIDFILE, QVARQ_DIRECTORYFULL, QVARQ_SHARINGVIOLATION,
+                         QVARQ_LOCKVIOLATION, QVARQ_DISKFULL, QVARQ_GENERIC, QVARQ_INVALIDREQUEST,
+                         QVARQ_REGISTRY}) {
+    EXPECT_FALSE(TextoCodigoArquivo(codigo).empty()) << codigo;
+  }
+  EXPECT_EQ(TextoCodigoArquivo(0), "");
+}
+
+}  // namespace

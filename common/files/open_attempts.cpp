@@ -1,0 +1,182 @@
+#include "common/files/open_attempts.h"
+
+#include <thread>
+
+#include "common/files/error_key.h"
+#include "common/files/file_codes.h"
+
+namespace qv::arq {
+
+namespace {
+
+constexpr int kUltimaTentativa = kTentativas - 1;
+
+// Access denied on the last opening attempt: a file whose attributes can be
+// read and show it read-only is told apart.
+int32_t CodigoDeAcessoNegado(const std::string& caminho, bool testa_somente_leitura) {
+  bool somente_leitura = false;
+  if (testa_somente_leitura && CFile::IsReadOnly(caminho, &somente_leitura).ok() &&
+      somente_leitura) {
+    return QVARQ_READONLY;
+  }
+  return QVARQ_ACCESSDENIED;
+}
+
+}  // namespace
+
+std::optional<unsigned> FlagsDoModo(char modo) {
+  switch (modo) {
+    case 'L':
+      return CFile::modeRead | CFile::shareDenyNone;
+    case 'G':
+      return CFile::modeReadWrite | CFile::shareDenyWrite;
+    case 'C':
+      return CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite;
+    default:
+      return std::nullopt;
+  }
+}
+
+int32_t TentaAbrir(CFile& arquivo, const std::string& caminho, char modo,
+                   bool testa_somente_leitura, bool& nao_encontrado) {
+  nao_encontrado = false;
+  // 1. The refused requests; nothing is recorded.
+  const std::optional<unsigned> flags = FlagsDoModo(modo);
+  if (caminho.empty() || !flags) return QVARQ_INVALIDREQUEST;
+
+  // 2. The attempts.
+  for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
+    const CFileError erro = arquivo.Open(caminho, *flags);
+    if (erro.ok()) {
+      if (modo == 'C') (void)LimpaArquivoComErro(caminho);
+      return QVARQ_OK;
+    }
+    // 4. By cause. A missing file is the caller's to create or to record.
+    if (erro.cause == CFileError::fileNotFound) {
+      nao_encontrado = true;
+      return QVARQ_FILENOTFOUND;
+    }
+    (void)RegistraArquivoComErro(caminho);
+    const bool ultima = tentativa == kUltimaTentativa;
+    switch (erro.cause) {
+      case CFileError::badPath:
+        return QVARQ_BADPATH;
+      case CFileError::invalidFile:
+        return QVARQ_INVALIDFILE;
+      case CFileError::directoryFull:
+        return QVARQ_DIRECTORYFULL;
+      case CFileError::tooManyOpenFiles:
+        if (ultima) return QVARQ_TOOMANYOPENFILES;
+        break;
+      case CFileError::accessDenied:
+        if (ultima) return CodigoDeAcessoNegado(caminho, testa_somente_leitura);
+        break;
+      case CFileError::sharingViolation:
+        if (ultima) return QVARQ_SHARINGVIOLATION;
+        break;
+      case CFileError::lockViolation:
+        if (ultima) return QVARQ_LOCKVIOLATION;
+        break;
+      case CFileError::diskFull:
+        if (ultima) return QVARQ_DISKFULL;
+        break;
+      default:
+        break;
+    }
+    std::this_thread::sleep_for(kPausaEntreTentativas);
+  }
+  // 5. A cause outside the list failed every attempt.
+  (void)RegistraArquivoComErro(caminho);
+  return QVARQ_GENERIC;
+}
+
+int32_t TentaGravar(CFile& arquivo, const std::string& caminho, std::optional<int64_t> posicao,
+                    const void* origem, size_t bytes, int64_t& escrito) {
+  for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
+    CFileError erro;
+    uint64_t onde = 0;
+    if (posicao) {
+      erro = arquivo.Seek(*posicao, CFile::begin, &onde);
+    } else {
+      erro = arquivo.SeekToEnd(&onde);
+      if (erro.ok()) posicao = static_cast<int64_t>(onde);
+    }
+    if (erro.ok()) erro = arquivo.Write(origem, bytes);
+    if (erro.ok()) {
+      escrito = *posicao;
+      return QVARQ_OK;
+    }
+    (void)RegistraArquivoComErro(caminho);
+    const bool ultima = tentativa == kUltimaTentativa;
+    switch (erro.cause) {
+      case CFileError::badSeek:
+        return QVARQ_BADSEEK;
+      case CFileError::hardIO:
+        return QVARQ_HARDIO;
+      case CFileError::fileNotFound:
+        return QVARQ_FILENOTFOUND;
+      case CFileError::badPath:
+        return QVARQ_BADPATH;
+      case CFileError::invalidFile:
+        return QVARQ_INVALIDFILE;
+      case CFileError::accessDenied:
+        if (ultima) return QVARQ_ACCESSDENIED;
+        break;
+      case CFileError::sharingViolation:
+        if (ultima) return QVARQ_SHARINGVIOLATION;
+        break;
+      case CFileError::lockViolation:
+        if (ultima) return QVARQ_LOCKVIOLATION;
+        break;
+      case CFileError::diskFull:
+        if (ultima) return QVARQ_DISKFULL;
+        break;
+      default:
+        break;
+    }
+    // Written again at once, from the positioning.
+  }
+  (void)RegistraArquivoComErro(caminho);
+  return QVARQ_GENERIC;
+}
+
+int32_t CodigoDeLeitura(const CFileError& erro, const std::string& caminho) {
+  if (erro.cause == CFileError::endOfFile) return QVARQ_ENDOFFILE;
+  (void)RegistraArquivoComErro(caminho);
+  switch (erro.cause) {
+    case CFileError::badSeek:
+      return QVARQ_BADSEEK;
+    case CFileError::hardIO:
+      return QVARQ_HARDIO;
+    case CFileError::accessDenied:
+      return QVARQ_ACCESSDENIED;
+    case CFileError::invalidFile:
+      return QVARQ_INVALIDFILE;
+    case CFileError::sharingViolation:
+      return QVARQ_SHARINGVIOLATION;
+    case CFileError::lockViolation:
+      return QVARQ_LOCKVIOLATION;
+    default:
+      return QVARQ_GENERIC;
+  }
+}
+
+int32_t CodigoDeFechamento(const CFileError& erro, const std::string& caminho) {
+  (void)RegistraArquivoComErro(caminho);
+  switch (erro.cause) {
+    case CFileError::hardIO:
+      return QVARQ_HARDIO;
+    case CFileError::accessDenied:
+      return QVARQ_ACCESSDENIED;
+    case CFileError::invalidFile:
+      return QVARQ_INVALIDFILE;
+    case CFileError::sharingViolation:
+      return QVARQ_SHARINGVIOLATION;
+    case CFileError::lockViolation:
+      return QVARQ_LOCKVIOLATION;
+    default:
+      return QVARQ_GENERIC;
+  }
+}
+
+}  // namespace qv::arq
