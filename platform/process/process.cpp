@@ -1,6 +1,7 @@
 #include "platform/process/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,19 +88,37 @@ HRESULT RunCaptured(const std::string& program, const std::vector<std::string>& 
     return FromErrno(spawned);
   }
 
+  // Read until the program ends. A program it started in turn (a server
+  // that outlives it) may keep the pipe open: once the program itself has
+  // ended, what is already in the pipe is read and the rest is not waited for.
+  int status = 0;
+  bool ended = false;
   char buffer[4096];
   for (;;) {
-    const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
-    if (n > 0) {
-      output.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
+    pollfd ready{pipe_fds[0], POLLIN, 0};
+    const int polled = poll(&ready, 1, ended ? 0 : 50);
+    if (polled < 0 && errno != EINTR) break;
+    if (polled > 0) {
+      const ssize_t n = read(pipe_fds[0], buffer, sizeof buffer);
+      if (n > 0) {
+        output.append(buffer, static_cast<size_t>(n));
+        continue;
+      }
+      if (n == 0 || errno != EINTR) break;  // every writer closed the pipe
+      continue;
+    }
+    if (ended) break;  // nothing more waiting in the pipe
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      ended = true;
+    } else if (done < 0 && errno != EINTR) {
+      close(pipe_fds[0]);
+      return FromErrno(errno);
     }
   }
   close(pipe_fds[0]);
-
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  while (!ended) {
+    if (waitpid(pid, &status, 0) == pid) break;
     if (errno != EINTR) return FromErrno(errno);
   }
   if (exit_status != nullptr) *exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,5 +1,7 @@
 #include "platform/process/process.h"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +20,14 @@ TEST(RunCaptured, ArgumentsAreNotReadByAShell) {
   std::string output;
   ASSERT_EQ(qv::platform::RunCaptured("echo", {"a; rm -rf /nonexistent", "$HOME"}, output), S_OK);
   EXPECT_EQ(output, "a; rm -rf /nonexistent $HOME\n");
+}
+
+TEST(RunCaptured, DoesNotWaitForAProgramTheChildLeftRunning) {
+  std::string output;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(qv::platform::RunCaptured("sh", {"-c", "sleep 5 & echo done"}, output), S_OK);
+  EXPECT_EQ(output, "done\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST(RunCaptured, AMissingProgramIsFileNotFound) {
