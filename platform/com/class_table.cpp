@@ -3,6 +3,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/com/local_server.h"
+#include "platform/com/local_server_hooks.h"
+
 namespace {
 
 struct Registration {
@@ -47,9 +50,13 @@ qv::com::LocalActivator LocalActivatorFor(DWORD context) {
 }  // namespace
 
 HRESULT CoInitializeEx(void*, DWORD) {
+  static std::once_flag installed;
+  std::call_once(installed, qv::com::InstallLocalServerActivator);
   return S_OK;
 }
-void CoUninitialize() {}
+void CoUninitialize() {
+  qv::com::detail::DisconnectClients();
+}
 HRESULT CoInitializeSecurity(DWORD, DWORD, DWORD) {
   return S_OK;
 }
@@ -58,14 +65,27 @@ HRESULT CoRegisterClassObject(const CLSID& clsid, IUnknown* class_object, DWORD 
                               DWORD* cookie) {
   if (class_object == nullptr || cookie == nullptr) return E_INVALIDARG;
   ClassTable& table = Table();
-  std::lock_guard lock(table.mutex);
-  class_object->AddRef();
-  *cookie = table.next_cookie++;
-  table.registrations.push_back({*cookie, clsid, context, class_object});
+  DWORD registered = 0;
+  {
+    std::lock_guard lock(table.mutex);
+    class_object->AddRef();
+    registered = table.next_cookie++;
+    table.registrations.push_back({registered, clsid, context, class_object});
+  }
+  if ((context & CLSCTX_LOCAL_SERVER) != 0) {
+    // Served to other processes too: listen on the class's socket.
+    if (HRESULT hr = qv::com::detail::ListenForClass(clsid, registered); FAILED(hr)) {
+      [[maybe_unused]] HRESULT revoked = CoRevokeClassObject(registered);
+      *cookie = 0;
+      return hr;
+    }
+  }
+  *cookie = registered;
   return S_OK;
 }
 
 HRESULT CoRevokeClassObject(DWORD cookie) {
+  qv::com::detail::StopListening(cookie);
   IUnknown* released = nullptr;
   {
     ClassTable& table = Table();

@@ -72,11 +72,17 @@ struct MULTI_QI {
 
 // COM start and stop of a thread. This runtime needs no per-thread state:
 // they succeed and exist so that programs read as the design states them.
+// The first CoInitializeEx of the process installs the local-server
+// activator (local_server.h), so every program calls it before it creates
+// anything. CoUninitialize, when no message loop runs, disconnects the
+// clients of this process's local-server classes.
 HRESULT CoInitializeEx(void* reserved, DWORD model);
 void CoUninitialize();
 HRESULT CoInitializeSecurity(DWORD authn_level, DWORD imp_level, DWORD capabilities);
 
 // Registers a class object; *cookie identifies the registration for revoking.
+// With CLSCTX_LOCAL_SERVER the class is also served to other processes
+// (local_server.h); a failure to listen fails the registration.
 HRESULT CoRegisterClassObject(const CLSID& clsid, IUnknown* class_object, DWORD context,
                               DWORD flags, DWORD* cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);

@@ -1,0 +1,73 @@
+// The server's side of one client connection: the bytes read and not yet
+// served, the reply not yet sent, and the objects the client holds.
+//
+// Requests are taken one at a time: the next one is served only after the
+// reply to the last one has gone out, so a client that does not read cannot
+// make the server buffer without end. A request that does not read exactly
+// (local_server_wire.h) closes the connection.
+//
+// Internal to platform/com. Used only on the apartment thread (or, once no
+// loop runs, by the thread that disconnects the clients).
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/com/marshal.h"
+
+namespace qv::com::detail {
+
+class ServerConnection {
+ public:
+  // Takes ownership of an accepted, non-blocking socket.
+  explicit ServerConnection(int fd) : fd_(fd) {}
+  ServerConnection(const ServerConnection&) = delete;
+  ServerConnection& operator=(const ServerConnection&) = delete;
+  // Releases the objects and closes the socket.
+  ~ServerConnection() { Close(); }
+
+  int fd() const { return fd_; }
+  bool closed() const { return fd_ < 0; }
+  // A reply is waiting to be sent: wait until the socket takes more.
+  bool sending() const { return out_sent_ < out_.size(); }
+  // A whole request is read and no reply is pending: serve it now.
+  bool ready() const { return !closed() && !sending() && FrameBytes() != 0; }
+
+  // Reads what the socket holds, up to the end of the first request. Closes
+  // at end of file, on an error, or at a length out of bounds.
+  void Receive();
+  // Sends what the socket takes of the pending reply; closes on an error.
+  void Send();
+  // Serves the first request and queues its reply (sending what it can).
+  void ServeOne();
+  // Releases every object of the connection and closes it.
+  void Close();
+
+ private:
+  struct Served {
+    void* object;  // one reference, to the interface `stub` serves
+    StubDispatcher stub;
+  };
+
+  // Size of the first request with its header once it is all in `in_`, else 0.
+  size_t FrameBytes() const;
+  // False when the request is refused.
+  bool Handle(const uint8_t* body, size_t size);
+  bool HandleCreate(MarshalReader& request);
+  bool HandleQueryInterface(MarshalReader& request);
+  bool HandleCall(MarshalReader& request);
+  bool HandleRelease(MarshalReader& request);
+  // Registers `object` (one reference, given to the table) and answers its id.
+  void ReplyWithObject(HRESULT result, void* object, StubDispatcher stub);
+  void Reply(uint8_t type, HRESULT result, const std::vector<uint8_t>* outs = nullptr);
+
+  int fd_;                    // -1 once closed
+  std::vector<uint8_t> in_;   // received, not yet served
+  std::vector<uint8_t> out_;  // the reply being sent
+  size_t out_sent_ = 0;       // how much of out_ went out
+  std::unordered_map<uint64_t, Served> objects_;
+  uint64_t next_id_ = 1;
+};
+
+}  // namespace qv::com::detail

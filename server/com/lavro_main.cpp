@@ -1,0 +1,98 @@
+// lavro: the fiscal-file server. Started by activation with -Embedding (or by
+// hand) it serves QVIN_Mestre until it has been idle for about five seconds;
+// with /RegServer or /UnregServer it registers or unregisters itself and
+// exits with the result.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/com/class_table.h"
+#include "platform/com/hresult_text.h"
+#include "platform/com/local_server.h"
+#include "platform/home/home.h"
+#include "platform/process/process.h"
+#include "server/com/iqvin_mestre_ps.h"
+#include "server/com/linha_comando.h"
+#include "server/com/modulo_lavro.h"
+#include "server/com/qvin_mestre.h"
+#include "server/com/registro_lavro.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kPausaFinal{1000};
+
+int Falha(const char* passo, HRESULT hr) {
+  std::fprintf(stderr, "lavro: %s: 0x%08X %s\n", passo, static_cast<unsigned>(hr),
+               qv::com::HResultMessage(hr).c_str());
+  return CodigoSaida(hr);
+}
+
+// Registration runs never enter the message loop.
+int Registro(AcaoLavro acao) {
+  HRESULT hr = S_OK;
+  const char* passo = "UnregServer";
+  if (acao == AcaoLavro::Desregistrar) {
+    hr = DesregistraLavro();
+  } else {
+    passo = "RegServer";
+    const std::string executavel = qv::platform::ExecutablePath();
+    hr = executavel.empty() ? HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) : RegistraLavro(executavel);
+  }
+  CoUninitialize();
+  return FAILED(hr) ? Falha(passo, hr) : CodigoSaida(hr);
+}
+
+int Serve() {
+  // The class object lives as long as the process serves.
+  static CQVIN_MestreClassFactory fabrica;
+  Modulo().IniciaMonitor([] { qv::com::PostQuitMessage(0); });
+  DWORD cookie = 0;
+  const HRESULT hr =
+      CoRegisterClassObject(CLSID_QVIN_Mestre, &fabrica, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER,
+                            REGCLS_MULTIPLEUSE, &cookie);
+  if (FAILED(hr)) {
+    // Without its class object the process could never be asked for an
+    // object, and so would never become idle and end.
+    Modulo().TerminaMonitor();
+    CoUninitialize();
+    return Falha("CoRegisterClassObject", hr);
+  }
+  (void)qv::com::RunMessageLoop();
+  (void)CoRevokeClassObject(cookie);
+  std::this_thread::sleep_for(kPausaFinal);
+  Modulo().TerminaMonitor();
+  CoUninitialize();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    std::string home;
+    const std::string linha = LinhaComando(std::vector<std::string>(argv, argv + argc), &home);
+    if (!home.empty()) qv::platform::SetCorvenaHome(home);
+
+    if (HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(hr)) {
+      return Falha("CoInitializeEx", hr);
+    }
+    if (HRESULT hr =
+            CoInitializeSecurity(RPC_C_AUTHN_LEVEL_NONE, RPC_C_IMP_LEVEL_IMPERSONATE, EOAC_NONE);
+        FAILED(hr)) {
+      CoUninitialize();
+      return Falha("CoInitializeSecurity", hr);
+    }
+    // The module's object map: QVIN_Mestre and the proxy and stub of its
+    // interface.
+    (void)qv::lavro::RegistraProxyStubMestre();
+
+    const AcaoLavro acao = ExaminaLinhaComando(linha);
+    if (acao != AcaoLavro::Servir) return Registro(acao);
+    return Serve();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lavro: %s\n", e.what());
+    return 1;
+  }
+}

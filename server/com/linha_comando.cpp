@@ -1,0 +1,34 @@
+#include "server/com/linha_comando.h"
+
+#include "platform/text/cp1252.h"
+
+AcaoLavro ExaminaLinhaComando(std::string_view linha) {
+  size_t marca = linha.find_first_of("-/");
+  while (marca != std::string_view::npos) {
+    const std::string_view token = linha.substr(marca + 1);
+    if (qv::text::EqualsNoCaseCp1252(token, "UnregServer")) return AcaoLavro::Desregistrar;
+    if (qv::text::EqualsNoCaseCp1252(token, "RegServer")) return AcaoLavro::Registrar;
+    marca = linha.find_first_of("-/", marca + 1);
+  }
+  return AcaoLavro::Servir;
+}
+
+std::string LinhaComando(const std::vector<std::string>& argumentos, std::string* home) {
+  std::string linha;
+  for (size_t i = 1; i < argumentos.size(); ++i) {
+    if (argumentos[i] == "--home" && i + 1 < argumentos.size()) {
+      if (home != nullptr) *home = argumentos[i + 1];
+      ++i;
+      continue;
+    }
+    if (!linha.empty()) linha += ' ';
+    linha += argumentos[i];
+  }
+  return linha;
+}
+
+int CodigoSaida(HRESULT hr) {
+  if (hr == S_OK) return 0;
+  const int baixo = static_cast<int>(static_cast<uint32_t>(hr) & 0xFFu);
+  return baixo != 0 ? baixo : 1;
+}

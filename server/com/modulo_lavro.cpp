@@ -1,0 +1,72 @@
+#include "server/com/modulo_lavro.h"
+
+#include <utility>
+
+int32_t CModuloLavro::Lock() {
+  return ++m_nLockCnt;
+}
+
+int32_t CModuloLavro::Unlock() {
+  const int32_t restante = --m_nLockCnt;
+  if (restante == 0) {
+    m_bActivity = true;
+    std::lock_guard lock(m_mutex);
+    m_bSinalizado = true;
+    m_sinal.notify_all();
+  }
+  return restante;
+}
+
+void CModuloLavro::IniciaMonitor(std::function<void()> ocioso) {
+  if (m_monitor.joinable()) return;
+  {
+    std::lock_guard lock(m_mutex);
+    m_bTermina = false;
+  }
+  m_monitor = std::thread(&CModuloLavro::Monitora, this, std::move(ocioso));
+}
+
+void CModuloLavro::TerminaMonitor() {
+  if (!m_monitor.joinable()) return;
+  {
+    std::lock_guard lock(m_mutex);
+    m_bTermina = true;
+    m_sinal.notify_all();
+  }
+  m_monitor.join();
+}
+
+bool CModuloLavro::EsperaEvento(std::chrono::milliseconds limite, bool sem_limite) {
+  std::unique_lock lock(m_mutex);
+  auto pronto = [this] { return m_bSinalizado || m_bTermina; };
+  if (sem_limite) {
+    m_sinal.wait(lock, pronto);
+  } else if (!m_sinal.wait_for(lock, limite, pronto)) {
+    return false;
+  }
+  if (m_bTermina) return false;
+  m_bSinalizado = false;
+  return true;
+}
+
+void CModuloLavro::Monitora(std::function<void()> ocioso) {
+  for (;;) {
+    if (!EsperaEvento({}, true)) return;  // asked to end
+    bool sinalizado = false;
+    do {
+      m_bActivity = false;
+      sinalizado = EsperaEvento(m_espera, false);
+    } while (sinalizado);
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_bTermina) return;
+    }
+    if (!m_bActivity && m_nLockCnt == 0) break;
+  }
+  if (ocioso) ocioso();
+}
+
+CModuloLavro& Modulo() {
+  static CModuloLavro* modulo = new CModuloLavro;  // never destroyed: objects may outlive main
+  return *modulo;
+}

@@ -1,0 +1,120 @@
+// in68 as a person runs it: registering lavro, then each command against a
+// company of a temporary home, through the server started by activation.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/process/process.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Execucao {
+  int status = -1;
+  std::string saida;  // standard output and error together
+};
+
+class In68Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = home_.dir() + "/empresas/emp1";
+    fs::create_directories(dir_);
+    std::ofstream(dir_ + "/InMestre.dat", std::ios::binary) << std::string(312, '\0');
+    ASSERT_EQ(Roda({"registrar"}).status, 0);
+    // The company's key beside lavro's registration.
+    std::ofstream(home_.dir() + "/registry.reg", std::ios::app)
+        << "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvena\\Empresas\\EMP1]\n\"IN\"=\"" << dir_ << "\"\n";
+  }
+
+  Execucao Roda(std::vector<std::string> argumentos) {
+    argumentos.insert(argumentos.begin(), {"--home", home_.dir()});
+    Execucao e;
+    EXPECT_EQ(qv::platform::RunCaptured(QV_IN68, argumentos, e.saida, &e.status), S_OK);
+    return e;
+  }
+
+  std::string LeArquivo(const std::string& caminho) {
+    std::ifstream in(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  qv::testing::TempHome home_;
+  std::string dir_;
+};
+
+TEST_F(In68Test, CaminhoPrintsTheCompanyDirectory) {
+  const Execucao e = Roda({"caminho", "-e", "EMP1"});
+  EXPECT_EQ(e.status, 0) << e.saida;
+  EXPECT_EQ(e.saida, dir_ + "/\n");
+}
+
+TEST_F(In68Test, ArquivosListsTheGeneratedFilesOfTheVersion) {
+  std::ofstream(dir_ + "/CNLC0115.TXT") << "x";
+  std::ofstream(dir_ + "/CNCO0115.TXT") << "x";
+  const Execucao v68 = Roda({"arquivos", "-e", "EMP1"});
+  EXPECT_EQ(v68.status, 0) << v68.saida;
+  EXPECT_NE(v68.saida.find("CNLC0115.TXT\n"), std::string::npos) << v68.saida;
+  EXPECT_EQ(v68.saida.find("CNCO0115.TXT"), std::string::npos) << v68.saida;
+  const Execucao v86 = Roda({"arquivos", "-e", "EMP1", "-v", "86"});
+  EXPECT_NE(v86.saida.find("CNCO0115.TXT\n"), std::string::npos) << v86.saida;
+}
+
+TEST_F(In68Test, PropriedadesAreWrittenAndReadBack) {
+  const Execucao definir = Roda({"propriedades", "-e", "EMP1", "--definir",
+                                 "cNomeResponsavel=José da Silva", "cMeioFisico=CD-ROM"});
+  EXPECT_EQ(definir.status, 0) << definir.saida;
+  const Execucao ler = Roda({"propriedades", "-e", "EMP1"});
+  EXPECT_EQ(ler.status, 0) << ler.saida;
+  EXPECT_NE(ler.saida.find("cNomeResponsavel: José da Silva\n"), std::string::npos) << ler.saida;
+  EXPECT_NE(ler.saida.find("cMeioFisico: CD-ROM\n"), std::string::npos) << ler.saida;
+  // The file holds the name in code page 1252 at its place.
+  EXPECT_EQ(LeArquivo(dir_ + "/InMestre.dat").substr(9, 14), std::string("Jos\xE9 da Silva", 14));
+}
+
+TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
+  const struct {
+    std::vector<std::string> argumentos;
+    int status;
+    const char* contem;
+  } casos[] = {
+      // The server answers 16055: the company has no InMestre.dat.
+      {{"propriedades", "-e", "SEMDADOS"}, 1, "16055 (0x00003EB7): arquivo não encontrado"},
+      {{"propriedades", "-e", "EMP1", "--definir", "cMeioFisico=123456789012345678901"},
+       2,
+       "cMeioFisico: no máximo 20"},
+      {{"propriedades", "-e", "EMP1", "--definir", "cInexistente=1"}, 2, "campo desconhecido"},
+      {{"caminho", "-e", "../EMP1"}, 2, "não pode conter"},
+      {{"caminho", "-e", "ABCDEFGHIJKLMNOPQRSTUVWX"}, 2, "23"},
+      {{"caminho"}, 2, "--empresa is required"},
+      {{"arquivos", "-e", "EMP1", "-v", "70"}, 2, "-v"},
+      {{"desconhecido"}, 2, ""},
+  };
+  for (const auto& c : casos) {
+    const Execucao e = Roda(c.argumentos);
+    EXPECT_EQ(e.status, c.status) << c.argumentos[0] << ": " << e.saida;
+    EXPECT_NE(e.saida.find(c.contem), std::string::npos) << c.argumentos[0] << ": " << e.saida;
+  }
+}
+
+TEST_F(In68Test, EveryCommandHasHelp) {
+  for (const char* comando : {"registrar", "desregistrar", "caminho", "arquivos", "propriedades"}) {
+    const Execucao e = Roda({comando, "--help"});
+    EXPECT_EQ(e.status, 0) << comando;
+    EXPECT_NE(e.saida.find("Usage:"), std::string::npos) << comando << ": " << e.saida;
+  }
+}
+
+TEST_F(In68Test, DesregistrarRemovesTheServerAndActivationThenFails) {
+  EXPECT_EQ(Roda({"desregistrar"}).status, 0);
+  const Execucao e = Roda({"caminho", "-e", "EMP1"});
+  EXPECT_EQ(e.status, 1) << e.saida;
+  EXPECT_NE(e.saida.find("REGDB_E_CLASSNOTREG"), std::string::npos) << e.saida;
+}
+
+}  // namespace

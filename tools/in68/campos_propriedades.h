@@ -1,0 +1,41 @@
+// The fields of the responsible-party properties, by the names the records
+// give them, for printing all seventeen and setting the twelve texts.
+//
+//   std::string erro;
+//   DefinePropriedade(registro, "cEmailAnalista", "ana@empresa.com.br", erro);
+//
+// A text is refused, never cut, when it is longer than what the properties
+// file keeps of it (40, 20 or 50 characters) or holds a character outside
+// code page 1252 or a control character. Pure functions; any thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/com/iqvin_mestre.h"
+
+namespace in68 {
+
+struct CampoTexto {
+  const char* nome;         // as in _REG_PROPRIEDADEPS
+  size_t em_mestre;         // offset in _REG_IN_MESTREPS
+  size_t em_propriedade;    // offset in _REG_PROPRIEDADEPS
+  size_t largura_registro;  // the record field's width
+  size_t largura_arquivo;   // how much of it the properties file keeps
+};
+
+const std::vector<CampoTexto>& CamposTexto();
+
+// "nome: valor" lines of all seventeen fields, UTF-8, in record order.
+std::vector<std::string> ListaPropriedades(const _REG_IN_MESTREPS& registro);
+
+// The twelve text fields of a read record, for GravaPropriedade.
+_REG_PROPRIEDADEPS PropriedadesDe(const _REG_IN_MESTREPS& registro);
+
+// Sets one text field from "CAMPO=VALOR" (VALOR in UTF-8). False with a
+// message naming the field when the name is unknown or the value is refused.
+bool DefinePropriedade(_REG_PROPRIEDADEPS& registro, std::string_view definicao, std::string& erro);
+
+}  // namespace in68

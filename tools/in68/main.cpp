@@ -1,0 +1,44 @@
+// in68: the command line of the fiscal-file server.
+//
+//   in68 [--home DIR] registrar
+//   in68 caminho -e DEMO
+//   in68 propriedades -e DEMO --definir cNomeResponsavel="Ana Souza"
+//
+// Exit status: 0 success, 1 the server returned a failure, 2 bad usage.
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "platform/home/home.h"
+#include "tools/in68/comandos_servidor.h"
+#include "tools/in68/sessao.h"
+
+int main(int argc, char** argv) {
+  CLI::App programa{"in68: arquivos digitais da IN68 e da IN86 para o fisco"};
+  programa.set_help_flag("-h,--help", "Mostra esta ajuda");
+  programa.require_subcommand(1);
+  std::string home;
+  programa.add_option("--home", home, "Diretório da instalação (no lugar de $CORVENA_HOME)");
+  programa.parse_complete_callback([&home] {
+    if (!home.empty()) qv::platform::SetCorvenaHome(home);
+  });
+
+  int saida = in68::kSaidaOk;
+  in68::AdicionaRegistro(programa, saida);
+  in68::AdicionaCaminho(programa, saida);
+  in68::AdicionaArquivos(programa, saida);
+  in68::AdicionaPropriedades(programa, saida);
+  for (CLI::App* comando : programa.get_subcommands({})) {
+    comando->set_help_flag("-h,--help", "Mostra esta ajuda");
+  }
+
+  try {
+    programa.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return programa.exit(e);
+  } catch (const CLI::ParseError& e) {
+    programa.exit(e);
+    return in68::kSaidaUsoInvalido;
+  }
+  return saida;
+}
