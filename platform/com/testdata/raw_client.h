@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -53,9 +54,12 @@ class RawClient {
   // A frame around `body`, with its true length or the one given.
   static std::vector<uint8_t> Frame(const std::vector<uint8_t>& body, int64_t length = -1) {
     const uint32_t n = static_cast<uint32_t>(length < 0 ? body.size() : length);
-    std::vector<uint8_t> bytes = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                                  static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    std::vector<uint8_t> bytes(4 + body.size());
+    bytes[0] = static_cast<uint8_t>(n);
+    bytes[1] = static_cast<uint8_t>(n >> 8);
+    bytes[2] = static_cast<uint8_t>(n >> 16);
+    bytes[3] = static_cast<uint8_t>(n >> 24);
+    std::copy(body.begin(), body.end(), bytes.begin() + 4);
     return bytes;
   }
 
