@@ -281,10 +281,8 @@ TEST(BaseINMestreDefault, WritersNotBuiltAnswerNotImplemented) {
   EXPECT_EQ(d, nullptr);
   EXPECT_EQ(a, nullptr);
   EXPECT_EQ(base.GeraLeiaute("PT", 1, 2, "r", 0), E_NOTIMPL);
-  // The receipt and the dump are built: with no company service they end
-  // with its activation's result.
-  EXPECT_EQ(base.GeraAcompanhamento("CN", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
-  EXPECT_EQ(base.GeraDump("CN", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(base.GeraAcompanhamento("CN", 1, 2, "r", 0), E_NOTIMPL);
+  EXPECT_EQ(base.GeraDump("CN", 1, 2, "r", 0), E_NOTIMPL);
 }
 
 }  // namespace
