@@ -12,6 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -205,7 +208,7 @@ std::vector<uint8_t> CreateBody(size_t cut = 0, bool trailing = false) {
   w.PutGuid(IID_IUnknown);
   if (trailing) w.PutU8(0);
   std::vector<uint8_t> body = w.bytes();
-  body.resize(body.size() - cut);
+  body.erase(body.end() - static_cast<std::ptrdiff_t>(std::min(cut, body.size())), body.end());
   return body;
 }
 
