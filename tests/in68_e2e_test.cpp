@@ -117,4 +117,64 @@ TEST_F(In68Test, DesregistrarRemovesTheServerAndActivationThenFails) {
   EXPECT_NE(e.saida.find("REGDB_E_CLASSNOTREG"), std::string::npos) << e.saida;
 }
 
+// The main job of the README: the demo company imported, its accounting
+// files of 2025 generated in both versions and their reports written, as
+// report descriptions and as PDFs.
+TEST(In68Demo, ImportsGeneratesAndWritesTheReports) {
+  qv::testing::TempHome home;
+  std::string saida;
+  int status = -1;
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "demo"}, saida, &status),
+            S_OK);
+  ASSERT_EQ(status, 0) << saida;
+  const std::string empresa = home.dir() + "/empresas/DEMO/IN/";
+  for (const char* arquivo : {"CNLC0125.dat", "CNSM1225.dat", "TBPlano.dat", "TBHist.dat",
+                              "CNCO0125.txt", "CNSA1225.txt", "CNPlano.txt"}) {
+    EXPECT_GT(fs::file_size(empresa + arquivo), 0u) << arquivo;
+  }
+  for (const char* versao : {"68", "86"}) {
+    for (const char* relatorio : {"acompanhamento", "dump", "leiaute"}) {
+      const std::string nome =
+          home.dir() + "/relatorios/demo-cn" + versao + "-" + relatorio;
+      EXPECT_GT(fs::file_size(nome + ".txt"), 200u) << nome;
+      EXPECT_GT(fs::file_size(nome + ".pdf"), 1000u) << nome;
+    }
+  }
+  // A second run finds the company and does the work again.
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "demo"}, saida, &status),
+            S_OK);
+  EXPECT_EQ(status, 0) << saida;
+  EXPECT_EQ(saida.find("importar"), std::string::npos) << saida;
+}
+
+TEST(In68Importar, RefusesABadDescriptionAndListsWhatItImported) {
+  qv::testing::TempHome home;
+  const std::string ruim = home.Write("ruim.json", R"({"empresa": {"codigo": "A/B"}})");
+  std::string saida;
+  int status = -1;
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", ruim}, saida,
+                                      &status),
+            S_OK);
+  EXPECT_EQ(status, 2) << saida;
+  EXPECT_NE(saida.find("$.empresa"), std::string::npos) << saida;
+  EXPECT_FALSE(fs::exists(home.dir() + "/empresas/A"));
+
+  const std::string boa = home.Write(
+      "boa.json", R"({"empresa": {"codigo": "LOJA1", "nome": "Loja Um",
+                     "periodo": {"inicio": "2024-01-01", "fim": "2024-12-31"}}})");
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", boa}, saida,
+                                      &status),
+            S_OK);
+  EXPECT_EQ(status, 0) << saida;
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "empresas"}, saida, &status),
+            S_OK);
+  EXPECT_EQ(status, 0) << saida;
+  EXPECT_NE(saida.find("LOJA1\tLoja Um"), std::string::npos) << saida;
+  // Without --substituir an existing company is refused.
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", boa}, saida,
+                                      &status),
+            S_OK);
+  EXPECT_EQ(status, 2) << saida;
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/text/cp1252.h"
 #include "server/com/iqvin_mestre.h"
 #include "server/com/iqvin_mestre_ps.h"
+#include "suite/suite_results.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -172,11 +173,13 @@ TEST_F(LavroE2ETest, RegisteredServedAndEndedWhenIdle) {
   EXPECT_EQ(Texto(lido.cMeioFisico), "DVD");
   EXPECT_EQ(LeArquivo(dir_ + "InMestre.dat").substr(249, 4), "RSRV");
 
-  // Routing: the writers not built yet answer E_NOTIMPL, except where the
-  // routing discards their result; a module without a writer answers 0.
+  // Routing: a built writer reaches the suite's services, which do not know
+  // this company (it has no database); a writer not built yet answers
+  // E_NOTIMPL, except where the routing discards its result; a module without
+  // a writer answers 0.
   BSTR d = nullptr;
   BSTR a = nullptr;
-  EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"CN"), 1885, 1886, &d, &a, 0), E_NOTIMPL);
+  EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"CN"), 1885, 1886, &d, &a, 0), QVDB_E_EMPRESA);
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"EF"), 1885, 1886, &d, &a, 0), S_OK);
   EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"ES"), 1885, 1886, &d, &a, 0), S_OK);
   EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"FN"), 1885, 1886, &d, &a, 0), E_NOTIMPL);
@@ -187,8 +190,9 @@ TEST_F(LavroE2ETest, RegisteredServedAndEndedWhenIdle) {
   CComBSTR relatorio(u"relatório.rel");
   EXPECT_EQ(mestre->GeraLeiaute(CComBSTR(u"EF"), 1885, 1886, relatorio, 0), E_NOTIMPL);
   EXPECT_EQ(mestre->GeraLeiaute(CComBSTR(u"XX"), 1885, 1886, relatorio, 0), S_OK);
-  EXPECT_EQ(mestre->GeraAcompanhamento(CComBSTR(u"CN"), 1885, 1886, relatorio, 0), E_NOTIMPL);
-  EXPECT_EQ(mestre->GeraDump(CComBSTR(u"CN"), 1885, 1886, relatorio, 1), E_NOTIMPL);
+  EXPECT_EQ(mestre->GeraAcompanhamento(CComBSTR(u"CN"), 1885, 1886, relatorio, 0),
+            QVDB_E_EMPRESA);
+  EXPECT_EQ(mestre->GeraDump(CComBSTR(u"CN"), 1885, 1886, relatorio, 1), QVDB_E_EMPRESA);
 
   // Discovery follows the version code.
   CComBSTR diretorio, nomes;

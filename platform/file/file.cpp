@@ -1,10 +1,12 @@
 #include "platform/file/file.h"
 
 #include <fcntl.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/file/os_error.h"
 #include "platform/file/share_lock.h"
@@ -33,12 +35,40 @@ CFileError WrongAccess() {
   return {CFileError::accessDenied, EBADF};
 }
 
+// Windows finds a file whatever the letter case of its name: the system
+// opens "CNLC0125.DAT" that a generator wrote as "CNLC0125.dat", and the
+// suite's other products spell names as they like. When the exact name does
+// not exist, the first entry of its directory whose name is the same but for
+// case stands for it (the directories above it are taken as written).
+void MatchNameCase(std::string& utf8) {
+  struct stat st {};
+  if (lstat(utf8.c_str(), &st) == 0 || errno != ENOENT) return;
+  const size_t slash = utf8.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : utf8.substr(0, slash + 1);
+  const std::string name = qv::text::Utf8ToCp1252(
+      slash == std::string::npos ? utf8 : std::string_view(utf8).substr(slash + 1));
+  DIR* entries = opendir(dir.c_str());
+  if (entries == nullptr) return;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string candidate = entry->d_name;
+    const std::string cp1252 = qv::text::Utf8ToCp1252(candidate);
+    // A name code page 1252 cannot hold could not be asked for.
+    if (qv::text::Cp1252ToUtf8(cp1252) != candidate) continue;
+    if (qv::text::EqualsNoCaseCp1252(cp1252, name)) {
+      utf8 = (slash == std::string::npos ? std::string() : dir) + candidate;
+      break;
+    }
+  }
+  closedir(entries);
+}
+
 // The UTF-8 name for the file system, or badPath for a name that cannot be
 // one: empty, or holding a NUL that would cut it short.
 CFileError FileSystemName(std::string_view file_name, std::string* utf8) {
   if (file_name.empty()) return {CFileError::badPath, ENOENT};
   if (file_name.find('\0') != std::string_view::npos) return {CFileError::badPath, EINVAL};
   *utf8 = qv::text::Cp1252ToUtf8(file_name);
+  MatchNameCase(*utf8);
   return {};
 }
 
@@ -210,5 +240,45 @@ CFileError CFile::IsReadOnly(std::string_view file_name, bool* read_only) {
   struct stat st {};
   if (stat(utf8.c_str(), &st) != 0) return FileErrorFromOpen(errno, FileOp::kStat, utf8);
   if (read_only != nullptr) *read_only = (st.st_mode & S_IWUSR) == 0;
+  return {};
+}
+
+CFileError CFile::Remove(std::string_view file_name) {
+  std::string utf8;
+  if (CFileError error = FileSystemName(file_name, &utf8); !error.ok()) return error;
+  if (unlink(utf8.c_str()) != 0) return FileErrorFromOpen(errno, FileOp::kOpen, utf8);
+  return {};
+}
+
+CFileError CFile::RenameReplacing(std::string_view old_name, std::string_view new_name) {
+  std::string from;
+  std::string to;
+  if (CFileError error = FileSystemName(old_name, &from); !error.ok()) return error;
+  if (CFileError error = FileSystemName(new_name, &to); !error.ok()) return error;
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    // A missing source is reported for the source, anything else for the target.
+    const int error = errno;
+    struct stat st {};
+    if (error == ENOENT && stat(from.c_str(), &st) != 0) {
+      return FileErrorFromOpen(error, FileOp::kOpen, from);
+    }
+    return FileErrorFromOpen(error, FileOp::kCreate, to);
+  }
+  return {};
+}
+
+CFileError CFile::GetLastWriteTime(std::string_view file_name, FILETIME* utc) {
+  // Seconds from 1601-01-01 to 1970-01-01, the epochs of FILETIME and time_t.
+  constexpr int64_t kSecondsTo1970 = 11'644'473'600;
+  std::string utf8;
+  if (CFileError error = FileSystemName(file_name, &utf8); !error.ok()) return error;
+  struct stat st {};
+  if (stat(utf8.c_str(), &st) != 0) return FileErrorFromOpen(errno, FileOp::kStat, utf8);
+  const int64_t seconds = static_cast<int64_t>(st.st_mtim.tv_sec) + kSecondsTo1970;
+  if (seconds < 0) return FileErrorFromErrno(EOVERFLOW, FileOp::kStat);
+  if (utc != nullptr) {
+    utc->ticks = static_cast<uint64_t>(seconds) * kFileTimeTicksPerSecond +
+                 static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
+  }
   return {};
 }

@@ -56,6 +56,7 @@
 #include <string_view>
 
 #include "platform/file/file_error.h"
+#include "platform/time/system_time.h"
 
 class CFile {
  public:
@@ -123,6 +124,23 @@ class CFile {
   // it says nothing about whether this process may write the file, and root
   // may write it anyway.
   [[nodiscard]] static CFileError IsReadOnly(std::string_view file_name, bool* read_only);
+
+  // Removes a file (MFC's CFile::Remove); a directory is refused with
+  // accessDenied, as Windows refuses it.
+  [[nodiscard]] static CFileError Remove(std::string_view file_name);
+
+  // Gives the file `old_name` the name `new_name` in one step, replacing a
+  // file of that name, as MoveFileEx with MOVEFILE_REPLACE_EXISTING does on
+  // one volume: an open of `new_name` finds the file it replaced or the
+  // renamed one, never a mixture. Unlike MFC's Rename an existing `new_name`
+  // is no error; a directory of that name is (accessDenied). Both names must
+  // lie on one file system.
+  [[nodiscard]] static CFileError RenameReplacing(std::string_view old_name,
+                                                  std::string_view new_name);
+
+  // The time of the file's last modification, UTC (what CFileStatus's
+  // m_mtime holds). `utc` is left alone on failure.
+  [[nodiscard]] static CFileError GetLastWriteTime(std::string_view file_name, FILETIME* utc);
 
  private:
   // Non-negative iff the object is open; the description holds the share

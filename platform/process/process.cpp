@@ -125,6 +125,27 @@ HRESULT RunCaptured(const std::string& program, const std::vector<std::string>& 
   return S_OK;
 }
 
+HRESULT RunAndWait(const std::string& program, const std::vector<std::string>& args,
+                   int& exit_status) {
+  if (!FindProgram(program)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (const int spawned =
+          posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+      spawned != 0) {
+    return FromErrno(spawned);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return FromErrno(errno);
+  }
+  exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return S_OK;
+}
+
 std::string ExecutablePath() {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -23,6 +23,12 @@ namespace qv::platform {
 [[nodiscard]] HRESULT RunCaptured(const std::string& program, const std::vector<std::string>& args,
                                   std::string& output, int* exit_status = nullptr);
 
+// Runs `program` with this process's standard input, output and error and
+// waits for it: S_OK with its exit status (-1 when a signal ended it), or
+// the same failures as RunCaptured.
+[[nodiscard]] HRESULT RunAndWait(const std::string& program, const std::vector<std::string>& args,
+                                 int& exit_status);
+
 // Whether `program` can be found on PATH (or, with a "/", exists and may run).
 bool FindProgram(const std::string& program);
 

@@ -39,6 +39,14 @@ TEST(RunCaptured, AMissingProgramIsFileNotFound) {
   EXPECT_TRUE(qv::platform::FindProgram("sh"));
 }
 
+TEST(RunAndWait, GivesTheExitStatus) {
+  int status = -2;
+  ASSERT_EQ(qv::platform::RunAndWait("sh", {"-c", "exit 4"}, status), S_OK);
+  EXPECT_EQ(status, 4);
+  EXPECT_EQ(qv::platform::RunAndWait("no-such-program-qv", {}, status),
+            HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+}
+
 TEST(ExecutablePath, NamesThisTestProgram) {
   EXPECT_NE(qv::platform::ExecutablePath().find("platform_process_test"), std::string::npos);
 }

@@ -18,6 +18,7 @@
 #include "server/com/modulo_lavro.h"
 #include "server/com/qvin_mestre.h"
 #include "server/com/registro_lavro.h"
+#include "suite/standin/registro.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ int main(int argc, char** argv) {
 
     const AcaoLavro acao = ExaminaLinhaComando(linha);
     if (acao != AcaoLavro::Servir) return Registro(acao);
+    // The suite's data services the writers create, in this process.
+    if (HRESULT hr = RegistraServicosSuite(); FAILED(hr)) {
+      CoUninitialize();
+      return Falha("RegistraServicosSuite", hr);
+    }
     return Serve();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lavro: %s\n", e.what());

@@ -266,23 +266,25 @@ TEST_F(BaseINMestreTest, ReceiptAndDumpTakeEveryModuleAsItCame) {
   EXPECT_EQ(rotas_.chamadas[1].arquivo_unico, 0);
 }
 
-// The program's own routes: the writers not built yet answer E_NOTIMPL, and
-// the routing still discards it where it discards every writer's result.
-TEST(BaseINMestreDefault, WritersNotBuiltAnswerNotImplemented) {
+// The program's own routes: a writer that is built ends with what it meets
+// (here no suite service is registered, so its activation's result), one not
+// built yet answers E_NOTIMPL, and the routing discards either where it
+// discards every writer's result.
+TEST(BaseINMestreDefault, EachRouteReachesItsWriter) {
   qv::testing::TempHome home;
   CBaseINMestre base;
   ASSERT_EQ(base.Inicializa("EMP1", 1, 1, 68), S_OK);
   BSTR d = nullptr;
   BSTR a = nullptr;
-  EXPECT_EQ(base.GeraArquivos(0, "CN", 1, 2, &d, &a, 0), E_NOTIMPL);
+  EXPECT_EQ(base.GeraArquivos(0, "CN", 1, 2, &d, &a, 0), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(base.GeraArquivos(0, "FN", 1, 2, &d, &a, 0), E_NOTIMPL);
   EXPECT_EQ(base.GeraArquivos(0, "EF", 1, 2, &d, &a, 0), S_OK);
   EXPECT_EQ(base.GeraArquivos(4, "ES", 1, 2, &d, &a, 0), S_OK);
   EXPECT_EQ(d, nullptr);
   EXPECT_EQ(a, nullptr);
   EXPECT_EQ(base.GeraLeiaute("PT", 1, 2, "r", 0), E_NOTIMPL);
-  EXPECT_EQ(base.GeraAcompanhamento("CN", 1, 2, "r", 0), E_NOTIMPL);
-  EXPECT_EQ(base.GeraDump("CN", 1, 2, "r", 0), E_NOTIMPL);
+  EXPECT_EQ(base.GeraAcompanhamento("CN", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(base.GeraDump("CN", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
 }
 
 }  // namespace

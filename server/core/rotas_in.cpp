@@ -1,5 +1,9 @@
 #include "server/core/rotas_in.h"
 
+#include "server/core/acompanhamento.h"
+#include "server/core/dump.h"
+#include "server/generators/accounting/in_contabilidade.h"
+
 // Writers not built yet answer E_NOTIMPL; each body is replaced by its
 // writer's construction and call.
 
@@ -9,15 +13,20 @@ CRotasIN& CRotasIN::Padrao() {
 }
 
 // CINContabilidade, IN86 generator.
-HRESULT CRotasIN::ContabilidadeIN86(CBaseINMestre&, const std::string&, uint16_t, uint16_t, BSTR*,
-                                    BSTR*, int32_t) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::ContabilidadeIN86(CBaseINMestre& base, const std::string& modulo,
+                                    uint16_t mes_inicial, uint16_t mes_final, BSTR* diretorio,
+                                    BSTR* arquivos, int32_t arquivo_unico) {
+  CINContabilidade contabilidade(base);
+  return contabilidade.GeraArquivos86(modulo, mes_inicial, mes_final, diretorio, arquivos,
+                                      arquivo_unico);
 }
 
-// CINContabilidade, IN68 generator.
-HRESULT CRotasIN::ContabilidadeIN68(CBaseINMestre&, const std::string&, uint16_t, uint16_t, BSTR*,
-                                    BSTR*, int32_t) {
-  return E_NOTIMPL;
+// CINContabilidade, IN68 generator; the single-file flag does not reach it.
+HRESULT CRotasIN::ContabilidadeIN68(CBaseINMestre& base, const std::string& modulo,
+                                    uint16_t mes_inicial, uint16_t mes_final, BSTR* diretorio,
+                                    BSTR* arquivos, int32_t) {
+  CINContabilidade contabilidade(base);
+  return contabilidade.GeraArquivos(modulo, mes_inicial, mes_final, diretorio, arquivos);
 }
 
 // CINFinanceiro, IN86 generator.
@@ -45,15 +54,19 @@ HRESULT CRotasIN::Estoque(CBaseINMestre&, uint16_t, const std::string&, uint16_t
 }
 
 // CINContabilidade, IN86 layout.
-HRESULT CRotasIN::LeiauteContabilidadeIN86(CBaseINMestre&, const std::string&, uint16_t, uint16_t,
-                                           const std::string&, int32_t) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::LeiauteContabilidadeIN86(CBaseINMestre& base, const std::string& modulo,
+                                           uint16_t mes_inicial, uint16_t mes_final,
+                                           const std::string& relatorio, int32_t arquivo_unico) {
+  CINContabilidade contabilidade(base);
+  return contabilidade.GeraLeiaute86(modulo, mes_inicial, mes_final, relatorio, arquivo_unico);
 }
 
 // CINContabilidade, IN68 layout.
-HRESULT CRotasIN::LeiauteContabilidadeIN68(CBaseINMestre&, const std::string&, uint16_t, uint16_t,
-                                           const std::string&) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::LeiauteContabilidadeIN68(CBaseINMestre& base, const std::string& modulo,
+                                           uint16_t mes_inicial, uint16_t mes_final,
+                                           const std::string& relatorio) {
+  CINContabilidade contabilidade(base);
+  return contabilidade.GeraLeiaute(modulo, mes_inicial, mes_final, relatorio);
 }
 
 // CINFinanceiro, IN86 layout.
@@ -87,13 +100,16 @@ HRESULT CRotasIN::LeiautePatrimonial(CBaseINMestre&, const std::string&, uint16_
 }
 
 // Receipt writer ("Relatório de Acompanhamento").
-HRESULT CRotasIN::Acompanhamento(CBaseINMestre&, const std::string&, uint16_t, uint16_t,
-                                 const std::string&, int32_t) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::Acompanhamento(CBaseINMestre& base, const std::string& modulo,
+                                 uint16_t mes_inicial, uint16_t mes_final,
+                                 const std::string& relatorio, int32_t arquivo_unico) {
+  CINAcompanhamento acompanhamento(base);
+  return acompanhamento.Gera(modulo, mes_inicial, mes_final, relatorio, arquivo_unico);
 }
 
 // Dump writer.
-HRESULT CRotasIN::Dump(CBaseINMestre&, const std::string&, uint16_t, uint16_t, const std::string&,
-                       int32_t) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::Dump(CBaseINMestre& base, const std::string& modulo, uint16_t mes_inicial,
+                       uint16_t mes_final, const std::string& relatorio, int32_t arquivo_unico) {
+  CINDump dump(base);
+  return dump.Gera(modulo, mes_inicial, mes_final, relatorio, arquivo_unico);
 }

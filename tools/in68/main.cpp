@@ -3,6 +3,8 @@
 //   in68 [--home DIR] registrar
 //   in68 caminho -e DEMO
 //   in68 propriedades -e DEMO --definir cNomeResponsavel="Ana Souza"
+//   in68 gerar -e DEMO -m CN -i 01/2025 -f 03/2025 [-v 86] [--unico] [--filial N]
+//   in68 dump -e DEMO -m CN -i 01/2015 -f 03/2015 --pdf dump.pdf
 //
 // Exit status: 0 success, 1 the server returned a failure, 2 bad usage.
 #include <iostream>
@@ -10,6 +12,10 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/home/home.h"
+#include "tools/in68/comandos_relatorios.h"
+#include "tools/in68/comando_gerar.h"
+#include "tools/in68/comando_demo.h"
+#include "tools/in68/comandos_empresa.h"
 #include "tools/in68/comandos_servidor.h"
 #include "tools/in68/sessao.h"
 
@@ -25,9 +31,14 @@ int main(int argc, char** argv) {
 
   int saida = in68::kSaidaOk;
   in68::AdicionaRegistro(programa, saida);
+  in68::AdicionaImportar(programa, saida);
+  in68::AdicionaEmpresas(programa, saida);
+  in68::AdicionaDemo(programa, saida);
   in68::AdicionaCaminho(programa, saida);
   in68::AdicionaArquivos(programa, saida);
   in68::AdicionaPropriedades(programa, saida);
+  in68::AdicionaGerar(programa, saida);
+  in68::AdicionaRelatorios(programa, saida);
   for (CLI::App* comando : programa.get_subcommands({})) {
     comando->set_help_flag("-h,--help", "Mostra esta ajuda");
   }

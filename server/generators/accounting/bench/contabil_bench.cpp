@@ -1,0 +1,413 @@
+// How fast the accounting generator writes its files, against what the same
+// work costs at the least, measured in one run over one generated company:
+//
+//   IN68    CINContabilidade::GeraArquivos over the period
+//   IN86    CINContabilidade::GeraArquivos86 (a file per month)
+//   read    the same entries read straight from the company's database, one
+//           query per month over every column the generators use
+//   write   the bytes of the IN86 files written through one buffered file
+//   loop    the IN68 lines appended by a bare open / write / close each
+//
+// and, to tell the generator's own work from that of the classes it must
+// call, the IN68 lines through CQVArqEx::AbreAcrescentaFecha and the entries
+// read by key through the entries service,
+//
+// and the two ratios the generator is held to: IN86 / (read + write) at most
+// 3, IN68 / (read + loop) at most 1.5.
+//
+//   qv_gen_accounting_bench [--por-mes N] [--meses M] [--contas C] [--manter DIR] [--so 68|86]
+//
+// The company is imported from a description built here (N entries a month,
+// default 5000, over M months from January 2025, default 12, and C accounts,
+// default 200) into a temporary $CORVENA_HOME removed at the end. The
+// figures of record use --por-mes 100000. --manter copies the generated
+// files to DIR; --so runs one generation only (for a profiler). Not part of
+// the test suite.
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/data/dates.h"
+#include "common/files/qv_arq_ex.h"
+#include "platform/com/bstr.h"
+#include "platform/com/class_table.h"
+#include "server/core/base_in_mestre.h"
+#include "server/generators/accounting/in_contabilidade.h"
+#include "suite/accounting_services.h"
+#include "suite/standin/importador/importa_empresa.h"
+#include "suite/standin/registro.h"
+#include "tests/support/temp_home.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Relogio = std::chrono::steady_clock;
+
+constexpr char kEmpresa[] = "BENCH";
+
+struct Tamanho {
+  uint32_t por_mes = 5000;
+  uint32_t meses = 12;
+  uint32_t contas = 200;
+};
+
+double Segundos(Relogio::time_point inicio) {
+  return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+std::string Data(uint16_t dia) {
+  uint16_t d = 0, m = 0, a = 0;
+  NumeroParaDia(dia, &d, &m, &a);
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%04u-%02u-%02u", a, m, d);
+  return texto;
+}
+
+// The company's description, written as text: a chart with a title account
+// every tenth key, ten histories (placeholders, an empty one), and entries
+// spread over every day of each month, most with a two-line complement.
+std::string Descricao(const Tamanho& t) {
+  std::string d;
+  d.reserve(static_cast<size_t>(t.por_mes) * t.meses * 190 + 100000);
+  d += R"({"empresa": {"codigo": "BENCH", "nome": "Empresa de Medida Ltda",)";
+  d += R"("periodo": {"inicio": "2025-01-01", "fim": "2026-12-31"},)";
+  d += R"("numera_lancamentos": true, "modulos": ["CN"]}, "contas": [)";
+  std::vector<uint32_t> analiticas;
+  uint32_t titulo = 0;
+  for (uint32_t c = 1; c <= t.contas; ++c) {
+    const bool eh_titulo = c % 10 == 1;
+    char conta[256];
+    std::snprintf(
+        conta, sizeof conta,
+        R"(%s{"chave": %u, "codigo": "%u", "classificacao": "%u.%u", )"
+        R"("nome": "CONTA NUMERO %u", "tipo": "%s"%s})",
+        c == 1 ? "" : ",", c, 10000 + c, c / 10, c % 10, c, eh_titulo ? "T" : "A",
+        titulo != 0 && !eh_titulo ? (", \"pai\": " + std::to_string(titulo)).c_str() : "");
+    d += conta;
+    if (eh_titulo) {
+      titulo = c;
+    } else {
+      analiticas.push_back(c);
+    }
+  }
+  d += R"(], "historicos": [)";
+  const char* modelos[] = {
+      "VENDA NF *N DE *DMA",     "*D P/ *C",  "PAGTO DUPL *N", "",
+      "TRANSF. *D P/ *C REF *N", "JUROS *MA", "DEPOSITO *N",   "TARIFA BANCARIA",
+      "NF *N, PARCELA *N",       "ESTORNO *N"};
+  for (int h = 0; h < 10; ++h) {
+    d += std::string(h == 0 ? "" : ",") + R"({"codigo": )" + std::to_string(h + 1) +
+         R"(, "texto": ")" + modelos[h] + "\"}";
+  }
+  d += R"(], "saldos_iniciais": [)";
+  for (size_t i = 0; i < analiticas.size(); i += 3) {
+    d += std::string(i == 0 ? "" : ",") + R"({"conta": )" + std::to_string(analiticas[i]) +
+         R"(, "valor": ")" + std::to_string(1000 + i) + ".50\"}";
+  }
+  d += R"(], "lancamentos": [)";
+  std::mt19937 sorteio(7);
+  uint32_t chave = 0;
+  const uint16_t primeiro = MesParaNumero(1, 2025);
+  for (uint32_t m = 0; m < t.meses; ++m) {
+    const uint16_t mes = static_cast<uint16_t>(primeiro + m);
+    const uint16_t d1 = DiaDoMes(1, mes);
+    const uint32_t dias = UltimoDiaDoMes(mes) - d1 + 1u;
+    for (uint32_t i = 0; i < t.por_mes; ++i) {
+      ++chave;
+      const std::string data = Data(static_cast<uint16_t>(d1 + i * dias / t.por_mes));
+      // Two different analytic accounts.
+      const size_t i_debito = sorteio() % analiticas.size();
+      const size_t i_credito =
+          (i_debito + 1 + sorteio() % (analiticas.size() - 1)) % analiticas.size();
+      const uint32_t debito = analiticas[i_debito];
+      const uint32_t credito = analiticas[i_credito];
+      const uint32_t lado = sorteio() % 20;  // 0: debit only, 1: credit only
+      char lancamento[320];
+      std::snprintf(lancamento, sizeof lancamento,
+                    R"(%s{"chave": %u, "data": "%s", %s%s"valor": "%u.%02u", "historico": %u)",
+                    chave == 1 ? "" : ",", chave, data.c_str(),
+                    lado == 1 ? "" : ("\"debito\": " + std::to_string(debito) + ", ").c_str(),
+                    lado == 0 ? "" : ("\"credito\": " + std::to_string(credito) + ", ").c_str(),
+                    static_cast<unsigned>(sorteio() % 100000),
+                    static_cast<unsigned>(sorteio() % 100), static_cast<unsigned>(sorteio() % 11));
+      d += lancamento;
+      if (sorteio() % 4 != 0) {
+        d += R"(, "complemento": "NF )" + std::to_string(100000 + chave) + "\\n" + data +
+             "\\nCLIENTE " + std::to_string(sorteio() % 5000) + "\"";
+      }
+      d += "}";
+    }
+  }
+  d += "]}";
+  return d;
+}
+
+// The entries of every month straight from the database: the columns the
+// generators use, in the order the entries service lists them.
+double LeituraDireta(const std::string& banco, uint16_t inicial, uint16_t final, uint64_t& lidos) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(banco.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "cannot open %s\n", banco.c_str());
+    std::exit(1);
+  }
+  const auto inicio = Relogio::now();
+  sqlite3_stmt* c = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT chave, numero, posicao_complemento, data, valor, debito, credito, "
+                     "historico, complemento FROM lancamentos WHERE data BETWEEN ?1 AND ?2 "
+                     "ORDER BY data, chave",
+                     -1, &c, nullptr);
+  uint64_t soma = 0;
+  lidos = 0;
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(inicial, final)) {
+    const std::string d1 = Data(mes.primeiro_dia);
+    const std::string d2 = Data(mes.ultimo_dia);
+    sqlite3_reset(c);
+    sqlite3_bind_text(c, 1, d1.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(c, 2, d2.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(c) == SQLITE_ROW) {
+      for (int i = 0; i < 8; ++i) soma += static_cast<uint64_t>(sqlite3_column_int64(c, i));
+      soma += static_cast<uint64_t>(sqlite3_column_bytes(c, 8));
+      ++lidos;
+    }
+  }
+  sqlite3_finalize(c);
+  const double tempo = Segundos(inicio);
+  sqlite3_close(db);
+  if (soma == 0) std::fprintf(stderr, "(nothing read)\n");
+  return tempo;
+}
+
+std::vector<std::string> Nomes(const CComBSTR& lista) {
+  std::vector<std::string> nomes;
+  std::stringstream texto(lista.ToCp1252());
+  for (std::string nome; std::getline(texto, nome, '\r');) nomes.push_back(nome);
+  return nomes;
+}
+
+std::string LeTudo(const std::string& caminho) {
+  std::ifstream entrada(caminho, std::ios::binary);
+  std::ostringstream conteudo;
+  conteudo << entrada.rdbuf();
+  return conteudo.str();
+}
+
+// The bytes of the files, file by file, through one buffered file.
+double EscritaBufferizada(const std::string& diretorio, const std::vector<std::string>& nomes,
+                          const std::string& destino) {
+  double tempo = 0;
+  std::FILE* saida = std::fopen(destino.c_str(), "wb");
+  std::vector<char> buffer(1 << 16);
+  std::setvbuf(saida, buffer.data(), _IOFBF, buffer.size());
+  for (const std::string& nome : nomes) {
+    const std::string bytes = LeTudo(diretorio + nome);
+    const auto inicio = Relogio::now();
+    std::fwrite(bytes.data(), 1, bytes.size(), saida);
+    tempo += Segundos(inicio);
+  }
+  const auto inicio = Relogio::now();
+  std::fclose(saida);
+  return tempo + Segundos(inicio);
+}
+
+// Every line of the files appended by open / write / close, each file
+// created empty first.
+double LacoAbreAcrescentaFecha(const std::string& diretorio, const std::vector<std::string>& nomes,
+                               const std::string& destino, uint64_t& linhas) {
+  double tempo = 0;
+  linhas = 0;
+  for (const std::string& nome : nomes) {
+    const std::string bytes = LeTudo(diretorio + nome);
+    const std::string caminho = destino + nome;
+    const auto inicio = Relogio::now();
+    ::close(::open(caminho.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+    for (size_t i = 0; i < bytes.size();) {
+      size_t fim = bytes.find('\n', i);
+      fim = fim == std::string::npos ? bytes.size() : fim + 1;
+      const int fd = ::open(caminho.c_str(), O_WRONLY | O_APPEND);
+      if (fd < 0 || ::write(fd, bytes.data() + i, fim - i) < 0) std::exit(1);
+      ::close(fd);
+      ++linhas;
+      i = fim;
+    }
+    tempo += Segundos(inicio);
+  }
+  return tempo;
+}
+
+// The same lines through the record-file class's open / append / close, the
+// call the IN68 generator makes for each of them.
+double LacoCQVArqEx(const std::string& diretorio, const std::vector<std::string>& nomes,
+                    const std::string& destino) {
+  double tempo = 0;
+  CQVArqEx arquivo;
+  for (const std::string& nome : nomes) {
+    const std::string bytes = LeTudo(diretorio + nome);
+    const std::string caminho = destino + "x" + nome;
+    const auto inicio = Relogio::now();
+    (void)arquivo.Abre(caminho, 'C', 1, false, true);
+    (void)arquivo.Fecha();
+    for (size_t i = 0; i < bytes.size();) {
+      size_t fim = bytes.find('\n', i);
+      fim = fim == std::string::npos ? bytes.size() : fim + 1;
+      int64_t registro = 0;
+      if (arquivo.AbreAcrescentaFecha(caminho, bytes.data() + i, static_cast<int32_t>(fim - i),
+                                      registro, false) != 0) {
+        std::exit(1);
+      }
+      i = fim;
+    }
+    tempo += Segundos(inicio);
+  }
+  return tempo;
+}
+
+// The same entries through the entries service, one read by key each (slot
+// 54), as the IN86 generator reads them.
+double LeituraPorChave(uint16_t inicial, uint16_t final) {
+  ComPtr<IQVCN_Lancamento> lancamentos;
+  CComBSTR empresa(u"BENCH");
+  if (FAILED(CoCreateInstance(CLSID_QVCN_Lancamento, nullptr, CLSCTX_SERVER, IID_IQVCN_Lancamento,
+                              lancamentos.ReceiveVoid())) ||
+      lancamentos->Abre(empresa, 1, 1) != S_OK) {
+    std::exit(1);
+  }
+  const auto inicio = Relogio::now();
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(inicial, final)) {
+    uint32_t n = 0;
+    (void)lancamentos->ContaLancamentos(mes.primeiro_dia, mes.ultimo_dia, &n);
+    std::vector<uint32_t> chaves(n);
+    if (n > 0) (void)lancamentos->ListaLancamentos(n, chaves.data());
+    for (uint32_t chave : chaves) {
+      _REG_LANCAMENTOPS registro{};
+      if (lancamentos->LeLancamento(chave, &registro) != S_OK) std::exit(1);
+    }
+  }
+  return Segundos(inicio);
+}
+
+bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& so) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool tem_valor = i + 1 < argc;
+    if (a == "--por-mes" && tem_valor) {
+      t.por_mes = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--meses" && tem_valor) {
+      t.meses = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--contas" && tem_valor) {
+      t.contas = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--so" && tem_valor) {
+      so = std::strtol(argv[++i], nullptr, 10);
+    } else if (a == "--manter" && tem_valor) {
+      manter = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  return t.por_mes >= 1 && t.meses >= 1 && t.meses <= 24 && t.contas >= 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Tamanho t;
+  std::string manter;
+  long so = 0;  // 68 or 86: only that generation, for a profiler
+  if (!LeArgumentos(argc, argv, t, manter, so)) {
+    std::fprintf(stderr,
+                 "usage: %s [--por-mes N] [--meses M (1-24)] [--contas C (>= 3)] [--manter DIR]\n",
+                 argv[0]);
+    return 2;
+  }
+  qv::testing::TempHome home;
+  const uint64_t total = static_cast<uint64_t>(t.por_mes) * t.meses;
+  std::printf("company: %u accounts, %u entries a month over %u months (%llu entries)\n", t.contas,
+              t.por_mes, t.meses, static_cast<unsigned long long>(total));
+
+  auto inicio = Relogio::now();
+  std::string mensagem;
+  EmpresaImportada importada;
+  if (FAILED(ImportaEmpresaTexto(Descricao(t), {}, mensagem, &importada)) ||
+      FAILED(RegistraServicosSuite())) {
+    std::fprintf(stderr, "cannot prepare the company: %s\n", mensagem.c_str());
+    return 1;
+  }
+  std::printf("import: %.1f s\n\n", Segundos(inicio));
+
+  CBaseINMestre base;
+  (void)base.Inicializa(kEmpresa, 1, 1, 68);
+  const std::string diretorio = base.Diretorio();
+  const uint16_t inicial = MesParaNumero(1, 2025);
+  const uint16_t final = static_cast<uint16_t>(inicial + t.meses - 1);
+
+  CComBSTR dir68, lista68, dir86, lista86;
+  double in68 = 0, in86 = 0;
+  if (so != 86) {
+    CINContabilidade contabilidade(base);
+    inicio = Relogio::now();
+    const HRESULT hr =
+        contabilidade.GeraArquivos("CN", inicial, final, dir68.Receive(), lista68.Receive());
+    in68 = Segundos(inicio);
+    if (hr != S_OK) return std::fprintf(stderr, "IN68 failed: 0x%08X\n", unsigned(hr)), 1;
+  }
+  if (so != 68) {
+    CINContabilidade contabilidade(base);
+    inicio = Relogio::now();
+    const HRESULT hr =
+        contabilidade.GeraArquivos86("CN", inicial, final, dir86.Receive(), lista86.Receive(), 0);
+    in86 = Segundos(inicio);
+    if (hr != S_OK) return std::fprintf(stderr, "IN86 failed: 0x%08X\n", unsigned(hr)), 1;
+  }
+  if (so != 0) {
+    std::printf("IN%ld generation: %.3f s\n", so, so == 68 ? in68 : in86);
+    RevogaServicosSuite();
+    return 0;
+  }
+
+  uint64_t lidos = 0;
+  const double leitura = LeituraDireta(importada.diretorio + "empresa.db", inicial, final, lidos);
+  const std::string rascunho = home.dir() + "/rascunho/";
+  fs::create_directories(rascunho);
+  const double escrita = EscritaBufferizada(diretorio, Nomes(lista86), rascunho + "in86.bin");
+  uint64_t linhas = 0;
+  const double laco = LacoAbreAcrescentaFecha(diretorio, Nomes(lista68), rascunho, linhas);
+  const double laco_classe = LacoCQVArqEx(diretorio, Nomes(lista68), rascunho);
+  const double por_chave = LeituraPorChave(inicial, final);
+
+  auto linha = [total](const char* o_que, double s) {
+    std::printf("%-46s %8.3f s  %10.0f entries/s\n", o_que, s, static_cast<double>(total) / s);
+  };
+  linha("IN68 generation (GeraArquivos)", in68);
+  linha("IN86 generation (GeraArquivos86)", in86);
+  linha("read straight from the database", leitura);
+  linha("IN86 bytes through one buffered file", escrita);
+  std::printf("%-46s %8.3f s  (%llu lines)\n", "bare open/append/close of the IN68 lines", laco,
+              static_cast<unsigned long long>(linhas));
+  std::printf("%-46s %8.3f s  (%llu lines)\n", "the same through CQVArqEx::AbreAcrescentaFecha",
+              laco_classe, static_cast<unsigned long long>(linhas));
+  linha("the entries read by key (entries service, slot 54)", por_chave);
+  std::printf("\nIN86 / (read + buffered write)                 = %5.2f  (limit 3)\n",
+              in86 / (leitura + escrita));
+  std::printf("IN68 / (read + open/append/close)              = %5.2f  (limit 1.5)\n",
+              in68 / (leitura + laco));
+  std::printf("IN68 / (read + CQVArqEx open/append/close)     = %5.2f\n",
+              in68 / (leitura + laco_classe));
+  if (lidos != total)
+    std::printf("(the database returned %llu entries)\n", static_cast<unsigned long long>(lidos));
+  if (!manter.empty()) {
+    fs::create_directories(manter);
+    fs::copy(diretorio, manter, fs::copy_options::overwrite_existing);
+  }
+  RevogaServicosSuite();
+  return 0;
+}

@@ -1,0 +1,202 @@
+// The fixture of the accounting generator's tests: the small company of
+// testdata/empresa_contabil.json imported into a fresh $CORVENA_HOME with
+// the stand-in services registered, a core object bound to it, a reports
+// directory, a clock that stands still, and the comparison of a generated
+// file with its golden file.
+//
+// Golden files live in testdata/golden/<case>/. With QV_ATUALIZA_GOLDEN=1 in
+// the environment the comparison writes the generated file there instead
+// (and the test says so); read the new files before they are committed.
+//
+// Test code; one thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/data/clock.h"
+#include "common/data/dates.h"
+#include "platform/com/bstr.h"
+#include "platform/registry/registry.h"
+#include "platform/text/cp1252.h"
+#include "server/core/base_in_mestre.h"
+#include "server/generators/accounting/in_contabilidade.h"
+#include "suite/standin/importador/importa_empresa.h"
+#include "suite/standin/registro.h"
+#include "tests/support/temp_home.h"
+
+namespace qv::contabilidade::teste {
+
+namespace fs = std::filesystem;
+
+inline constexpr char kEmpresa[] = "CONTAB_1";
+inline const uint16_t kJan2025 = MesParaNumero(1, 2025);
+inline const uint16_t kFev2025 = MesParaNumero(2, 2025);
+inline const uint16_t kMar2025 = MesParaNumero(3, 2025);
+inline const uint16_t kDez2026 = MesParaNumero(12, 2026);
+
+inline std::string LeArquivo(const std::string& caminho) {
+  std::ifstream entrada(caminho, std::ios::binary);
+  std::ostringstream conteudo;
+  conteudo << entrada.rdbuf();
+  return conteudo.str();
+}
+
+inline std::string DadosDeTeste(const std::string& relativo) {
+  return std::string(QV_TEST_DATA_DIR) + "/testdata/" + relativo;
+}
+
+// One line of a file as a reader sees it: CR, LF and NUL shown, code page
+// 1252 turned into UTF-8.
+inline std::string Visivel(std::string_view linha) {
+  std::string texto;
+  for (char c : linha) {
+    if (c == '\r') {
+      texto += "<CR>";
+    } else if (c == '\n') {
+      texto += "<LF>";
+    } else if (c == '\0') {
+      texto += "<NUL>";
+    } else {
+      texto += c;
+    }
+  }
+  return qv::text::Cp1252ToUtf8(texto);
+}
+
+// The lines of a text, each with its line end.
+inline std::vector<std::string> Linhas(const std::string& texto) {
+  std::vector<std::string> linhas;
+  size_t inicio = 0;
+  while (inicio < texto.size()) {
+    size_t fim = texto.find('\n', inicio);
+    fim = fim == std::string::npos ? texto.size() : fim + 1;
+    linhas.push_back(texto.substr(inicio, fim - inicio));
+    inicio = fim;
+  }
+  return linhas;
+}
+
+// The generated file equals the golden file byte for byte; otherwise the
+// first differing line of each, numbered, with the column where they part.
+inline ::testing::AssertionResult IgualAoGolden(const std::string& gerado,
+                                                const std::string& golden) {
+  const std::string caminho_golden = DadosDeTeste("golden/" + golden);
+  if (!fs::exists(gerado)) return ::testing::AssertionFailure() << gerado << " was not written";
+  const std::string obtido = LeArquivo(gerado);
+  if (const char* atualiza = std::getenv("QV_ATUALIZA_GOLDEN"); atualiza && *atualiza == '1') {
+    fs::create_directories(fs::path(caminho_golden).parent_path());
+    std::ofstream(caminho_golden, std::ios::binary) << obtido;
+    return ::testing::AssertionSuccess() << "golden file rewritten: " << caminho_golden;
+  }
+  if (!fs::exists(caminho_golden)) {
+    return ::testing::AssertionFailure() << "no golden file " << caminho_golden;
+  }
+  const std::string esperado = LeArquivo(caminho_golden);
+  if (obtido == esperado) return ::testing::AssertionSuccess();
+
+  const std::vector<std::string> a = Linhas(esperado);
+  const std::vector<std::string> b = Linhas(obtido);
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  auto falha = ::testing::AssertionFailure();
+  falha << golden << ": " << b.size() << " lines (" << obtido.size() << " bytes), expected "
+        << a.size() << " (" << esperado.size() << " bytes)\n";
+  const std::string la = i < a.size() ? a[i] : "";
+  const std::string lb = i < b.size() ? b[i] : "";
+  size_t coluna = 0;
+  while (coluna < la.size() && coluna < lb.size() && la[coluna] == lb[coluna]) ++coluna;
+  falha << "first difference at line " << i + 1 << ", column " << coluna + 1 << "\n"
+        << "  expected: " << (i < a.size() ? Visivel(la) : "(end of file)") << "\n"
+        << "  obtained: " << (i < b.size() ? Visivel(lb) : "(end of file)");
+  return falha;
+}
+
+// A clock that always reads 18/12/2026 10:30.
+class RelogioParado final : public RelogioReal {
+ public:
+  SYSTEMTIME HoraLocal() const override {
+    SYSTEMTIME agora;
+    agora.wYear = 2026;
+    agora.wMonth = 12;
+    agora.wDay = 18;
+    agora.wHour = 10;
+    agora.wMinute = 30;
+    return agora;
+  }
+};
+
+class ContabilTeste : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ImportaFixture(LeArquivo(DadosDeTeste("empresa_contabil.json")));
+    ASSERT_EQ(RegistraServicosSuite(), S_OK);
+    relatorios_ = home_.dir() + "/relatorios/";
+    fs::create_directories(relatorios_);
+    qv::registry::Key corvena;
+    ASSERT_EQ(
+        qv::registry::Key::Create(qv::registry::Root::LocalMachine, "SOFTWARE\\Corvena", corvena),
+        ERROR_SUCCESS);
+    ASSERT_EQ(corvena.SetString("Relatorios", relatorios_), ERROR_SUCCESS);
+  }
+  void TearDown() override { RevogaServicosSuite(); }
+
+  void ImportaFixture(const std::string& json) {
+    std::string mensagem;
+    ASSERT_EQ(ImportaEmpresaTexto(json, {}, mensagem, &importada_), S_OK) << mensagem;
+  }
+
+  // Binds the core object to the company for a version (68, 86).
+  void Sessao(uint16_t versao) { ASSERT_EQ(base_.Inicializa(kEmpresa, 1, 7, versao), S_OK); }
+
+  std::string Diretorio() const { return base_.Diretorio(); }
+  // The accounting product's directory of the company (complement files).
+  std::string DiretorioContabil() const { return importada_.diretorio + "CN/"; }
+
+  // The whole content of a generated file.
+  std::string Gerado(const std::string& nome) const { return LeArquivo(Diretorio() + nome); }
+  bool Existe(const std::string& nome) const { return fs::exists(Diretorio() + nome); }
+
+  // Runs a generator; `diretorio` and `lista` receive the outs as text.
+  HRESULT Gera68(uint16_t inicial, uint16_t final) {
+    CINContabilidade contabilidade(base_, relogio_);
+    return contabilidade.GeraArquivos("CN", inicial, final, diretorio_.Receive(), lista_.Receive());
+  }
+  HRESULT Gera86(uint16_t inicial, uint16_t final, int32_t unico) {
+    CINContabilidade contabilidade(base_, relogio_);
+    return contabilidade.GeraArquivos86("CN", inicial, final, diretorio_.Receive(),
+                                        lista_.Receive(), unico);
+  }
+
+  std::string Lista() const { return lista_.ToCp1252(); }
+  std::string DiretorioDevolvido() const { return diretorio_.ToCp1252(); }
+
+  qv::testing::TempHome home_;
+  EmpresaImportada importada_;
+  CBaseINMestre base_;
+  RelogioParado relogio_;
+  std::string relatorios_;  // ends in "/"
+  CComBSTR diretorio_;
+  CComBSTR lista_;
+};
+
+// Out-parameters a failing run must leave as they were.
+struct SaidasIntactas {
+  BSTR diretorio = qv::com::Cp1252ToBstr("antes-diretorio");
+  BSTR arquivos = qv::com::Cp1252ToBstr("antes-arquivos");
+  BSTR diretorio_antes = diretorio;
+  BSTR arquivos_antes = arquivos;
+  ~SaidasIntactas() {
+    SysFreeString(diretorio);
+    SysFreeString(arquivos);
+  }
+  bool Intactas() const { return diretorio == diretorio_antes && arquivos == arquivos_antes; }
+};
+
+}  // namespace qv::contabilidade::teste

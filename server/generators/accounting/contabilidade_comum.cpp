@@ -1,0 +1,137 @@
+#include "server/generators/accounting/contabilidade_comum.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/data/dates.h"
+#include "common/files/file_codes.h"
+#include "platform/eventlog/eventlog.h"
+#include "platform/text/cp1252.h"
+#include "server/generators/accounting/in_contabilidade.h"
+
+namespace qv::contabilidade {
+
+namespace {
+
+constexpr char kOrigemEventos[] = "Corvena";
+constexpr char kFiltroTodasAsContas[] = "X";
+
+// Writes the entry (its text in UTF-8, converted here) and returns the
+// failure it reports.
+HRESULT ReportaFalha(const std::string& utf8) {
+  (void)qv::eventlog::Report(kOrigemEventos, qv::eventlog::Kind::Error, 0,
+                             static_cast<uint32_t>(QVCN_E_CONTA_FORA_DO_PLANO),
+                             {qv::text::Utf8ToCp1252(utf8)});
+  return QVCN_E_CONTA_FORA_DO_PLANO;
+}
+
+constexpr char kForaDoPlano[] = ", que o plano de contas não lista; a geração foi interrompida";
+
+}  // namespace
+
+HRESULT CarregaPlano(CConexaoPlano& conexao, std::string_view codigo_chave_zero,
+                     PlanoContas& plano) {
+  IQVDF_Plano* servico = conexao.GetInterface();
+  if (servico == nullptr) {
+    const HRESULT criou = conexao.CriaServidor();
+    servico = conexao.GetInterface();
+    if (servico == nullptr) return FAILED(criou) ? criou : E_POINTER;
+  }
+
+  // The count K and the index in chart order.
+  CComBSTR filtro;
+  if (FAILED(filtro.AssignCp1252(kFiltroTodasAsContas))) return E_OUTOFMEMORY;
+  uint32_t quantidade = 0;
+  (void)servico->ContaIndice(filtro, 0, &quantidade);
+  plano.indice.assign(quantidade, _REGCON_INDEXPS{});
+  if (quantidade > 0) (void)servico->LeIndice(quantidade, plano.indice.data());
+
+  // Every account by its key, in index order.
+  plano.contas.clear();
+  plano.contas.reserve(plano.indice.size() + 1);
+  for (const _REGCON_INDEXPS& entrada : plano.indice) {
+    const uint32_t chave = ChaveDoIndice(entrada);
+    _RegContaPS conta{};
+    (void)servico->LeConta(chave, &conta);
+    plano.contas[chave] = conta;
+  }
+
+  // The counterpart of a one-sided entry prints as the code of key 0.
+  if (!plano.contas.contains(0)) {
+    _RegContaPS zero{};
+    std::memcpy(zero.cCodigo, codigo_chave_zero.data(),
+                std::min(codigo_chave_zero.size(), sizeof zero.cCodigo - 1));
+    plano.contas.emplace(0, zero);
+  }
+  return S_OK;
+}
+
+void FormasDaData::Atualiza(uint16_t dia) {
+  if (valida_ && dia == dia_) return;
+  ddmmaaaa_ = FormataDiaDDMMAAAA(dia);
+  mmaa_ = FormataMesMMAA(MesDoDia(dia));
+  dia_ = dia;
+  valida_ = true;
+}
+
+std::string NumeroArquivamento(FormasDaData& formas, uint16_t data, uint32_t chave) {
+  char numero[16];
+  std::snprintf(numero, sizeof numero, "%07u", static_cast<unsigned>(chave));
+  std::string texto = formas.MMAA(data);
+  texto += '-';
+  texto += numero;
+  return texto;
+}
+
+int32_t CriaArquivoVazio(CQVArqEx& arquivo, const std::string& caminho) {
+  const int32_t codigo = arquivo.Abre(caminho, 'C', 1, false, true);
+  const int32_t fechou = arquivo.Fecha();
+  return codigo != QVARQ_OK ? codigo : fechou;
+}
+
+int32_t AcrescentaLinha(CQVArqEx& arquivo, const std::string& caminho, const std::string& linha) {
+  int64_t registro = 0;  // at the end
+  return arquivo.AbreAcrescentaFecha(caminho, linha.data(), static_cast<int32_t>(linha.size()),
+                                     registro, false);
+}
+
+HRESULT ContaForaDoPlano(uint32_t lancamento, std::string_view arquivo, std::string_view lado,
+                         uint32_t conta) {
+  std::string texto = "CINContabilidade: o lançamento de chave " + std::to_string(lancamento);
+  texto += " (" + std::string(arquivo) + ") nomeia como conta de " + std::string(lado);
+  texto += " a conta de chave " + std::to_string(conta) + kForaDoPlano;
+  return ReportaFalha(texto);
+}
+
+HRESULT SaldoForaDoPlano(std::string_view arquivo, uint32_t conta) {
+  std::string texto = "CINContabilidade: um saldo de " + std::string(arquivo);
+  texto += " é da conta de chave " + std::to_string(conta) + kForaDoPlano;
+  return ReportaFalha(texto);
+}
+
+HRESULT VerificaContas(const PlanoContas& plano, uint32_t chave, const _REG_LANCAMENTOPS& registro,
+                       std::string_view arquivo) {
+  if (registro.lContaDebito != 0 && plano.Conta(registro.lContaDebito) == nullptr) {
+    return ContaForaDoPlano(chave, arquivo, "débito", registro.lContaDebito);
+  }
+  if (registro.lContaCredito != 0 && plano.Conta(registro.lContaCredito) == nullptr) {
+    return ContaForaDoPlano(chave, arquivo, "crédito", registro.lContaCredito);
+  }
+  return S_OK;
+}
+
+HRESULT DevolveSaidas(std::string_view diretorio_texto, std::string_view lista, BSTR* diretorio,
+                      BSTR* arquivos) {
+  BSTR novo_diretorio = qv::com::Cp1252ToBstr(diretorio_texto);
+  BSTR nova_lista = qv::com::Cp1252ToBstr(lista);
+  if (novo_diretorio == nullptr || nova_lista == nullptr) {
+    SysFreeString(novo_diretorio);
+    SysFreeString(nova_lista);
+    return E_OUTOFMEMORY;
+  }
+  *diretorio = novo_diretorio;
+  *arquivos = nova_lista;
+  return S_OK;
+}
+
+}  // namespace qv::contabilidade

@@ -1,0 +1,191 @@
+// The IN68 path of CINContabilidade: CNLC and CNSM files month by month,
+// then TBPlano.dat and TBHist.dat. Every line is appended by opening the
+// file, writing the line and closing it (CQVArqEx::AbreAcrescentaFecha).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/data/dates.h"
+#include "common/files/file_codes.h"
+#include "common/files/qv_arq_ex.h"
+#include "platform/com/class_table.h"
+#include "server/core/base_in_mestre.h"
+#include "server/generators/accounting/contabilidade_comum.h"
+#include "server/generators/accounting/in_contabilidade.h"
+#include "server/generators/accounting/linhas_in68.h"
+#include "suite/accounting_services.h"
+#include "suite/tamblo/conexoes.h"
+
+using namespace qv::contabilidade;
+
+namespace {
+
+constexpr char kCodigoContaZero[] = "00000";
+constexpr char kArquivoPlano[] = "TBPlano.dat";
+constexpr char kArquivoHistoricos[] = "TBHist.dat";
+
+}  // namespace
+
+HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::string& lista) {
+  const std::string& diretorio = m_base.Diretorio();
+  const uint16_t usuario = m_base.Usuario();
+  const int32_t sessao = m_base.NumeroSessao();
+
+  // 1. The services and the connections.
+  CComBSTR empresa;
+  if (FAILED(empresa.AssignCp1252(m_base.Empresa()))) return E_OUTOFMEMORY;
+  CConexaoPlano plano;
+  CConexaoHistorico historico;
+
+  ComPtr<IQVCN_Lancamento> lancamentos;
+  HRESULT hr = CoCreateInstance(CLSID_QVCN_Lancamento, nullptr, CLSCTX_SERVER, IID_IQVCN_Lancamento,
+                                lancamentos.ReceiveVoid());
+  if (FAILED(hr)) return hr;
+  if (!lancamentos) return E_POINTER;
+  if (hr = lancamentos->Abre(empresa, usuario, sessao); hr != S_OK) return hr;  // slot 8
+
+  (void)plano.Inicializa(m_base.Empresa(), usuario, sessao, kPlanoContabil, '0', '0');
+  (void)historico.Inicializa(m_base.Empresa(), usuario, sessao);
+
+  ComPtr<IQVCN_Saldo> saldos;
+  hr = CoCreateInstance(CLSID_QVCN_Saldo, nullptr, CLSCTX_SERVER, IID_IQVCN_Saldo,
+                        saldos.ReceiveVoid());
+  if (FAILED(hr)) return hr;
+  if (!saldos) return E_POINTER;
+  if (hr = saldos->Abre(empresa, usuario, sessao, 0); hr != S_OK) return hr;  // slot 4
+
+  // 2. The chart, once, before any file is written.
+  PlanoContas contas;
+  if (hr = CarregaPlano(plano, kCodigoContaZero, contas); hr != S_OK) return hr;
+
+  CQVArqEx arquivo;
+  std::string linha;
+
+  // 3. Entries, month by month.
+  FormasDaData formas;
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+    // 3.1 and 3.2.
+    const std::string nome = "CNLC" + FormataMesMMAA(mes.mes) + ".dat";
+    const std::string caminho = diretorio + nome;
+    ListaArquivo(lista, nome);
+    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+      return codigo;
+    }
+
+    // 3.3.
+    uint32_t quantidade = 0;
+    (void)lancamentos->ContaLancamentos(mes.primeiro_dia, mes.ultimo_dia, &quantidade);  // slot 6
+    std::vector<uint32_t> chaves(quantidade, 0);
+    if (quantidade > 0) (void)lancamentos->ListaLancamentos(quantidade, chaves.data());  // slot 7
+
+    // 3.4.
+    for (const uint32_t chave : chaves) {
+      _REG_LANCAMENTOPS registro{};
+      if (hr = lancamentos->LeLancamentoMes(chave, mes.mes, &registro); hr != S_OK) {  // slot 52
+        return hr;
+      }
+      CComBSTR complemento;
+      if (hr = lancamentos->LeComplemento(complemento.Receive(), mes.mes, chave);  // slot 46
+          hr != S_OK) {
+        return hr;
+      }
+      if (hr = VerificaContas(contas, chave, registro, nome); hr != S_OK) return hr;
+
+      std::string texto = complemento.ToCp1252();
+      texto.resize(std::min(texto.size(), texto.find('\0')));
+      const LancamentoIN68 campos =
+          CamposLancamentoIN68(formas, chave, registro, texto,
+                               TextoDoCampo(contas.Conta(registro.lContaDebito)->cCodigo),
+                               TextoDoCampo(contas.Conta(registro.lContaCredito)->cCodigo));
+      if (registro.lContaDebito != 0) {
+        MontaLinhaCNLC(campos, 'D', linha);
+        if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+          return codigo;
+        }
+      }
+      if (registro.lContaCredito != 0) {
+        MontaLinhaCNLC(campos, 'C', linha);
+        if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+          return codigo;
+        }
+      }
+    }
+  }
+
+  // 4. Every append closed its file already; this closes whatever is open.
+  if (const int32_t codigo = arquivo.Fecha(); codigo != QVARQ_OK) return codigo;
+
+  // 5. Balances, month by month.
+  const uint32_t capacidade = static_cast<uint32_t>(contas.indice.size());
+  std::vector<REG_SALDO_IN68_PS> registros;
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+    const std::string nome = "CNSM" + FormataMesMMAA(mes.mes) + ".dat";
+    const std::string caminho = diretorio + nome;
+    ListaArquivo(lista, nome);
+    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+      return codigo;
+    }
+    registros.clear();
+    registros.resize(capacidade, REG_SALDO_IN68_PS{});
+    uint32_t lidos = 0;
+    (void)saldos->LeSaldos(mes.primeiro_dia, mes.ultimo_dia, capacidade, &lidos,  // slot 42
+                           registros.data(), 0);
+    const std::string data = FormataDiaDDMMAAAA(mes.primeiro_dia);
+    for (uint32_t i = 0; i < lidos && i < capacidade; ++i) {
+      const REG_SALDO_IN68_PS& saldo = registros[i];
+      const _RegContaPS* conta = contas.Conta(saldo.lConta);
+      if (conta == nullptr) return SaldoForaDoPlano(nome, saldo.lConta);
+      MontaLinhaCNSM(data, TextoDoCampo(conta->cCodigo), saldo, linha);
+      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+        return codigo;
+      }
+    }
+  }
+
+  // 6. The chart, in index order.
+  {
+    const std::string caminho = diretorio + kArquivoPlano;
+    ListaArquivo(lista, kArquivoPlano);
+    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+      return codigo;
+    }
+    for (const _REGCON_INDEXPS& entrada : contas.indice) {
+      MontaLinhaTBPlano(*contas.Conta(ChaveDoIndice(entrada)), linha);
+      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+        return codigo;
+      }
+    }
+  }
+
+  // 7. The standard histories, in the order of the code list.
+  {
+    const std::string caminho = diretorio + kArquivoHistoricos;
+    ListaArquivo(lista, kArquivoHistoricos);
+    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+      return codigo;
+    }
+    IQVCN_Historico* servico = historico.GetInterface();
+    if (servico == nullptr) {
+      const HRESULT criou = historico.CriaServidor();
+      servico = historico.GetInterface();
+      if (servico == nullptr) return FAILED(criou) ? criou : E_POINTER;
+    }
+    uint16_t total = 0;
+    (void)servico->ContaHistoricos(&total);  // slot 17
+    std::vector<uint16_t> codigos(total, 0);
+    int32_t quantidade = total;
+    if (total > 0) (void)servico->ListaCodigos(0, 1, 0, &quantidade, codigos.data());  // slot 14
+    const size_t contados = quantidade < 0 ? 0 : std::min<size_t>(quantidade, codigos.size());
+    for (size_t i = 0; i < contados; ++i) {
+      _REG_HISTORICOPS registro{};
+      (void)historico.Le(codigos[i], &registro);
+      MontaLinhaTBHist(codigos[i], registro, linha);
+      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+        return codigo;
+      }
+    }
+  }
+
+  // 8. The services are released as the run ends.
+  return S_OK;
+}

@@ -1,0 +1,347 @@
+// The IN86 path of CINContabilidade: CNCO files (one per month, or one for
+// the period with the single-file flag) written into a file held open, CNSA
+// files appended line by line, then CNPlano.txt held open while it is
+// written.
+#include <string>
+#include <vector>
+
+#include "common/data/clock.h"
+#include "common/data/dates.h"
+#include "common/env/activation.h"
+#include "common/env/registry_paths.h"
+#include "common/files/file_codes.h"
+#include "common/files/qv_arq.h"
+#include "common/files/qv_arq_ex.h"
+#include "platform/com/class_table.h"
+#include "server/core/base_in_mestre.h"
+#include "server/generators/accounting/contabilidade_comum.h"
+#include "server/generators/accounting/in_contabilidade.h"
+#include "server/generators/accounting/linhas_in86.h"
+#include "suite/accounting_services.h"
+#include "suite/tamblo/conexoes.h"
+
+using namespace qv::contabilidade;
+
+namespace {
+
+// A missing key 0 prints as a single blank (padded to 28).
+constexpr char kCodigoContaZero[] = " ";
+constexpr char kArquivoPlano[] = "CNPlano.txt";
+// The accounting product's directory of the company, which holds the
+// complement files.
+constexpr char kSistemaContabil[] = "CN";
+constexpr char kTituloVazio[] = "";
+
+// The four-digit year of a month: the text after "/" of MM/YYYY. E_FAIL when
+// the text has no "/".
+HRESULT AnoDoMes(uint16_t mes, std::string& ano) {
+  const std::string texto = FormataMes(mes, true);
+  const size_t barra = texto.find('/');
+  if (barra == std::string::npos) return E_FAIL;
+  ano = texto.substr(barra + 1);
+  return S_OK;
+}
+
+// Writes whole records at the end of the open file.
+int32_t GravaNoFim(CQVArqEx& arquivo, const void* registros, size_t tamanho) {
+  int64_t numero = 0;  // at the end
+  return arquivo.GravaRegistro(registros, numero, tamanho);
+}
+
+// The entries file, held open while its records are written. Records go to
+// the file in blocks of whole records, so that a record costs no system
+// call of its own; whatever is pending is written when the file is closed,
+// and also when the run ends early (the destructor), so that every record
+// built before a failure is in the file.
+class CArquivoLancamentos {
+ public:
+  static constexpr size_t kBloco = 224 * kTamanhoCNCO;  // about 64 KiB
+
+  ~CArquivoLancamentos() { (void)Descarrega(); }
+
+  // Creates the file empty (mode "C", record length 1) and leaves it open.
+  int32_t Cria(const std::string& caminho) {
+    pendente_.clear();
+    pendente_.reserve(kBloco);
+    return arquivo_.Abre(caminho, 'C', 1, false, true);
+  }
+  int32_t Grava(const RegistroCNCO& registro) {
+    pendente_.append(registro.bytes, sizeof registro.bytes);
+    return pendente_.size() >= kBloco ? Descarrega() : QVARQ_OK;
+  }
+  // Writes what is pending, then closes: the first failing code.
+  int32_t Fecha() {
+    const int32_t gravou = Descarrega();
+    const int32_t fechou = arquivo_.Fecha();
+    return gravou != QVARQ_OK ? gravou : fechou;
+  }
+
+ private:
+  // A failed write is not tried again: its records are dropped.
+  int32_t Descarrega() {
+    if (pendente_.empty()) return QVARQ_OK;
+    const int32_t codigo = GravaNoFim(arquivo_, pendente_.data(), pendente_.size());
+    pendente_.clear();
+    return codigo;
+  }
+
+  CQVArqEx arquivo_;
+  std::string pendente_;  // whole records built and not yet written
+};
+
+// The status of a failed read or write of the chart file, as the run ends
+// with it.
+HRESULT ComBitsDeArquivo(HRESULT status) {
+  return static_cast<HRESULT>(static_cast<uint32_t>(status) | kFileCodeFacilityBits);
+}
+
+std::string NomeConta(const PlanoContas& plano, uint32_t chave) {
+  const _RegContaPS* conta = plano.Conta(chave);
+  return conta == nullptr ? std::string() : std::string(TextoDoCampo(conta->cNome));
+}
+
+}  // namespace
+
+HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32_t arquivo_unico,
+                                 std::string& lista) {
+  const std::string& diretorio = m_base.Diretorio();
+  const uint16_t usuario = m_base.Usuario();
+  const int32_t sessao = m_base.NumeroSessao();
+  const bool unico = arquivo_unico != 0;
+
+  // 1. The services and the connections.
+  CComBSTR empresa;
+  if (FAILED(empresa.AssignCp1252(m_base.Empresa()))) return E_OUTOFMEMORY;
+  CConexaoPlano plano;
+  CConexaoHistorico historico;
+
+  ComPtr<IQVCN_Lancamento> lancamentos;
+  HRESULT hr = CoCreateInstance(CLSID_QVCN_Lancamento, nullptr, CLSCTX_SERVER, IID_IQVCN_Lancamento,
+                                lancamentos.ReceiveVoid());
+  if (FAILED(hr)) return hr;
+  if (!lancamentos) return E_POINTER;
+  if (hr = lancamentos->Abre(empresa, usuario, sessao); hr != S_OK) return hr;  // slot 8
+
+  (void)plano.Inicializa(m_base.Empresa(), usuario, sessao, kPlanoContabil, '0', '0');
+  (void)historico.Inicializa(m_base.Empresa(), usuario, sessao);
+
+  ComPtr<IQVCN_Saldo> saldos;
+  hr = CoCreateInstance(CLSID_QVCN_Saldo, nullptr, CLSCTX_SERVER, IID_IQVCN_Saldo,
+                        saldos.ReceiveVoid());
+  if (FAILED(hr)) return hr;
+  if (!saldos) return E_POINTER;
+  if (hr = saldos->Abre(empresa, usuario, sessao, 0); hr != S_OK) return hr;  // slot 4
+
+  ComPtr<IQVDF_PeriodoEmpresa> periodo;
+  hr = CriaInstancia(CLSID_QVDF_PeriodoEmpresa, nullptr, CLSCTX_ALL, IID_IQVDF_PeriodoEmpresa,
+                     periodo.ReceiveVoid(), kCriaReportaEventos | kCriaRepete);
+  if (FAILED(hr)) return hr;
+  if (!periodo) return E_POINTER;
+  if (hr = periodo->Abre(empresa, usuario, sessao); hr != S_OK) return hr;  // slot 21
+  int32_t numera = 0;
+  if (hr = periodo->LeNumeraLancamentos(&numera); hr != S_OK) return hr;  // slot 15
+
+  // 2. The chart, once, before any file is written.
+  PlanoContas contas;
+  if (hr = CarregaPlano(plano, kCodigoContaZero, contas); hr != S_OK) return hr;
+
+  // 3. With the single-file flag, one entries file for the whole period.
+  std::string ano;
+  CArquivoLancamentos cnco;
+  std::string nome_cnco;
+  if (unico) {
+    if (hr = AnoDoMes(mes_inicial, ano); hr != S_OK) return hr;
+    nome_cnco = "CNCO" + ano + ".txt";
+    ListaArquivo(lista, nome_cnco);
+    if (const int32_t codigo = cnco.Cria(diretorio + nome_cnco); codigo != QVARQ_OK) {
+      return codigo;
+    }
+  }
+
+  // The complement files lie in the accounting product's directory; without
+  // it no file is opened (a relative name would read whatever the current
+  // directory holds), and the first complement read fails.
+  std::string diretorio_contabil;
+  (void)DiretorioEmpresa(kSistemaContabil, m_base.Empresa(), diretorio_contabil);
+
+  // 4. Entries, month by month.
+  FormasDaData formas;
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+    const std::string mmaa = FormataMesMMAA(mes.mes);
+    // 4.2.
+    if (!unico) {
+      nome_cnco = "CNCO" + mmaa + ".txt";
+      ListaArquivo(lista, nome_cnco);
+      if (const int32_t codigo = cnco.Cria(diretorio + nome_cnco); codigo != QVARQ_OK) {
+        return codigo;
+      }
+    }
+
+    // 4.3.
+    uint32_t quantidade = 0;
+    (void)lancamentos->ContaLancamentos(mes.primeiro_dia, mes.ultimo_dia, &quantidade);  // slot 6
+    std::vector<uint32_t> chaves(quantidade, 0);
+    if (quantidade > 0) (void)lancamentos->ListaLancamentos(quantidade, chaves.data());  // slot 7
+    (void)lancamentos->PreparaMes(mes.mes);                                              // slot 5
+
+    // 4.4. The open is not examined: a missing file fails at the first read.
+    CQVarq complementos;
+    if (!diretorio_contabil.empty()) {
+      (void)complementos.Abre(diretorio_contabil + "CNLH" + mmaa + ".DAT", 'L', kTamanhoComplemento,
+                              false);
+    }
+
+    // 4.5.
+    for (const uint32_t chave : chaves) {
+      _REG_LANCAMENTOPS registro{};
+      if (hr = lancamentos->LeLancamento(chave, &registro); hr != S_OK) return hr;  // slot 54
+      if (hr = VerificaContas(contas, chave, registro, nome_cnco); hr != S_OK) return hr;
+
+      // The complement at the entry's offset; a short read is normal.
+      int64_t posicao = registro.lPosComplemento;
+      char lido[kTamanhoComplemento] = {};
+      int32_t codigo = complementos.Posiciona('P', posicao);
+      if (codigo != QVARQ_OK) {
+        (void)complementos.Fecha();
+        return codigo;
+      }
+      codigo = complementos.LeBytes(sizeof lido - 1, lido);
+      if (codigo != QVARQ_OK && codigo != QVARQ_ENDOFFILE) {
+        (void)complementos.Fecha();
+        return codigo;
+      }
+      const std::string complemento = ComplementoLido(lido, sizeof lido);
+
+      // The memo: the standard history expanded with the complement and the
+      // names of the two accounts.
+      _REG_HISTORICOPS padrao{};
+      (void)historico.Le(registro.iHistorico, &padrao);
+      const std::string memo = MemoIN86(TextoDoCampo(padrao.cTexto), complemento,
+                                        NomeConta(contas, registro.lContaDebito),
+                                        NomeConta(contas, registro.lContaCredito));
+
+      RegistroCNCO registro_cnco;
+      MontaCNCO(formas, chave, registro, numera != 0, memo, registro_cnco);
+      const std::string_view debito = TextoDoCampo(contas.Conta(registro.lContaDebito)->cCodigo);
+      const std::string_view credito = TextoDoCampo(contas.Conta(registro.lContaCredito)->cCodigo);
+      if (registro.lContaDebito != 0) {
+        LadoCNCO(debito, credito, 'D', registro_cnco);
+        if (registro.cyValor > 0) {
+          if (codigo = cnco.Grava(registro_cnco); codigo != QVARQ_OK) return codigo;
+        }
+      }
+      if (registro.lContaCredito != 0) {
+        LadoCNCO(credito, debito, 'C', registro_cnco);
+        if (registro.cyValor > 0) {
+          if (codigo = cnco.Grava(registro_cnco); codigo != QVARQ_OK) return codigo;
+        }
+      }
+    }
+
+    // 4.6.
+    if (!unico) {
+      if (const int32_t codigo = cnco.Fecha(); codigo != QVARQ_OK) return codigo;
+    }
+    (void)lancamentos->EncerraMes();  // slot 3
+    (void)complementos.Fecha();
+  }
+
+  // 5.
+  if (unico) {
+    if (const int32_t codigo = cnco.Fecha(); codigo != QVARQ_OK) return codigo;
+  }
+
+  // 6. Balances, appended line by line.
+  CQVArqEx arquivo;
+  std::string caminho_cnsa;
+  std::string nome_cnsa;
+  if (unico) {
+    nome_cnsa = "CNSA" + ano + ".txt";
+    caminho_cnsa = diretorio + nome_cnsa;
+    ListaArquivo(lista, nome_cnsa);
+    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho_cnsa); codigo != QVARQ_OK) {
+      return codigo;
+    }
+  }
+  const uint32_t capacidade = static_cast<uint32_t>(contas.indice.size());
+  std::vector<REG_SALDO_IN68_PS> registros;
+  std::string linha;
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+    if (!unico) {
+      nome_cnsa = "CNSA" + FormataMesMMAA(mes.mes) + ".txt";
+      caminho_cnsa = diretorio + nome_cnsa;
+      ListaArquivo(lista, nome_cnsa);
+      if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho_cnsa); codigo != QVARQ_OK) {
+        return codigo;
+      }
+    }
+    registros.clear();
+    registros.resize(capacidade, REG_SALDO_IN68_PS{});
+    uint32_t lidos = 0;
+    (void)saldos->LeSaldos(mes.primeiro_dia, mes.ultimo_dia, capacidade, &lidos,  // slot 42
+                           registros.data(), 0);
+    const std::string data = FormataDiaDDMMAAAA(mes.primeiro_dia);
+    for (uint32_t i = 0; i < lidos && i < capacidade; ++i) {
+      const REG_SALDO_IN68_PS& saldo = registros[i];
+      const _RegContaPS* conta = contas.Conta(saldo.lConta);
+      if (conta == nullptr) return SaldoForaDoPlano(nome_cnsa, saldo.lConta);
+      MontaLinhaCNSA(data, TextoDoCampo(conta->cCodigo), saldo, linha);
+      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho_cnsa, linha);
+          codigo != QVARQ_OK) {
+        return codigo;
+      }
+    }
+  }
+
+  // 7. The chart, held open while it is written. One date of update for the
+  // whole file: the clock is read once.
+  ListaArquivo(lista, kArquivoPlano);
+  if (const int32_t codigo = arquivo.Abre(diretorio + kArquivoPlano, 'C',
+                                          static_cast<int32_t>(kTamanhoCNPlano), false, true);
+      codigo != QVARQ_OK) {
+    return codigo;
+  }
+  const std::string hoje = SoDigitos(DataHoje(true, m_relogio));
+  std::string titulo = kTituloVazio;  // the saved title text
+  for (const _REGCON_INDEXPS& entrada : contas.indice) {
+    // 7.1 and 7.2.
+    _RegContaPS pai{};
+    const _RegContaPS& conta = *contas.Conta(ChaveDoIndice(entrada));
+    if (conta.lContaPai != 0) {
+      if (hr = plano.Le(conta.lContaPai, &pai); hr != S_OK) return ComBitsDeArquivo(hr);
+    }
+    // 7.3.
+    std::string campo;
+    RegistroCNPlano registro;
+    AcrescentaDireita(campo, hoje, 8);
+    registro.Poe(1, 8, campo);
+    campo.clear();
+    AcrescentaEsquerda(campo, TextoDoCampo(conta.cCodigo), 28);
+    registro.Poe(9, 28, campo);
+    registro.Poe(37, 1, conta.cTipo == 'T' ? "S" : "A");
+    campo.clear();
+    AcrescentaEsquerda(campo, TextoDoCampo(pai.cCodigo), 28);
+    registro.Poe(38, 28, campo);
+    // 7.4. Before any title account the saved title is empty: 28 blanks.
+    if (conta.cTipo == 'S') {
+      campo.clear();
+      AcrescentaEsquerda(campo, titulo, 28);
+      registro.Poe(38, 28, campo);
+    } else if (conta.cTipo == 'T') {
+      titulo.assign(registro.bytes + 37, 28);
+    }
+    // 7.5.
+    campo.clear();
+    AcrescentaEsquerda(campo, TextoDoCampo(conta.cNome), 45);
+    registro.Poe(66, 45, campo);
+    registro.Poe(111, 2, "\r\n");
+    if (const int32_t codigo = GravaNoFim(arquivo, registro.bytes, sizeof registro.bytes);
+        codigo != QVARQ_OK) {
+      return ComBitsDeArquivo(codigo);
+    }
+  }
+  (void)arquivo.Fecha();
+
+  // 8. The services are released as the run ends.
+  return S_OK;
+}

@@ -1,0 +1,154 @@
+// The IN86 accounting files of the fixture company against their golden
+// files (monthly with numbered entries, and one file for the period without
+// numbers), the yearly names, the complement that lies beyond its file, the
+// memo that keeps no line feed, and an account the chart does not list.
+#include <filesystem>
+
+#include "common/files/file_codes.h"
+#include "platform/eventlog/eventlog.h"
+#include "server/generators/accounting/contabil_teste.h"
+#include "server/generators/accounting/linhas_in86.h"
+#include "server/generators/accounting/servicos_desviados.h"
+
+namespace qv::contabilidade::teste {
+namespace {
+
+class IN86Test : public ContabilTeste {
+ protected:
+  void SetUp() override {
+    ContabilTeste::SetUp();
+    Sessao(86);
+  }
+
+  // The fixture again, with the company's entries not numbered.
+  void SemNumeracao() {
+    std::string json = LeArquivo(DadosDeTeste("empresa_contabil.json"));
+    const std::string numera = "\"numera_lancamentos\": true";
+    ASSERT_NE(json.find(numera), std::string::npos);
+    json.replace(json.find(numera), numera.size(), "\"numera_lancamentos\": false");
+    std::string mensagem;
+    OpcoesImportacao opcoes;
+    opcoes.substituir = true;
+    ASSERT_EQ(ImportaEmpresaTexto(json, opcoes, mensagem, &importada_), S_OK) << mensagem;
+    Sessao(86);
+  }
+
+  // The records of an entries file, each of 286 bytes.
+  std::vector<std::string> Registros(const std::string& nome) const {
+    const std::string conteudo = Gerado(nome);
+    EXPECT_EQ(conteudo.size() % kTamanhoCNCO, 0u) << nome;
+    std::vector<std::string> registros;
+    for (size_t i = 0; i + kTamanhoCNCO <= conteudo.size(); i += kTamanhoCNCO) {
+      registros.push_back(conteudo.substr(i, kTamanhoCNCO));
+    }
+    return registros;
+  }
+};
+
+// January: a debit-only entry whose history is 0 (the memo is its two-line
+// complement), numbers 57 and 11..15, negative and zero amounts (no
+// records), "*D P/ *C" with both accounts and with the credit side missing.
+// February: an expansion longer than the memo, an empty template with three
+// lines, entry number 1234567. The chart: an "S" account before any title
+// account, one after, a name longer than its 45 bytes, a code longer than
+// 28. The chart is dated by the still clock: 18/12/2026.
+TEST_F(IN86Test, MonthlyFilesOfTheFixtureMatchTheirGoldenFiles) {
+  ASSERT_EQ(Gera86(kJan2025, kMar2025, 0), S_OK);
+  const char* nomes[] = {"CNCO0125.txt", "CNCO0225.txt", "CNCO0325.txt", "CNSA0125.txt",
+                         "CNSA0225.txt", "CNSA0325.txt", "CNPlano.txt"};
+  std::string lista;
+  for (const char* nome : nomes) {
+    lista += std::string(nome) + "\r";
+    EXPECT_TRUE(IgualAoGolden(Diretorio() + nome, std::string("in86/") + nome));
+  }
+  EXPECT_EQ(Lista(), lista);
+  EXPECT_EQ(DiretorioDevolvido(), Diretorio());
+}
+
+TEST_F(IN86Test, OneFileForThePeriodWithoutEntryNumbers) {
+  SemNumeracao();
+  ASSERT_EQ(Gera86(kJan2025, kMar2025, 1), S_OK);
+  EXPECT_EQ(Lista(), "CNCO2025.txt\rCNSA2025.txt\rCNPlano.txt\r");
+  EXPECT_TRUE(IgualAoGolden(Diretorio() + "CNCO2025.txt", "in86_unico/CNCO2025.txt"));
+  EXPECT_TRUE(IgualAoGolden(Diretorio() + "CNSA2025.txt", "in86_unico/CNSA2025.txt"));
+  for (const std::string& registro : Registros("CNCO2025.txt")) {
+    EXPECT_EQ(registro.substr(122, 12), std::string(12, ' '));
+  }
+}
+
+// Every record of every entries file is one line of 286 bytes: the memos of
+// entries 11 and 21 came from multi-line complements with an empty template.
+TEST_F(IN86Test, NoMemoKeepsALineFeed) {
+  ASSERT_EQ(Gera86(kJan2025, kFev2025, 0), S_OK);
+  for (const char* nome : {"CNCO0125.txt", "CNCO0225.txt"}) {
+    const std::string conteudo = Gerado(nome);
+    size_t linhas = 0;
+    for (size_t i = 0; i < conteudo.size(); ++i) {
+      if (conteudo[i] != '\n') continue;
+      ++linhas;
+      EXPECT_EQ((i + 1) % kTamanhoCNCO, 0u) << nome << ": a line ends at byte " << i;
+    }
+    EXPECT_EQ(linhas * kTamanhoCNCO, conteudo.size()) << nome;
+  }
+  const std::vector<std::string> janeiro = Registros("CNCO0125.txt");
+  ASSERT_FALSE(janeiro.empty());
+  EXPECT_EQ(janeiro[0].substr(134, 31), "PAGAMENTO EM DINHEIRO RECIBO 77");
+}
+
+TEST_F(IN86Test, YearlyAndMonthlyNamesOfAPeriodAcrossTwoYears) {
+  const uint16_t nov2003 = MesParaNumero(11, 2003);
+  const uint16_t fev2004 = MesParaNumero(2, 2004);
+  ASSERT_EQ(Gera86(nov2003, fev2004, 1), S_OK);
+  EXPECT_EQ(Lista(), "CNCO2003.txt\rCNSA2003.txt\rCNPlano.txt\r");
+  ASSERT_EQ(Gera86(nov2003, fev2004, 0), S_OK);
+  EXPECT_EQ(Lista(),
+            "CNCO1103.txt\rCNCO1203.txt\rCNCO0104.txt\rCNCO0204.txt\r"
+            "CNSA1103.txt\rCNSA1203.txt\rCNSA0104.txt\rCNSA0204.txt\rCNPlano.txt\r");
+}
+
+// The complement file of February ends before the complement of entry 22:
+// the run ends with the end-of-file status after entries 20 and 21 were
+// written.
+TEST_F(IN86Test, AComplementBeyondTheEndOfItsFileEndsTheRun) {
+  const std::string cnlh = DiretorioContabil() + "CNLH0225.DAT";
+  const std::string conteudo = LeArquivo(cnlh);
+  ASSERT_GE(conteudo.size(), 2u);
+  const size_t inicio_do_ultimo = conteudo.rfind('\r', conteudo.size() - 2) + 1;
+  std::filesystem::resize_file(cnlh, inicio_do_ultimo);
+
+  SaidasIntactas saidas;
+  CINContabilidade contabilidade(base_, relogio_);
+  EXPECT_EQ(contabilidade.GeraArquivos86("CN", kJan2025, kFev2025, &saidas.diretorio,
+                                         &saidas.arquivos, 0),
+            QVARQ_ENDOFFILE);
+  EXPECT_TRUE(saidas.Intactas());
+  EXPECT_TRUE(IgualAoGolden(Diretorio() + "CNCO0125.txt", "in86/CNCO0125.txt"));
+  const std::string fevereiro = LeArquivo(DadosDeTeste("golden/in86/CNCO0225.txt"));
+  EXPECT_EQ(Gerado("CNCO0225.txt"), fevereiro.substr(0, 4 * kTamanhoCNCO));
+  EXPECT_FALSE(Existe("CNSA0125.txt"));
+}
+
+TEST_F(IN86Test, AnEntryWhoseAccountTheChartLacksEndsTheRun) {
+  ServicoDesviado plano(CLSID_QVDF_Plano, Desvio{.conta_omitida = 7});
+  ASSERT_EQ(plano.resultado(), S_OK);
+  SaidasIntactas saidas;
+  CINContabilidade contabilidade(base_, relogio_);
+  EXPECT_EQ(contabilidade.GeraArquivos86("CN", kJan2025, kJan2025, &saidas.diretorio,
+                                         &saidas.arquivos, 0),
+            QVCN_E_CONTA_FORA_DO_PLANO);
+  EXPECT_TRUE(saidas.Intactas());
+  const std::vector<std::string> registros = Registros("CNCO0125.txt");
+  ASSERT_EQ(registros.size(), 1u);  // entry 11 came before entry 10
+  EXPECT_EQ(registros[0].substr(110, 12), "0125-0000011");
+
+  std::vector<qv::eventlog::Entry> eventos;
+  ASSERT_EQ(qv::eventlog::ReadAll(eventos), ERROR_SUCCESS);
+  ASSERT_FALSE(eventos.empty());
+  ASSERT_EQ(eventos.back().strings.size(), 1u);
+  const std::string texto = qv::text::Cp1252ToUtf8(eventos.back().strings[0]);
+  EXPECT_NE(texto.find("lançamento de chave 10 (CNCO0125.txt)"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("a conta de chave 7,"), std::string::npos) << texto;
+}
+
+}  // namespace
+}  // namespace qv::contabilidade::teste

@@ -1,0 +1,69 @@
+#include "suite/standin/banco_empresa.h"
+
+#include "common/env/codigo_empresa.h"
+#include "common/env/registry_paths.h"
+#include "platform/registry/registry.h"
+#include "platform/text/cp1252.h"
+#include "suite/standin/esquema.h"
+#include "suite/suite_results.h"
+
+namespace qv::suite {
+
+HRESULT CaminhoBancoEmpresa(std::string_view empresa, std::string& caminho) {
+  // A code that could not name one key (a "\" would reach a subkey) is a
+  // company nobody registered.
+  if (!CodigoEmpresaValido(empresa)) return QVDB_E_EMPRESA;
+  std::string chave = std::string(kChaveEmpresas) + "\\";
+  chave.append(empresa);
+  qv::registry::Key empresas;
+  if (qv::registry::Key::Open(qv::registry::Root::LocalMachine, chave, empresas) != ERROR_SUCCESS) {
+    return QVDB_E_EMPRESA;
+  }
+  std::string valor;
+  if (empresas.QueryString(kValorBanco, valor) != ERROR_SUCCESS || valor.empty()) {
+    return QVDB_E_EMPRESA;
+  }
+  caminho = qv::text::Cp1252ToUtf8(valor);
+  return S_OK;
+}
+
+CBancoEmpresa::~CBancoEmpresa() {
+  // A read transaction has nothing to keep: its end only lets the snapshot go.
+  if (em_transacao_) (void)banco_.Executa("COMMIT");
+}
+
+HRESULT CBancoEmpresa::Abre(std::string_view empresa) {
+  if (banco_.Aberto()) return E_UNEXPECTED;
+  std::string caminho;
+  if (HRESULT hr = CaminhoBancoEmpresa(empresa, caminho); FAILED(hr)) return hr;
+  // Read-write without create: a missing file is a failure, never a new
+  // empty database, and a database in WAL mode can be read whatever state
+  // its -wal and -shm files are in. query_only keeps the services from
+  // writing.
+  if (banco_.Abre(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
+    return QVDB_E_BANCO;
+  }
+  // The generators read one record per call, hundreds of thousands of times
+  // a run and in any order: the pages come from memory, not from a read(2)
+  // each (a 64 MiB cache, and the file mapped).
+  if (banco_.Executa("PRAGMA foreign_keys = ON; PRAGMA query_only = ON; "
+                     "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456") != SQLITE_OK) {
+    return QVDB_E_BANCO;
+  }
+  CComando versao;
+  if (versao.Prepara(banco_, "PRAGMA user_version") != SQLITE_OK || versao.Passo() != SQLITE_ROW) {
+    return QVDB_E_BANCO;
+  }
+  if (versao.Inteiro(0) != kVersaoEsquema) return QVDB_E_VERSAO;
+  if (banco_.Executa("BEGIN") != SQLITE_OK) return QVDB_E_BANCO;
+  em_transacao_ = true;
+  // BEGIN defers the snapshot to the first read; take it now.
+  if (banco_.Executa("SELECT count(*) FROM empresa") != SQLITE_OK) return QVDB_E_BANCO;
+  return S_OK;
+}
+
+HRESULT PreparaComando(CBancoEmpresa& banco, CComando& comando, std::string_view sql) {
+  return comando.Prepara(banco.banco(), sql) == SQLITE_OK ? S_OK : QVDB_E_BANCO;
+}
+
+}  // namespace qv::suite

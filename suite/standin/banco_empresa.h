@@ -1,0 +1,52 @@
+// A service's view of one company's database: found through the registry
+// (SOFTWARE\Corvena\Empresas\<code>, value "Banco"), opened for reading with
+// foreign keys on, and held inside one read transaction from Abre to the
+// object's end, so that every call of the service reads the same snapshot
+// and no call pays for a transaction of its own.
+//
+//   CBancoEmpresa banco;
+//   HRESULT hr = banco.Abre(empresa);        // QVDB_E_EMPRESA, QVDB_E_BANCO, QVDB_E_VERSAO
+//   CComando conta;
+//   if (SUCCEEDED(hr) && conta.Prepara(banco.banco(), "...") != SQLITE_OK) hr = QVDB_E_BANCO;
+//
+// Declare the statements after the CBancoEmpresa that they use. One thread at
+// a time per object.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/com/bstr.h"
+#include "platform/com/hresult.h"
+#include "suite/standin/sqlite.h"
+
+namespace qv::suite {
+
+// The path (UTF-8) of a company's database, from the registry: S_OK, or
+// QVDB_E_EMPRESA when the code cannot name a company or names none.
+[[nodiscard]] HRESULT CaminhoBancoEmpresa(std::string_view empresa, std::string& caminho);
+
+class CBancoEmpresa {
+ public:
+  CBancoEmpresa() = default;
+  // Ends the read transaction and closes the connection.
+  ~CBancoEmpresa();
+  CBancoEmpresa(const CBancoEmpresa&) = delete;
+  CBancoEmpresa& operator=(const CBancoEmpresa&) = delete;
+
+  // Opens the database of `empresa` (code page 1252) and begins the read
+  // transaction. Once only per object.
+  [[nodiscard]] HRESULT Abre(std::string_view empresa);
+  [[nodiscard]] HRESULT Abre(BSTR empresa) { return Abre(qv::com::BstrToCp1252(empresa)); }
+
+  CBanco& banco() { return banco_; }
+
+ private:
+  CBanco banco_;
+  bool em_transacao_ = false;  // true between a successful BEGIN and the end
+};
+
+// Prepares `sql` on an open company database: S_OK or QVDB_E_BANCO.
+[[nodiscard]] HRESULT PreparaComando(CBancoEmpresa& banco, CComando& comando, std::string_view sql);
+
+}  // namespace qv::suite

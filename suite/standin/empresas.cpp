@@ -1,0 +1,52 @@
+#include "suite/standin/empresas.h"
+
+#include "common/env/registry_paths.h"
+#include "platform/registry/registry.h"
+#include "platform/text/cp1252.h"
+#include "suite/standin/banco_empresa.h"
+#include "suite/standin/esquema.h"
+
+namespace {
+
+// The name in the company's database, read through the services' own path.
+HRESULT LeNome(const std::string& codigo_cp1252, std::string& nome) {
+  qv::suite::CBancoEmpresa banco;
+  if (HRESULT hr = banco.Abre(codigo_cp1252); FAILED(hr)) return hr;
+  qv::suite::CComando comando;
+  if (HRESULT hr = qv::suite::PreparaComando(banco, comando, "SELECT nome FROM empresa");
+      FAILED(hr)) {
+    return hr;
+  }
+  if (comando.Passo() == SQLITE_ROW) nome = comando.Texto(0);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas) {
+  using qv::registry::Key;
+  empresas.clear();
+  Key raiz;
+  const auto aberta = Key::Open(qv::registry::Root::LocalMachine, kChaveEmpresas, raiz);
+  if (aberta == ERROR_FILE_NOT_FOUND) return S_OK;
+  std::vector<std::string> codigos;
+  if (aberta != ERROR_SUCCESS || raiz.EnumSubkeys(codigos) != ERROR_SUCCESS) return E_FAIL;
+  for (const std::string& codigo : codigos) {
+    EmpresaCadastrada empresa;
+    empresa.codigo = qv::text::Cp1252ToUtf8(codigo);
+    Key chave;
+    if (Key::Open(qv::registry::Root::LocalMachine, std::string(kChaveEmpresas) + "\\" + codigo,
+                  chave) == ERROR_SUCCESS) {
+      std::string valor;
+      if (chave.QueryString("IN", valor) == ERROR_SUCCESS) {
+        empresa.diretorio = qv::text::Cp1252ToUtf8(valor);
+      }
+      if (chave.QueryString(qv::suite::kValorBanco, valor) == ERROR_SUCCESS) {
+        empresa.banco = qv::text::Cp1252ToUtf8(valor);
+      }
+    }
+    empresa.estado = LeNome(codigo, empresa.nome);
+    empresas.push_back(std::move(empresa));
+  }
+  return S_OK;
+}

@@ -1,0 +1,43 @@
+// What the importer writes for a company it has read: the database, the
+// accounting complement files and the properties files, each into the
+// company's directory under construction. Every function returns S_OK or
+// QVIMP_E_GRAVACAO with `mensagem` naming the file and the failure (UTF-8).
+// Internal to the importer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/com/hresult.h"
+#include "suite/standin/importador/modelo.h"
+
+namespace qv::suite::importador {
+
+struct ArquivoMontado {
+  std::string nome;      // file name, e.g. "CNLH0325.DAT"
+  std::string conteudo;  // its bytes
+};
+
+// Lays every entry's complement out in the complement file of its month
+// ("CNLH" + MMYY + ".DAT"): the complements of a month follow each other in
+// the order the entries service lists them (date, then key), each ended by a
+// CR. Sets each entry's posicao_complemento to its offset in its file.
+std::vector<ArquivoMontado> MontaComplementos(DescricaoEmpresa& descricao);
+
+// The 312-byte record of InMestre.dat and the 120-byte record of
+// InMestreCpl.dat: the properties at their offsets, texts zero-padded.
+std::string MontaInMestre(const PropriedadesLidas& propriedades);
+std::string MontaInMestreCpl(const PropriedadesLidas& propriedades);
+
+// Creates the file `caminho` (UTF-8) through the suite's record files (mode
+// "C") with `conteudo` as its bytes.
+[[nodiscard]] HRESULT GravaArquivo(const std::string& caminho, const std::string& conteudo,
+                                   int32_t tamanho_registro, std::string& mensagem);
+
+// Creates the database at `caminho` (UTF-8; no file may be there) with the
+// schema and every record of the description, in WAL mode, in one
+// transaction.
+[[nodiscard]] HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho,
+                                 std::string& mensagem);
+
+}  // namespace qv::suite::importador

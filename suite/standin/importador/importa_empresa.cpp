@@ -1,0 +1,158 @@
+#include "suite/standin/importador/importa_empresa.h"
+
+#include <cctype>
+#include <fstream>
+#include <new>
+#include <sstream>
+
+#include "platform/home/home.h"
+#include "suite/standin/esquema.h"
+#include "suite/standin/importador/grava.h"
+#include "suite/standin/importador/instalacao.h"
+#include "suite/standin/importador/le_descricao.h"
+#include "suite/suite_results.h"
+
+namespace qv::suite::importador {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDiretorioIN[] = "IN";
+constexpr char kDiretorioContabil[] = "CN";
+constexpr int32_t kRegistroComplemento = 1;
+
+fs::path DiretorioBase(const OpcoesImportacao& opcoes) {
+  if (!opcoes.diretorio_base.empty()) return fs::path(opcoes.diretorio_base);
+  return fs::path(qv::platform::CorvenaHome()) / "empresas";
+}
+
+std::string Maiusculas(std::string texto) {
+  for (char& c : texto) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return texto;
+}
+
+// Writes the company's files into `raiz`, the directory under construction.
+HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& mensagem) {
+  std::error_code erro;
+  std::vector<std::string> pastas = {kDiretorioIN};
+  pastas.insert(pastas.end(), d.empresa.modulos.begin(), d.empresa.modulos.end());
+  for (const std::string& pasta : pastas) {
+    if (!fs::create_directory(raiz / pasta, erro)) {
+      mensagem = "não foi possível criar " + (raiz / pasta).string() + ": " + erro.message();
+      return QVIMP_E_GRAVACAO;
+    }
+  }
+  // The offsets go into the database, so the complements are laid out first.
+  const std::vector<ArquivoMontado> complementos = MontaComplementos(d);
+  if (HRESULT hr = GravaBanco(d, (raiz / kArquivoBanco).string(), mensagem); FAILED(hr)) return hr;
+  for (const ArquivoMontado& arquivo : complementos) {
+    const fs::path caminho = raiz / kDiretorioContabil / arquivo.nome;
+    if (HRESULT hr =
+            GravaArquivo(caminho.string(), arquivo.conteudo, kRegistroComplemento, mensagem);
+        FAILED(hr)) {
+      return hr;
+    }
+  }
+  const fs::path in = raiz / kDiretorioIN;
+  if (HRESULT hr = GravaArquivo((in / "InMestre.dat").string(), MontaInMestre(d.propriedades),
+                                static_cast<int32_t>(kTamanhoInMestre), mensagem);
+      FAILED(hr)) {
+    return hr;
+  }
+  if (d.propriedades.complementar) {
+    return GravaArquivo((in / "InMestreCpl.dat").string(), MontaInMestreCpl(d.propriedades),
+                        static_cast<int32_t>(kTamanhoInMestreCpl), mensagem);
+  }
+  return S_OK;
+}
+
+HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::string& mensagem,
+                EmpresaImportada* importada) {
+  Json raiz;
+  if (!AnalisaJson(json, raiz, mensagem)) return QVIMP_E_DADOS;
+  DescricaoEmpresa descricao;
+  CLeitorJson leitor;
+  if (!LeDescricao(raiz, leitor, descricao)) {
+    mensagem = leitor.Erro();
+    return QVIMP_E_DADOS;
+  }
+  raiz = Json();  // the description holds everything now
+
+  const std::string& codigo = descricao.empresa.codigo;
+  CInstalacao instalacao(DiretorioBase(opcoes), codigo, Maiusculas(codigo), opcoes.substituir);
+  if (HRESULT hr = instalacao.Prepara(mensagem); FAILED(hr)) return hr;
+  if (HRESULT hr = GravaEmpresa(descricao, instalacao.Temporario(), mensagem); FAILED(hr)) {
+    return hr;
+  }
+
+  // The registry names the final places, where the move puts the files.
+  std::vector<std::pair<std::string, std::string>> valores(1);
+  valores[0].first = kValorBanco;
+  if (!CInstalacao::ParaRegistro(instalacao.Final() / kArquivoBanco, false, valores[0].second)) {
+    mensagem = "o caminho do banco tem caracteres fora da página de código 1252";
+    return QVIMP_E_GRAVACAO;
+  }
+  std::vector<std::string> pastas = {kDiretorioIN};
+  pastas.insert(pastas.end(), descricao.empresa.modulos.begin(), descricao.empresa.modulos.end());
+  for (const std::string& pasta : pastas) {
+    std::string valor;
+    (void)CInstalacao::ParaRegistro(instalacao.Final() / pasta, true, valor);
+    valores.emplace_back(pasta, valor);
+  }
+  if (HRESULT hr = instalacao.Conclui(valores, mensagem); FAILED(hr)) return hr;
+
+  EmpresaImportada resultado;
+  resultado.codigo = codigo;
+  resultado.diretorio = instalacao.Final().string() + "/";
+  resultado.contas = descricao.contas.size();
+  resultado.historicos = descricao.historicos.size();
+  resultado.lancamentos = descricao.lancamentos.size();
+  const auto quantos = [](size_t n, const char* um, const char* varios) {
+    return std::to_string(n) + " " + (n == 1 ? um : varios);
+  };
+  mensagem = "empresa " + codigo + " importada em " + resultado.diretorio + " (" +
+             quantos(resultado.contas, "conta", "contas") + ", " +
+             quantos(resultado.historicos, "histórico", "históricos") + ", " +
+             quantos(resultado.lancamentos, "lançamento", "lançamentos") + ")";
+  if (importada != nullptr) *importada = std::move(resultado);
+  return S_OK;
+}
+
+}  // namespace
+
+}  // namespace qv::suite::importador
+
+HRESULT ImportaEmpresaTexto(std::string_view json, const OpcoesImportacao& opcoes,
+                            std::string& mensagem, EmpresaImportada* importada) {
+  mensagem.clear();
+  try {
+    return qv::suite::importador::Importa(json, opcoes, mensagem, importada);
+  } catch (const std::bad_alloc&) {
+    mensagem = "memória insuficiente para importar a empresa";
+    return E_OUTOFMEMORY;
+  } catch (const std::exception& e) {
+    mensagem = std::string("falha inesperada na importação: ") + e.what();
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT ImportaEmpresa(const std::string& caminho_json, const OpcoesImportacao& opcoes,
+                       std::string& mensagem, EmpresaImportada* importada) {
+  mensagem.clear();
+  std::string texto;
+  try {
+    std::ifstream arquivo(caminho_json, std::ios::binary);
+    std::ostringstream conteudo;
+    if (arquivo) conteudo << arquivo.rdbuf();
+    if (!arquivo || arquivo.bad()) {
+      mensagem = "não foi possível ler " + caminho_json;
+      return QVIMP_E_ARQUIVO;
+    }
+    texto = std::move(conteudo).str();
+  } catch (const std::exception&) {
+    mensagem = "não foi possível ler " + caminho_json;
+    return QVIMP_E_ARQUIVO;
+  }
+  return ImportaEmpresaTexto(texto, opcoes, mensagem, importada);
+}

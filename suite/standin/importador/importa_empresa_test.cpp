@@ -1,0 +1,243 @@
+// A good import, read back from the registry, the files and the services;
+// replacing a company; and a failure late in the import leaving nothing
+// behind.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/env/registry_paths.h"
+#include "platform/com/class_table.h"
+#include "platform/registry/registry.h"
+#include "suite/chart_services.h"
+#include "suite/company_service.h"
+#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresas.h"
+#include "suite/standin/sqlite.h"
+#include "suite/suite_results.h"
+
+namespace qv::suite::teste {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::string Conteudo(const fs::path& caminho) {
+  std::ifstream arquivo(caminho, std::ios::binary);
+  std::ostringstream texto;
+  texto << arquivo.rdbuf();
+  return texto.str();
+}
+
+// The values of the company's registry key, or {} without the key.
+std::vector<std::pair<std::string, std::string>> Valores(const std::string& codigo) {
+  qv::registry::Key chave;
+  std::vector<std::pair<std::string, std::string>> valores;
+  if (qv::registry::Key::Open(qv::registry::Root::LocalMachine,
+                              std::string(kChaveEmpresas) + "\\" + codigo,
+                              chave) == ERROR_SUCCESS) {
+    EXPECT_EQ(chave.EnumValues(valores), ERROR_SUCCESS);
+  }
+  return valores;
+}
+
+// The company's name as the company service gives it.
+std::u16string NomeNoServico(const char16_t* codigo) {
+  ComPtr<IQVDF_Empresa> empresa;
+  EXPECT_EQ(CoCreateInstance(CLSID_QVDF_Empresa, nullptr, CLSCTX_SERVER, IID_IQVDF_Empresa,
+                             empresa.ReceiveVoid()),
+            S_OK);
+  CComBSTR texto(codigo), nome;
+  if (empresa->Abre(texto, 1, 1) != S_OK) return u"(not open)";
+  EXPECT_EQ(empresa->LeNome(kEmpresaMatriz, nome.Receive(), 0), S_OK);
+  return std::u16string(nome.get(), nome.Length());
+}
+
+OpcoesImportacao Substituindo() {
+  OpcoesImportacao opcoes;
+  opcoes.substituir = true;
+  return opcoes;
+}
+
+class ImportacaoTest : public EmpresaTeste {
+ protected:
+  fs::path Raiz() const { return fs::path(home_.dir()) / "empresas" / "PEQ_1"; }
+};
+
+TEST_F(ImportacaoTest, RegistryValuesNameTheCompanysPlaces) {
+  const std::string raiz = Raiz().string();
+  EXPECT_EQ(importada_.diretorio, raiz + "/");
+  EXPECT_EQ(Valores(kCodigo),
+            (std::vector<std::pair<std::string, std::string>>{{"Banco", raiz + "/empresa.db"},
+                                                              {"IN", raiz + "/IN/"},
+                                                              {"CN", raiz + "/CN/"},
+                                                              {"FN", raiz + "/FN/"}}));
+  std::string diretorio;
+  ASSERT_EQ(DiretorioEmpresa("IN", kCodigo, diretorio), 1);
+  EXPECT_TRUE(fs::is_directory(diretorio));
+  EXPECT_TRUE(fs::is_directory(Raiz() / "FN"));
+  EXPECT_FALSE(fs::exists(Raiz() / "EF"));
+  // Nothing of the construction is left beside the company.
+  size_t entradas = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Raiz().parent_path())) ++entradas;
+  EXPECT_EQ(entradas, 1u);
+}
+
+TEST_F(ImportacaoTest, ComplementFilesHoldEachComplementAtItsOffset) {
+  // January lists 11, 9, 10 (date, then key): two empty complements, then 10's.
+  EXPECT_EQ(Conteudo(Raiz() / "CN" / "CNLH0125.DAT"), "\r\rNF 123\nCliente Jos\xE9\r");
+  EXPECT_EQ(Conteudo(Raiz() / "CN" / "CNLH0225.DAT"), "\r");
+  EXPECT_EQ(Conteudo(Raiz() / "CN" / "CNLH0325.DAT"), "\r");
+  EXPECT_FALSE(fs::exists(Raiz() / "CN" / "CNLH0425.DAT"));
+}
+
+TEST_F(ImportacaoTest, PropertiesFilesCarryTheFieldsAtTheirOffsets) {
+  const std::string mestre = Conteudo(Raiz() / "IN" / "InMestre.dat");
+  ASSERT_EQ(mestre.size(), 312u);
+  EXPECT_EQ(Em<uint16_t>(mestre.data(), 0), 3);
+  EXPECT_EQ(Em<uint16_t>(mestre.data(), 6), 513);
+  EXPECT_EQ(mestre[8], 'S');
+  EXPECT_EQ(TextoEm(mestre.data(), 9, 40),
+            "Ana L\xFA"
+            "cia");
+  EXPECT_EQ(TextoEm(mestre.data(), 49, 20), "123.456.789-01");
+  // A text that fills its field has no terminator.
+  EXPECT_EQ(mestre.substr(189, 40), "EQUIPAMENTO DE QUARENTA CARACTERES EXATO");
+  EXPECT_EQ(mestre.substr(229), std::string(83, '\0'));
+  const std::string complementar = Conteudo(Raiz() / "IN" / "InMestreCpl.dat");
+  ASSERT_EQ(complementar.size(), 120u);
+  EXPECT_EQ(TextoEm(complementar.data(), 0, 50), "");
+  EXPECT_EQ(TextoEm(complementar.data(), 50, 50), "analista@exemplo.com.br");
+}
+
+TEST_F(ImportacaoTest, DatabaseIsInWalModeWithSoundReferences) {
+  CBanco banco;
+  ASSERT_EQ(banco.Abre((Raiz() / "empresa.db").string(), SQLITE_OPEN_READONLY), SQLITE_OK);
+  const std::pair<const char*, std::string> consultas[] = {
+      {"PRAGMA journal_mode", "wal"},
+      {"SELECT count(*) FROM pragma_foreign_key_check", "0"},
+      {"SELECT group_concat(sistema || direito, ',') FROM direitos", "DF2,DF3,IN1,IN2,IN3,IN4"},
+      {"SELECT group_concat(codigo, ',') FROM modulos", "CN,FN"},
+      {"SELECT valor FROM saldos_iniciais WHERE conta = 2", "-2000000"},
+  };
+  for (const auto& [sql, esperado] : consultas) {
+    CComando comando;
+    ASSERT_EQ(comando.Prepara(banco, sql), SQLITE_OK) << sql;
+    ASSERT_EQ(comando.Passo(), SQLITE_ROW) << sql;
+    EXPECT_EQ(comando.Texto(0), esperado) << sql;
+  }
+}
+
+TEST_F(ImportacaoTest, CompaniesAreListedWithTheirNames) {
+  std::vector<EmpresaCadastrada> empresas;
+  ASSERT_EQ(ListaEmpresas(empresas), S_OK);
+  ASSERT_EQ(empresas.size(), 1u);
+  EXPECT_EQ(empresas[0].codigo, kCodigo);
+  EXPECT_EQ(empresas[0].nome, "Comércio Pequeno Ltda");
+  EXPECT_EQ(empresas[0].diretorio, Raiz().string() + "/IN/");
+  EXPECT_EQ(empresas[0].estado, S_OK);
+}
+
+TEST_F(ImportacaoTest, AnExistingCompanyIsReplacedOnlyWhenAsked) {
+  Json outra = Json::parse(kEmpresaPequena);
+  outra["empresa"]["codigo"] = "PEQ_1";  // the same company: codes ignore case
+  outra["empresa"]["nome"] = "Nova Razão";
+  outra["empresa"]["modulos"] = {"CN", "EF"};
+  outra["lancamentos"].erase(4);  // March's entry
+  std::string mensagem;
+  EXPECT_EQ(ImportaEmpresaTexto(outra.dump(), {}, mensagem), QVIMP_E_EXISTE);
+  EXPECT_EQ(mensagem, "a empresa PEQ_1 já existe; use --substituir para substituí-la");
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Comércio Pequeno Ltda");
+
+  // A service opened before the replacement keeps reading what it opened.
+  ComPtr<IQVDF_Empresa> aberta;
+  ASSERT_EQ(CoCreateInstance(CLSID_QVDF_Empresa, nullptr, CLSCTX_SERVER, IID_IQVDF_Empresa,
+                             aberta.ReceiveVoid()),
+            S_OK);
+  CComBSTR codigo(u"Peq_1");
+  ASSERT_EQ(aberta->Abre(codigo, 1, 1), S_OK);
+
+  ASSERT_EQ(ImportaEmpresaTexto(outra.dump(), Substituindo(), mensagem), S_OK) << mensagem;
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Nova Razão");
+  const std::string raiz = Raiz().string();
+  EXPECT_EQ(Valores("PEQ_1"),
+            (std::vector<std::pair<std::string, std::string>>{{"Banco", raiz + "/empresa.db"},
+                                                              {"IN", raiz + "/IN/"},
+                                                              {"CN", raiz + "/CN/"},
+                                                              {"EF", raiz + "/EF/"}}));
+  EXPECT_FALSE(fs::exists(Raiz() / "FN"));
+  EXPECT_FALSE(fs::exists(Raiz() / "CN" / "CNLH0325.DAT"));
+  size_t entradas = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Raiz().parent_path())) ++entradas;
+  EXPECT_EQ(entradas, 1u);
+
+  CComBSTR nome;
+  ASSERT_EQ(aberta->LeNome(kEmpresaMatriz, nome.Receive(), 0), S_OK);
+  EXPECT_EQ(std::u16string(nome.get(), nome.Length()), u"Comércio Pequeno Ltda");
+}
+
+TEST_F(ImportacaoTest, AFailedRegistryChangeLeavesTheOldCompanyAsItWas) {
+  // A directory where the registry writes its new text makes every change fail.
+  fs::create_directories(home_.dir() + "/registry.reg.tmp/x");
+  Json outra = Json::parse(kEmpresaPequena);
+  outra["empresa"]["nome"] = "Nova Razão";
+  std::string mensagem;
+  EXPECT_EQ(ImportaEmpresaTexto(outra.dump(), Substituindo(), mensagem), QVIMP_E_GRAVACAO);
+  EXPECT_EQ(mensagem.rfind("não foi possível gravar o registro: ", 0), 0u) << mensagem;
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Comércio Pequeno Ltda");
+  EXPECT_EQ(Conteudo(Raiz() / "CN" / "CNLH0325.DAT"), "\r");
+  size_t entradas = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(Raiz().parent_path())) ++entradas;
+  EXPECT_EQ(entradas, 1u);
+}
+
+class ImportacaoNovaTest : public ::testing::Test {
+ protected:
+  qv::testing::TempHome home_;
+};
+
+TEST_F(ImportacaoNovaTest, AFailedRegistryChangeLeavesNothing) {
+  fs::create_directories(home_.dir() + "/registry.reg.tmp/x");
+  std::string mensagem;
+  EXPECT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), QVIMP_E_GRAVACAO);
+  EXPECT_FALSE(fs::exists(home_.dir() + "/empresas"));
+  EXPECT_TRUE(Valores(kCodigo).empty());
+}
+
+TEST_F(ImportacaoNovaTest, ACompanyOfOnlyItsHeader) {
+  const char* kMinima = R"({"empresa": {"codigo": "MIN", "nome": "M",
+                           "periodo": {"inicio": "1927-01-01", "fim": "2026-12-31"}}})";
+  const std::string arquivo = home_.Write("minima.json", kMinima);
+  std::string mensagem;
+  EmpresaImportada importada;
+  ASSERT_EQ(ImportaEmpresa(arquivo, {}, mensagem, &importada), S_OK) << mensagem;
+  EXPECT_EQ(mensagem, "empresa MIN importada em " + importada.diretorio +
+                          " (0 contas, 0 históricos, 0 lançamentos)");
+  EXPECT_EQ(Conteudo(fs::path(importada.diretorio) / "IN" / "InMestre.dat"),
+            std::string(312, '\0'));
+  EXPECT_FALSE(fs::exists(fs::path(importada.diretorio) / "IN" / "InMestreCpl.dat"));
+  EXPECT_EQ(Valores("MIN").size(), 2u);  // Banco and IN only
+
+  ASSERT_EQ(RegistraServicosSuite(), S_OK);
+  ComPtr<IQVDF_Plano> plano;
+  ASSERT_EQ(CoCreateInstance(CLSID_QVDF_Plano, nullptr, CLSCTX_SERVER, IID_IQVDF_Plano,
+                             plano.ReceiveVoid()),
+            S_OK);
+  _REG_ABREPLANOPS abertura{};
+  std::strcpy(abertura.cEmpresa, "MIN");
+  abertura.cPlano = kPlanoContabil;
+  ASSERT_EQ(plano->Abre(abertura), S_OK);
+  uint32_t n = 9;
+  EXPECT_EQ(plano->QuantidadeContas(&n), S_OK);
+  EXPECT_EQ(n, 1u);  // no account: the walk 1 while i < 1 reads none
+  CComBSTR todas(u"X");
+  EXPECT_EQ(plano->ContaIndice(todas, 0, &n), S_OK);
+  EXPECT_EQ(n, 0u);
+  RevogaServicosSuite();
+}
+
+}  // namespace
+}  // namespace qv::suite::teste

@@ -1,0 +1,63 @@
+// Putting a company built in a temporary directory into its place, with its
+// registry values, as one step that can be undone until it is complete.
+//
+//   CInstalacao instalacao(base, "DEMO", "DEMO", substituir);
+//   hr = instalacao.Prepara(mensagem);            // checks, makes the temporary directory
+//   ... write into instalacao.Temporario() ...
+//   hr = instalacao.Conclui(valores, mensagem);   // move, registry, drop the old company
+//
+// Until Conclui succeeds, the destructor removes everything this object made
+// (the temporary directory, and the base directory when it made it and it is
+// left empty) and undoes a move. Paths are UTF-8. Internal to the importer;
+// one thread per object.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/com/hresult.h"
+
+namespace qv::suite::importador {
+
+class CInstalacao {
+ public:
+  // `codigo` names the registry key; `pasta` the directory under `base`.
+  CInstalacao(std::filesystem::path base, std::string codigo, std::string pasta, bool substituir);
+  ~CInstalacao();
+  CInstalacao(const CInstalacao&) = delete;
+  CInstalacao& operator=(const CInstalacao&) = delete;
+
+  // Refuses an existing company (QVIMP_E_EXISTE) unless replacing; makes
+  // the base and the temporary directories.
+  [[nodiscard]] HRESULT Prepara(std::string& mensagem);
+
+  const std::filesystem::path& Temporario() const { return temporario_; }
+  const std::filesystem::path& Final() const { return final_; }
+  // A directory path in the form the registry holds it (code page 1252,
+  // ending in "/"), or false when the path has a character the code page
+  // lacks.
+  static bool ParaRegistro(const std::filesystem::path& caminho, bool barra, std::string& valor);
+
+  // Moves the temporary directory into its place and writes the company's
+  // registry key with `valores` (name, value in code page 1252) in one
+  // change; then removes the replaced company.
+  [[nodiscard]] HRESULT Conclui(const std::vector<std::pair<std::string, std::string>>& valores,
+                                std::string& mensagem);
+
+ private:
+  // S_OK, QVIMP_E_EXISTE (another import got there first) or QVIMP_E_GRAVACAO.
+  [[nodiscard]] HRESULT Move(std::string& mensagem);
+  void DesfazMove();
+
+  std::filesystem::path base_, final_, temporario_;
+  std::string codigo_;
+  bool substituir_;
+  bool base_criada_ = false;      // Prepara made the base directory
+  bool movido_ = false;           // the new company is at final_
+  std::filesystem::path antigo_;  // where the replaced company went; empty if none
+  bool concluido_ = false;        // Conclui succeeded: nothing is undone
+};
+
+}  // namespace qv::suite::importador

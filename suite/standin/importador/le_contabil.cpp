@@ -1,0 +1,220 @@
+// The accounting sections: contas, historicos, saldos_iniciais and
+// lancamentos, and the references between them.
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "suite/records_accounting.h"
+#include "suite/standin/importador/le_descricao.h"
+
+namespace qv::suite::importador {
+
+namespace {
+
+// Where each key was first seen, to name both places of a repeated key.
+using Vistos = std::unordered_map<int64_t, std::string>;
+
+bool Unica(Vistos& vistos, int64_t chave, const std::string& onde, CLeitorJson& leitor,
+           const char* nome, const char* repetida) {
+  const auto [it, nova] = vistos.emplace(chave, onde);
+  if (nova) return true;
+  return leitor.Recusa(onde, std::string(nome) + " " + std::to_string(chave) + " " + repetida +
+                                 " (já em " + it->second + ")");
+}
+
+// A list section of the root: null when absent.
+const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor) {
+  const Json* secao = leitor.Campo(raiz, "$", nome, kOpcional);
+  if (secao != nullptr && !leitor.Lista(*secao, Caminho("$", nome))) return nullptr;
+  return secao;
+}
+
+class CContabil {
+ public:
+  CContabil(CLeitorJson& leitor, DescricaoEmpresa& d) : leitor_(leitor), d_(d) {}
+
+  bool Contas(const Json& lista) {
+    Vistos vistos;
+    for (size_t i = 0; i < lista.size(); ++i) {
+      const Json& no = lista[i];
+      const std::string c = Caminho("$.contas", i);
+      ContaLida conta;
+      int64_t chave = 0, pai = 0;
+      if (!leitor_.Objeto(no, c,
+                          {"chave", "codigo", "classificacao", "nome", "tipo", "pai", "cnpj"}) ||
+          !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, kMaxChaveConta, chave) ||
+          !Unica(vistos, chave, Caminho(c, "chave"), leitor_, "chave", "repetida") ||
+          !leitor_.Texto(no, c, "codigo", kObrigatorio, NaoVazioAte(kMaxCodigoConta),
+                         conta.codigo) ||
+          !leitor_.Texto(no, c, "classificacao", kOpcional, Ate(kMaxClassificacaoConta),
+                         conta.classificacao) ||
+          !leitor_.Texto(no, c, "nome", kObrigatorio, NaoVazioAte(kMaxNomeConta), conta.nome) ||
+          !leitor_.Texto(no, c, "tipo", kObrigatorio, NaoVazioAte(1), conta.tipo) ||
+          !leitor_.Inteiro(no, c, "pai", kOpcional, 0, kMaxChaveConta, pai) ||
+          !leitor_.Texto(no, c, "cnpj", kOpcional, Ate(kMaxCNPJConta), conta.cnpj)) {
+        return false;
+      }
+      if (conta.tipo[0] < 'A' || conta.tipo[0] > 'Z') {
+        return leitor_.Recusa(
+            Caminho(c, "tipo"),
+            "tipo \"" + conta.tipo + "\" deve ser uma letra maiúscula (T: título)");
+      }
+      conta.chave = static_cast<uint32_t>(chave);
+      conta.pai = static_cast<uint32_t>(pai);
+      indice_conta_.emplace(conta.chave, d_.contas.size());
+      d_.contas.push_back(std::move(conta));
+    }
+    // The chart service numbers the accounts 1 to K: a reader that walks the
+    // numbers must meet every account and no gap.
+    std::vector<uint32_t> chaves;
+    for (const ContaLida& conta : d_.contas) chaves.push_back(conta.chave);
+    std::sort(chaves.begin(), chaves.end());
+    for (size_t i = 0; i < chaves.size(); ++i) {
+      if (chaves[i] != i + 1) {
+        return leitor_.Recusa(
+            "$.contas", "as chaves das contas devem ir de 1 a " + std::to_string(chaves.size()) +
+                            " sem lacunas; falta a chave " + std::to_string(i + 1));
+      }
+    }
+    for (size_t i = 0; i < d_.contas.size(); ++i) {
+      const uint32_t pai = d_.contas[i].pai;
+      if (pai != 0 && !indice_conta_.contains(pai)) {
+        return leitor_.Recusa(Caminho(Caminho("$.contas", i), "pai"),
+                              "não existe conta com a chave " + std::to_string(pai));
+      }
+    }
+    return true;
+  }
+
+  bool Historicos(const Json& lista) {
+    for (size_t i = 0; i < lista.size(); ++i) {
+      const Json& no = lista[i];
+      const std::string c = Caminho("$.historicos", i);
+      HistoricoLido historico;
+      int64_t codigo = 0;
+      if (!leitor_.Objeto(no, c, {"codigo", "texto"}) ||
+          !leitor_.Inteiro(no, c, "codigo", kObrigatorio, 1, UINT16_MAX, codigo) ||
+          !Unica(historicos_, codigo, Caminho(c, "codigo"), leitor_, "código", "repetido") ||
+          !leitor_.Texto(no, c, "texto", kObrigatorio, Ate(kMaxTextoHistorico), historico.texto)) {
+        return false;
+      }
+      historico.codigo = static_cast<uint16_t>(codigo);
+      d_.historicos.push_back(std::move(historico));
+    }
+    return true;
+  }
+
+  bool Saldos(const Json& lista) {
+    Vistos vistos;
+    for (size_t i = 0; i < lista.size(); ++i) {
+      const Json& no = lista[i];
+      const std::string c = Caminho("$.saldos_iniciais", i);
+      SaldoLido saldo;
+      int64_t conta = 0;
+      if (!leitor_.Objeto(no, c, {"conta", "valor"}) ||
+          !leitor_.Inteiro(no, c, "conta", kObrigatorio, 1, kMaxChaveConta, conta) ||
+          !Unica(vistos, conta, Caminho(c, "conta"), leitor_, "conta", "repetida") ||
+          !ContaLancavel(conta, Caminho(c, "conta"), "não tem saldo") ||
+          !leitor_.Valor(no, c, "valor", kObrigatorio, saldo.valor)) {
+        return false;
+      }
+      saldo.conta = static_cast<uint32_t>(conta);
+      d_.saldos_iniciais.push_back(saldo);
+    }
+    return true;
+  }
+
+  bool Lancamentos(const Json& lista) {
+    Vistos vistos;
+    d_.lancamentos.reserve(lista.size());
+    for (size_t i = 0; i < lista.size(); ++i) {
+      const Json& no = lista[i];
+      const std::string c = Caminho("$.lancamentos", i);
+      LancamentoLido l;
+      int64_t chave = 0, debito = 0, credito = 0, historico = 0;
+      if (!leitor_.Objeto(no, c,
+                          {"chave", "numero", "data", "debito", "credito", "valor", "historico",
+                           "complemento"}) ||
+          !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave) ||
+          !Unica(vistos, chave, Caminho(c, "chave"), leitor_, "chave", "repetida")) {
+        return false;
+      }
+      // The entry number defaults to the key where the key fits it.
+      int64_t numero = chave;
+      if (!leitor_.Inteiro(no, c, "numero", chave > INT32_MAX, INT32_MIN, INT32_MAX, numero) ||
+          !leitor_.Data(no, c, "data", kObrigatorio, l.data.dia, l.data.iso) ||
+          !leitor_.Inteiro(no, c, "debito", kOpcional, 0, kMaxChaveConta, debito) ||
+          !leitor_.Inteiro(no, c, "credito", kOpcional, 0, kMaxChaveConta, credito) ||
+          !leitor_.Valor(no, c, "valor", kObrigatorio, l.valor) ||
+          !leitor_.Inteiro(no, c, "historico", kOpcional, 0, UINT16_MAX, historico) ||
+          !leitor_.Texto(no, c, "complemento", kOpcional, LinhasAte(kMaxComplemento), l.complemento,
+                         &l.complemento_cp1252)) {
+        return false;
+      }
+      if (debito == 0 && credito == 0) {
+        return leitor_.Recusa(c, "lançamento sem conta de débito nem de crédito");
+      }
+      if ((debito != 0 && !ContaLancavel(debito, Caminho(c, "debito"), "não recebe lançamentos")) ||
+          (credito != 0 &&
+           !ContaLancavel(credito, Caminho(c, "credito"), "não recebe lançamentos"))) {
+        return false;
+      }
+      if (historico != 0 && !historicos_.contains(historico)) {
+        return leitor_.Recusa(Caminho(c, "historico"),
+                              "não existe histórico com o código " + std::to_string(historico));
+      }
+      l.chave = static_cast<uint32_t>(chave);
+      l.numero = static_cast<int32_t>(numero);
+      l.debito = static_cast<uint32_t>(debito);
+      l.credito = static_cast<uint32_t>(credito);
+      l.historico = static_cast<uint16_t>(historico);
+      d_.lancamentos.push_back(std::move(l));
+    }
+    return true;
+  }
+
+ private:
+  // An existing account that is not a title account.
+  bool ContaLancavel(int64_t chave, const std::string& onde, const char* titulo) {
+    const auto it = indice_conta_.find(static_cast<uint32_t>(chave));
+    if (it == indice_conta_.end()) {
+      return leitor_.Recusa(onde, "não existe conta com a chave " + std::to_string(chave));
+    }
+    if (d_.contas[it->second].tipo == "T") {
+      return leitor_.Recusa(onde,
+                            "a conta " + std::to_string(chave) + " é uma conta título e " + titulo);
+    }
+    return true;
+  }
+
+  CLeitorJson& leitor_;
+  DescricaoEmpresa& d_;
+  std::unordered_map<uint32_t, size_t> indice_conta_;  // key -> index in d_.contas
+  Vistos historicos_;                                  // history codes read
+};
+
+}  // namespace
+
+bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao) {
+  CContabil contabil(leitor, descricao);
+  const Json* contas = Secao(raiz, "contas", leitor);
+  if (leitor.Falhou() || (contas != nullptr && !contabil.Contas(*contas))) return false;
+  const Json* historicos = Secao(raiz, "historicos", leitor);
+  if (leitor.Falhou() || (historicos != nullptr && !contabil.Historicos(*historicos))) return false;
+  const Json* saldos = Secao(raiz, "saldos_iniciais", leitor);
+  if (leitor.Falhou() || (saldos != nullptr && !contabil.Saldos(*saldos))) return false;
+  const Json* lancamentos = Secao(raiz, "lancamentos", leitor);
+  if (leitor.Falhou() || (lancamentos != nullptr && !contabil.Lancamentos(*lancamentos))) {
+    return false;
+  }
+  const auto& modulos = descricao.empresa.modulos;
+  if (!descricao.lancamentos.empty() &&
+      std::find(modulos.begin(), modulos.end(), "CN") == modulos.end()) {
+    return leitor.Recusa("$.lancamentos",
+                         "lançamentos exigem o módulo \"CN\" em $.empresa.modulos (os "
+                         "complementos ficam no diretório da contabilidade)");
+  }
+  return true;
+}
+
+}  // namespace qv::suite::importador

@@ -1,0 +1,43 @@
+// Reading a whole company description into a DescricaoEmpresa, section by
+// section, with every check of docs/data-format.md: types, ranges, text
+// rules, unique keys, references between sections. Stops at the first
+// refusal, which the CLeitorJson keeps. Internal to the importer.
+#pragma once
+
+#include <cstddef>
+
+#include "suite/standin/importador/leitor_json.h"
+#include "suite/standin/importador/modelo.h"
+
+namespace qv::suite::importador {
+
+bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+
+// The sections, in the order LeDescricao reads them.
+bool LeEmpresa(const Json& no, CLeitorJson& leitor, EmpresaLida& empresa);
+bool LePropriedades(const Json& no, CLeitorJson& leitor, PropriedadesLidas& propriedades);
+bool LeUsuarios(const Json& no, CLeitorJson& leitor, std::vector<UsuarioLido>& usuarios);
+// contas, historicos, saldos_iniciais and lancamentos of the root object
+// (each optional), checked against each other.
+bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+
+// The text fields of the properties: name, file (false InMestre.dat, true
+// InMestreCpl.dat), offset and width in that file.
+struct CampoPropriedade {
+  const char* nome;
+  bool complementar;
+  size_t posicao;
+  size_t largura;
+};
+inline constexpr CampoPropriedade kCamposTexto[12] = {
+    {"cNomeResponsavel", false, 9, 40},      {"cCPFResponsavel", false, 49, 20},
+    {"cTelefoneResponsavel", false, 69, 20}, {"cFaxResponsavel", false, 89, 20},
+    {"cNomeAnalista", false, 109, 40},       {"cTelefoneAnalista", false, 149, 20},
+    {"cFaxAnalista", false, 169, 20},        {"cEquipamento", false, 189, 40},
+    {"cSistemaOperacional", false, 229, 20}, {"cEmailResponsavel", true, 0, 50},
+    {"cEmailAnalista", true, 50, 50},        {"cMeioFisico", true, 100, 20},
+};
+inline constexpr size_t kTamanhoInMestre = 312;
+inline constexpr size_t kTamanhoInMestreCpl = 120;
+
+}  // namespace qv::suite::importador

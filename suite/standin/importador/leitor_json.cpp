@@ -1,0 +1,209 @@
+#include "suite/standin/importador/leitor_json.h"
+
+#include <set>
+#include <vector>
+
+namespace qv::suite::importador {
+
+namespace {
+
+// Walks the text once, without building anything, for what the parser that
+// builds the tree does not report: a field named twice in one object (it
+// would keep the last silently). Also the first syntax error.
+class CVigia final : public nlohmann::json_sax<Json> {
+ public:
+  std::string erro;  // the first problem found; empty while there is none
+
+  bool null() override { return Elemento(); }
+  bool boolean(bool) override { return Elemento(); }
+  bool number_integer(number_integer_t) override { return Elemento(); }
+  bool number_unsigned(number_unsigned_t) override { return Elemento(); }
+  bool number_float(number_float_t, const string_t&) override { return Elemento(); }
+  bool string(string_t&) override { return Elemento(); }
+  bool binary(binary_t&) override { return Elemento(); }
+  bool start_object(std::size_t) override { return Abre(false); }
+  bool start_array(std::size_t) override { return Abre(true); }
+  bool end_object() override { return Fecha(); }
+  bool end_array() override { return Fecha(); }
+  bool key(string_t& campo) override {
+    Nivel& nivel = niveis_.back();
+    nivel.campo = campo;
+    if (nivel.campos.insert(campo).second) return true;
+    erro = Caminho(CaminhoAte(niveis_.size() - 1), campo) + ": campo repetido no mesmo objeto";
+    return false;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    erro = std::string("$: JSON inválido: ") + e.what();
+    return false;
+  }
+
+ private:
+  struct Nivel {
+    bool lista = false;
+    size_t elementos = 0;          // elements of a list begun so far
+    std::string campo;             // the object's current field
+    std::set<std::string> campos;  // the object's fields so far
+  };
+
+  bool Elemento() {
+    if (!niveis_.empty() && niveis_.back().lista) ++niveis_.back().elementos;
+    return true;
+  }
+  bool Abre(bool lista) {
+    Elemento();
+    niveis_.emplace_back();
+    niveis_.back().lista = lista;
+    return true;
+  }
+  bool Fecha() {
+    niveis_.pop_back();
+    return true;
+  }
+  std::string CaminhoAte(size_t ate) const {
+    std::string caminho = "$";
+    for (size_t i = 0; i < ate; ++i) {
+      caminho = niveis_[i].lista ? Caminho(caminho, niveis_[i].elementos - 1)
+                                 : Caminho(caminho, niveis_[i].campo);
+    }
+    return caminho;
+  }
+
+  std::vector<Nivel> niveis_;
+};
+
+}  // namespace
+
+std::string Caminho(const std::string& base, std::string_view campo) {
+  return base + "." + std::string(campo);
+}
+
+std::string Caminho(const std::string& base, size_t indice) {
+  return base + "[" + std::to_string(indice) + "]";
+}
+
+bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro) {
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  try {
+    CVigia vigia;
+    if (!Json::sax_parse(texto.begin(), texto.end(), &vigia)) {
+      erro = vigia.erro.empty() ? "$: JSON inválido" : vigia.erro;
+      return false;
+    }
+    raiz = Json::parse(texto.begin(), texto.end());
+  } catch (const std::exception& e) {
+    erro = std::string("$: JSON inválido: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
+bool CLeitorJson::Recusa(const std::string& caminho, std::string_view motivo) {
+  if (erro_.empty()) erro_ = caminho + ": " + std::string(motivo);
+  return false;
+}
+
+bool CLeitorJson::Objeto(const Json& no, const std::string& caminho,
+                         std::initializer_list<std::string_view> campos) {
+  if (!no.is_object()) return Recusa(caminho, "esperava um objeto");
+  for (const auto& [nome, valor] : no.items()) {
+    bool conhecido = false;
+    for (std::string_view campo : campos) conhecido = conhecido || campo == nome;
+    if (!conhecido) return Recusa(Caminho(caminho, nome), "campo desconhecido");
+  }
+  return true;
+}
+
+bool CLeitorJson::Lista(const Json& no, const std::string& caminho) {
+  return no.is_array() || Recusa(caminho, "esperava uma lista");
+}
+
+const Json* CLeitorJson::Campo(const Json& obj, const std::string& caminho, std::string_view campo,
+                               bool obrigatorio) {
+  const auto it = obj.find(campo);
+  if (it != obj.end()) return &*it;
+  if (obrigatorio) Recusa(Caminho(caminho, campo), "campo obrigatório ausente");
+  return nullptr;
+}
+
+bool CLeitorJson::Inteiro(const Json& obj, const std::string& caminho, std::string_view campo,
+                          bool obrigatorio, int64_t minimo, int64_t maximo, int64_t& valor) {
+  const Json* no = Campo(obj, caminho, campo, obrigatorio);
+  if (no == nullptr) return !Falhou();
+  const std::string onde = Caminho(caminho, campo);
+  if (!no->is_number_integer()) return Recusa(onde, "esperava um número inteiro");
+  int64_t lido = 0;
+  bool cabe = true;
+  if (no->is_number_unsigned()) {
+    const uint64_t u = no->get<uint64_t>();
+    cabe = u <= static_cast<uint64_t>(INT64_MAX);
+    lido = static_cast<int64_t>(u);
+  } else {
+    lido = no->get<int64_t>();
+  }
+  if (!cabe || lido < minimo || lido > maximo) {
+    return Recusa(onde, no->dump() + " fora do intervalo de " + std::to_string(minimo) + " a " +
+                            std::to_string(maximo));
+  }
+  valor = lido;
+  return true;
+}
+
+bool CLeitorJson::Logico(const Json& obj, const std::string& caminho, std::string_view campo,
+                         bool obrigatorio, bool& valor) {
+  const Json* no = Campo(obj, caminho, campo, obrigatorio);
+  if (no == nullptr) return !Falhou();
+  if (!no->is_boolean()) return Recusa(Caminho(caminho, campo), "esperava true ou false");
+  valor = no->get<bool>();
+  return true;
+}
+
+bool CLeitorJson::TextoBruto(const Json& obj, const std::string& caminho, std::string_view campo,
+                             bool obrigatorio, const std::string*& texto) {
+  texto = nullptr;
+  const Json* no = Campo(obj, caminho, campo, obrigatorio);
+  if (no == nullptr) return !Falhou();
+  if (!no->is_string()) return Recusa(Caminho(caminho, campo), "esperava um texto");
+  texto = no->get_ptr<const std::string*>();
+  return true;
+}
+
+bool CLeitorJson::Texto(const Json& obj, const std::string& caminho, std::string_view campo,
+                        bool obrigatorio, const RegraTexto& regra, std::string& utf8,
+                        std::string* cp1252) {
+  const std::string* texto = nullptr;
+  if (!TextoBruto(obj, caminho, campo, obrigatorio, texto)) return false;
+  if (texto == nullptr) return true;
+  std::string convertido, motivo;
+  if (!ValidaTexto(*texto, regra, convertido, motivo)) {
+    return Recusa(Caminho(caminho, campo), motivo);
+  }
+  utf8 = *texto;
+  if (cp1252 != nullptr) *cp1252 = std::move(convertido);
+  return true;
+}
+
+bool CLeitorJson::Data(const Json& obj, const std::string& caminho, std::string_view campo,
+                       bool obrigatorio, uint16_t& dia, std::string& iso) {
+  const std::string* texto = nullptr;
+  if (!TextoBruto(obj, caminho, campo, obrigatorio, texto)) return false;
+  if (texto == nullptr) return true;
+  std::string motivo;
+  if (!LeDataIso(*texto, dia, motivo)) return Recusa(Caminho(caminho, campo), motivo);
+  iso = *texto;
+  return true;
+}
+
+bool CLeitorJson::Valor(const Json& obj, const std::string& caminho, std::string_view campo,
+                        bool obrigatorio, int64_t& valor) {
+  const Json* no = Campo(obj, caminho, campo, obrigatorio);
+  if (no == nullptr) return !Falhou();
+  const std::string onde = Caminho(caminho, campo);
+  if (!no->is_string()) {
+    return Recusa(onde, "esperava um valor em texto decimal, como \"1234.5678\"");
+  }
+  std::string motivo;
+  if (!LeValor(no->get_ref<const std::string&>(), valor, motivo)) return Recusa(onde, motivo);
+  return true;
+}
+
+}  // namespace qv::suite::importador

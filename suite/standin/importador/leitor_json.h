@@ -1,0 +1,85 @@
+// Reading a company description: the JSON parser (which also refuses a
+// field named twice in one object) and CLeitorJson, which takes the fields
+// of the description's objects one by one, checks each against its rule and
+// keeps the first refusal, always naming the JSON path:
+//
+//   $.lancamentos[12].valor: valor "1.23456" tem mais de quatro casas decimais
+//
+//   CLeitorJson leitor;
+//   int64_t chave = 0;
+//   std::string nome;
+//   if (leitor.Objeto(no, "$.contas[0]", {"chave", "nome"}) &&
+//       leitor.Inteiro(no, "$.contas[0]", "chave", kObrigatorio, 1, 99, chave) &&
+//       leitor.Texto(no, "$.contas[0]", "nome", kObrigatorio, Ate(51), nome)) ...
+//   else mensagem = leitor.Erro();
+//
+// An optional field that is absent leaves its out-parameter as it was (the
+// caller sets the default first). Texts come out as UTF-8 (for the database)
+// and, on request, code page 1252 (for the files). Internal to the importer;
+// one thread at a time per object.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "suite/standin/importador/texto_json.h"
+
+namespace qv::suite::importador {
+
+using Json = nlohmann::json;
+
+inline constexpr bool kObrigatorio = true;
+inline constexpr bool kOpcional = false;
+
+// Parses UTF-8 JSON (a leading byte-order mark is skipped): true, or false
+// with `erro` naming the place ("$: JSON inválido ..." or the path of a
+// repeated field).
+bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro);
+
+// "$.a" + "b" -> "$.a.b"; "$.a" + 3 -> "$.a[3]".
+std::string Caminho(const std::string& base, std::string_view campo);
+std::string Caminho(const std::string& base, size_t indice);
+
+class CLeitorJson {
+ public:
+  bool Falhou() const { return !erro_.empty(); }
+  // "<path>: <reason>" of the first refusal; empty while there was none.
+  const std::string& Erro() const { return erro_; }
+  // Records a refusal (only the first counts); always false.
+  bool Recusa(const std::string& caminho, std::string_view motivo);
+
+  // `no` is an object whose fields are all among `campos`.
+  bool Objeto(const Json& no, const std::string& caminho,
+              std::initializer_list<std::string_view> campos);
+  // `no` is a list.
+  bool Lista(const Json& no, const std::string& caminho);
+  // The field `campo` of the object `obj`, or null when it is absent (a
+  // refusal when it is required).
+  const Json* Campo(const Json& obj, const std::string& caminho, std::string_view campo,
+                    bool obrigatorio);
+
+  bool Inteiro(const Json& obj, const std::string& caminho, std::string_view campo,
+               bool obrigatorio, int64_t minimo, int64_t maximo, int64_t& valor);
+  bool Logico(const Json& obj, const std::string& caminho, std::string_view campo, bool obrigatorio,
+              bool& valor);
+  bool Texto(const Json& obj, const std::string& caminho, std::string_view campo, bool obrigatorio,
+             const RegraTexto& regra, std::string& utf8, std::string* cp1252 = nullptr);
+  // An ISO date; `iso` keeps its text.
+  bool Data(const Json& obj, const std::string& caminho, std::string_view campo, bool obrigatorio,
+            uint16_t& dia, std::string& iso);
+  // A decimal amount written as a JSON string.
+  bool Valor(const Json& obj, const std::string& caminho, std::string_view campo, bool obrigatorio,
+             int64_t& valor);
+
+ private:
+  // Reads a JSON string field into `texto`; false after a refusal.
+  bool TextoBruto(const Json& obj, const std::string& caminho, std::string_view campo,
+                  bool obrigatorio, const std::string*& texto);
+
+  std::string erro_;
+};
+
+}  // namespace qv::suite::importador

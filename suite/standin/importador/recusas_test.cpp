@@ -1,0 +1,219 @@
+// Descriptions the importer must refuse: each row changes one thing in the
+// small company of empresa_teste.h, and must be refused with its message,
+// leaving nothing behind (no directory, no registry key).
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/env/registry_paths.h"
+#include "platform/registry/registry.h"
+#include "suite/standin/empresa_teste.h"
+#include "suite/suite_results.h"
+
+namespace qv::suite::teste {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Recusa {
+  const char* mudanca;  // what the row changes, printed when it fails
+  std::function<void(Json&)> muda;
+  const char* mensagem;
+};
+
+void NadaFicou(const qv::testing::TempHome& home) {
+  EXPECT_FALSE(std::filesystem::exists(home.dir() + "/empresas"));
+  qv::registry::Key chave;
+  EXPECT_EQ(qv::registry::Key::Open(qv::registry::Root::LocalMachine,
+                                    std::string(kChaveEmpresas) + "\\" + kCodigo, chave),
+            ERROR_FILE_NOT_FOUND);
+}
+
+const std::string k52(52, 'N');
+
+const Recusa kRecusas[] = {
+    {"no empresa", [](Json& j) { j.erase("empresa"); }, "$.empresa: campo obrigatório ausente"},
+    {"codigo with a blank", [](Json& j) { j["empresa"]["codigo"] = "A B"; },
+     "$.empresa.codigo: código de empresa \"A B\" só pode ter letras sem acento, dígitos, \"_\" "
+     "e \"-\""},
+    {"codigo with an accent", [](Json& j) { j["empresa"]["codigo"] = "AÇÃO"; },
+     "$.empresa.codigo: código de empresa \"AÇÃO\" só pode ter letras sem acento, dígitos, \"_\" "
+     "e \"-\""},
+    {"codigo of 24", [](Json& j) { j["empresa"]["codigo"] = std::string(24, 'A'); },
+     "$.empresa.codigo: código de empresa \"AAAAAAAAAAAAAAAAAAAAAAAA\" tem 24 caracteres; o máximo "
+     "é 23"},
+    {"codigo a number", [](Json& j) { j["empresa"]["codigo"] = 5; },
+     "$.empresa.codigo: esperava um texto"},
+    {"month 13", [](Json& j) { j["empresa"]["periodo"]["inicio"] = "2025-13-01"; },
+     "$.empresa.periodo.inicio: data \"2025-13-01\" não existe"},
+    {"year 2027", [](Json& j) { j["empresa"]["periodo"]["fim"] = "2027-01-01"; },
+     "$.empresa.periodo.fim: data \"2027-01-01\" fora dos anos de 1927 a 2026"},
+    {"year 1926", [](Json& j) { j["empresa"]["periodo"]["inicio"] = "1926-12-31"; },
+     "$.empresa.periodo.inicio: data \"1926-12-31\" fora dos anos de 1927 a 2026"},
+    {"period backwards", [](Json& j) { j["empresa"]["periodo"]["inicio"] = "2026-01-01"; },
+     "$.empresa.periodo: início 2026-01-01 depois do fim 2025-12-31"},
+    {"unknown module",
+     [](Json& j) {
+       j["empresa"]["modulos"] = {"CN", "XX"};
+     },
+     "$.empresa.modulos[1]: módulo \"XX\" desconhecido (use CN, FN, EF ou CP)"},
+    {"module twice",
+     [](Json& j) {
+       j["empresa"]["modulos"] = {"CN", "CN"};
+     },
+     "$.empresa.modulos[1]: módulo \"CN\" repetido"},
+    {"unknown field", [](Json& j) { j["empresa"]["razao"] = "x"; },
+     "$.empresa.razao: campo desconhecido"},
+    {"later section", [](Json& j) { j["titulos"] = Json::array(); },
+     "$.titulos: seção ainda não suportada"},
+    {"unknown section", [](Json& j) { j["contabilidade"] = Json::array(); },
+     "$.contabilidade: seção desconhecida"},
+    {"name of 52", [](Json& j) { j["contas"][1]["nome"] = k52; },
+     "$.contas[1].nome: texto de 52 caracteres excede o limite de 51 do campo"},
+    {"name with LF", [](Json& j) { j["contas"][1]["nome"] = "CAIXA\nGERAL"; },
+     "$.contas[1].nome: caractere de controle U+000A (caractere 6) não é permitido"},
+    {"name with TAB", [](Json& j) { j["contas"][1]["nome"] = "\tCAIXA"; },
+     "$.contas[1].nome: caractere de controle U+0009 (caractere 1) não é permitido"},
+    {"name with a C1 control", [](Json& j) { j["contas"][1]["nome"] = "CAIXA\u0081"; },
+     "$.contas[1].nome: caractere de controle U+0081 (caractere 6) não é permitido"},
+    {"name outside 1252", [](Json& j) { j["contas"][1]["nome"] = "CAIXA 日"; },
+     "$.contas[1].nome: caractere U+65E5 (caractere 7) fora da página de código 1252"},
+    {"empty name", [](Json& j) { j["contas"][1]["nome"] = ""; }, "$.contas[1].nome: texto vazio"},
+    {"no account code", [](Json& j) { j["contas"][1].erase("codigo"); },
+     "$.contas[1].codigo: campo obrigatório ausente"},
+    {"repeated account key", [](Json& j) { j["contas"][2]["chave"] = 1; },
+     "$.contas[2].chave: chave 1 repetida (já em $.contas[1].chave)"},
+    {"gap in the keys", [](Json& j) { j["contas"][5]["chave"] = 9; },
+     "$.contas: as chaves das contas devem ir de 1 a 6 sem lacunas; falta a chave 6"},
+    {"unknown parent", [](Json& j) { j["contas"][1]["pai"] = 99; },
+     "$.contas[1].pai: não existe conta com a chave 99"},
+    {"lower-case type", [](Json& j) { j["contas"][1]["tipo"] = "a"; },
+     "$.contas[1].tipo: tipo \"a\" deve ser uma letra maiúscula (T: título)"},
+    {"type of two", [](Json& j) { j["contas"][1]["tipo"] = "AB"; },
+     "$.contas[1].tipo: texto de 2 caracteres excede o limite de 1 do campo"},
+    {"key beyond 24 bits", [](Json& j) { j["contas"][1]["chave"] = 16777216; },
+     "$.contas[1].chave: 16777216 fora do intervalo de 1 a 16777215"},
+    {"key as text", [](Json& j) { j["contas"][1]["chave"] = "1"; },
+     "$.contas[1].chave: esperava um número inteiro"},
+    {"key with decimals", [](Json& j) { j["contas"][1]["chave"] = 1.0; },
+     "$.contas[1].chave: esperava um número inteiro"},
+    {"history code 0", [](Json& j) { j["historicos"][0]["codigo"] = 0; },
+     "$.historicos[0].codigo: 0 fora do intervalo de 1 a 65535"},
+    {"repeated history", [](Json& j) { j["historicos"][1]["codigo"] = 20; },
+     "$.historicos[1].codigo: código 20 repetido (já em $.historicos[0].codigo)"},
+    {"history of 82", [](Json& j) { j["historicos"][0]["texto"] = std::string(82, 'H'); },
+     "$.historicos[0].texto: texto de 82 caracteres excede o limite de 81 do campo"},
+    {"balance of a title", [](Json& j) { j["saldos_iniciais"][0]["conta"] = 3; },
+     "$.saldos_iniciais[0].conta: a conta 3 é uma conta título e não tem saldo"},
+    {"balance of no account", [](Json& j) { j["saldos_iniciais"][0]["conta"] = 42; },
+     "$.saldos_iniciais[0].conta: não existe conta com a chave 42"},
+    {"balance twice", [](Json& j) { j["saldos_iniciais"][1]["conta"] = 1; },
+     "$.saldos_iniciais[1].conta: conta 1 repetida (já em $.saldos_iniciais[0].conta)"},
+    {"five decimals", [](Json& j) { j["lancamentos"][0]["valor"] = "1.23456"; },
+     "$.lancamentos[0].valor: valor \"1.23456\" tem mais de quatro casas decimais"},
+    {"amount as a number", [](Json& j) { j["lancamentos"][0]["valor"] = 150.5; },
+     "$.lancamentos[0].valor: esperava um valor em texto decimal, como \"1234.5678\""},
+    {"decimal comma", [](Json& j) { j["lancamentos"][0]["valor"] = "1,5"; },
+     "$.lancamentos[0].valor: valor \"1,5\" não é um número decimal como \"1234.5678\""},
+    {"amount too large", [](Json& j) { j["lancamentos"][0]["valor"] = "922337203685478"; },
+     "$.lancamentos[0].valor: valor \"922337203685478\" excede o limite de um valor monetário"},
+    {"debit of no account", [](Json& j) { j["lancamentos"][0]["debito"] = 42; },
+     "$.lancamentos[0].debito: não existe conta com a chave 42"},
+    {"credit to a title", [](Json& j) { j["lancamentos"][0]["credito"] = 3; },
+     "$.lancamentos[0].credito: a conta 3 é uma conta título e não recebe lançamentos"},
+    {"entry without sides", [](Json& j) { j["lancamentos"][1].erase("debito"); },
+     "$.lancamentos[1]: lançamento sem conta de débito nem de crédito"},
+    {"unknown history", [](Json& j) { j["lancamentos"][0]["historico"] = 8; },
+     "$.lancamentos[0].historico: não existe histórico com o código 8"},
+    {"29 February 2025", [](Json& j) { j["lancamentos"][0]["data"] = "2025-02-29"; },
+     "$.lancamentos[0].data: data \"2025-02-29\" não existe"},
+    {"Brazilian date", [](Json& j) { j["lancamentos"][0]["data"] = "15/01/2025"; },
+     "$.lancamentos[0].data: data \"15/01/2025\" não está na forma AAAA-MM-DD"},
+    {"repeated entry key", [](Json& j) { j["lancamentos"][3]["chave"] = 10; },
+     "$.lancamentos[3].chave: chave 10 repetida (já em $.lancamentos[0].chave)"},
+    {"complement of 499",
+     [](Json& j) { j["lancamentos"][0]["complemento"] = std::string(499, 'C'); },
+     "$.lancamentos[0].complemento: texto de 499 caracteres excede o limite de 498 do campo"},
+    {"complement with CR", [](Json& j) { j["lancamentos"][0]["complemento"] = "A\r\nB"; },
+     "$.lancamentos[0].complemento: caractere de controle U+000D (caractere 2) não é permitido; "
+     "as linhas se separam só por LF"},
+    {"entry key beyond 32 bits", [](Json& j) { j["lancamentos"][0]["chave"] = 4294967296; },
+     "$.lancamentos[0].chave: 4294967296 fora do intervalo de 1 a 4294967295"},
+    {"number needed", [](Json& j) { j["lancamentos"][0]["chave"] = 3000000000u; },
+     "$.lancamentos[0].numero: campo obrigatório ausente"},
+    {"entries without CN", [](Json& j) { j["empresa"]["modulos"] = {"FN"}; },
+     "$.lancamentos: lançamentos exigem o módulo \"CN\" em $.empresa.modulos (os complementos "
+     "ficam no diretório da contabilidade)"},
+    {"responsible of 41",
+     [](Json& j) { j["propriedades"]["cNomeResponsavel"] = std::string(41, 'R'); },
+     "$.propriedades.cNomeResponsavel: texto de 41 caracteres excede o limite de 40 do campo"},
+    {"version beyond 16 bits", [](Json& j) { j["propriedades"]["iVersaoSistema"] = 70000; },
+     "$.propriedades.iVersaoSistema: 70000 fora do intervalo de 0 a 65535"},
+    {"VPN of two", [](Json& j) { j["propriedades"]["cUsaVPN"] = "SN"; },
+     "$.propriedades.cUsaVPN: texto de 2 caracteres excede o limite de 1 do campo"},
+    {"lower-case system", [](Json& j) { j["usuarios"][0]["direitos"]["in"] = {1}; },
+     "$.usuarios[0].direitos.in: sistema deve ter duas letras maiúsculas, como IN"},
+    {"right twice",
+     [](Json& j) {
+       j["usuarios"][0]["direitos"]["IN"] = {1, 1};
+     },
+     "$.usuarios[0].direitos.IN[1]: direito 1 repetido"},
+    {"user twice", [](Json& j) { j["usuarios"].push_back(j["usuarios"][0]); },
+     "$.usuarios[1].numero: usuário 1 repetido"},
+    {"chart not a list", [](Json& j) { j["contas"] = Json::object(); },
+     "$.contas: esperava uma lista"},
+    {"entry not an object", [](Json& j) { j["lancamentos"][0] = "x"; },
+     "$.lancamentos[0]: esperava um objeto"},
+    {"root a list", [](Json& j) { j = Json::array(); }, "$: esperava um objeto"},
+};
+
+class RecusasTest : public ::testing::Test {
+ protected:
+  qv::testing::TempHome home_;
+};
+
+TEST_F(RecusasTest, EachBadDescriptionIsRefusedNamingItsPath) {
+  const Json base = Json::parse(kEmpresaPequena);
+  for (const Recusa& recusa : kRecusas) {
+    SCOPED_TRACE(recusa.mudanca);
+    Json descricao = base;
+    recusa.muda(descricao);
+    std::string mensagem;
+    EXPECT_EQ(ImportaEmpresaTexto(descricao.dump(), {}, mensagem), QVIMP_E_DADOS);
+    EXPECT_EQ(mensagem, recusa.mensagem);
+    NadaFicou(home_);
+  }
+}
+
+TEST_F(RecusasTest, TextsTheParserRefuses) {
+  const std::string base = kEmpresaPequena;
+  const std::pair<std::string, const char*> textos[] = {
+      {base.substr(0, base.size() - 2), "$: JSON inválido: "},
+      {"{\"empresa\": {\"nome\": \"a\xff\"}}", "$: JSON inválido: "},
+      {std::string(base).replace(base.find("\"nome\""), 6, "\"nome\": \"X\", \"nome\""),
+       "$.empresa.nome: campo repetido no mesmo objeto"},
+      {std::string(base).replace(base.find("\"texto\": \"VENDA"), 8,
+                                 "\"texto\": \"A\", \"texto\":"),
+       "$.historicos[1].texto: campo repetido no mesmo objeto"},
+  };
+  for (const auto& [texto, inicio] : textos) {
+    SCOPED_TRACE(texto.substr(0, 80));
+    std::string mensagem;
+    EXPECT_EQ(ImportaEmpresaTexto(texto, {}, mensagem), QVIMP_E_DADOS);
+    EXPECT_EQ(mensagem.substr(0, std::string(inicio).size()), inicio) << mensagem;
+    NadaFicou(home_);
+  }
+}
+
+TEST_F(RecusasTest, AFileThatCannotBeRead) {
+  std::string mensagem;
+  EXPECT_EQ(ImportaEmpresa(home_.dir() + "/nao-existe.json", {}, mensagem), QVIMP_E_ARQUIVO);
+  EXPECT_NE(mensagem.find("nao-existe.json"), std::string::npos) << mensagem;
+  NadaFicou(home_);
+}
+
+}  // namespace
+}  // namespace qv::suite::teste

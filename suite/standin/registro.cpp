@@ -1,0 +1,63 @@
+#include "suite/standin/registro.h"
+
+#include <mutex>
+#include <vector>
+
+#include "platform/com/class_table.h"
+#include "suite/standin/servicos.h"
+#include "suite/suite_ids.h"
+
+namespace {
+
+struct Registrados {
+  std::mutex mutex;
+  std::vector<DWORD> cookies;  // of the registrations made by RegistraServicosSuite
+};
+
+Registrados& Estado() {
+  static Registrados* estado = new Registrados;  // used until exit
+  return *estado;
+}
+
+struct Servico {
+  const CLSID* clsid;
+  qv::suite::CriaServico cria;
+};
+
+constexpr Servico kServicos[] = {
+    {&CLSID_QVDF_Empresa, qv::suite::CriaServicoEmpresa},
+    {&CLSID_QVCN_Lancamento, qv::suite::CriaServicoLancamentos},
+    {&CLSID_QVCN_Saldo, qv::suite::CriaServicoSaldos},
+    {&CLSID_QVDF_PeriodoEmpresa, qv::suite::CriaServicoPeriodo},
+    {&CLSID_QVDF_Plano, qv::suite::CriaServicoPlano},
+    {&CLSID_QVCN_Historico, qv::suite::CriaServicoHistoricos},
+};
+
+}  // namespace
+
+HRESULT RegistraServicosSuite() {
+  Registrados& estado = Estado();
+  std::lock_guard lock(estado.mutex);
+  if (!estado.cookies.empty()) return S_OK;
+  for (const Servico& servico : kServicos) {
+    auto* fabrica = new qv::suite::CFabrica(servico.cria);
+    DWORD cookie = 0;
+    const HRESULT hr = CoRegisterClassObject(*servico.clsid, fabrica, CLSCTX_INPROC_SERVER,
+                                             REGCLS_MULTIPLEUSE, &cookie);
+    fabrica->Release();  // the class table holds its own reference
+    if (FAILED(hr)) {
+      for (DWORD registrado : estado.cookies) (void)CoRevokeClassObject(registrado);
+      estado.cookies.clear();
+      return hr;
+    }
+    estado.cookies.push_back(cookie);
+  }
+  return S_OK;
+}
+
+void RevogaServicosSuite() {
+  Registrados& estado = Estado();
+  std::lock_guard lock(estado.mutex);
+  for (DWORD cookie : estado.cookies) (void)CoRevokeClassObject(cookie);
+  estado.cookies.clear();
+}

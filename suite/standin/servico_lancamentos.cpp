@@ -1,0 +1,132 @@
+// The entries service over the company's database: the table lancamentos,
+// read by key through one prepared statement inside the service's read
+// transaction.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "common/data/dates.h"
+#include "platform/text/cp1252.h"
+#include "suite/accounting_services.h"
+#include "suite/standin/banco_empresa.h"
+#include "suite/standin/servicos.h"
+#include "suite/suite_results.h"
+
+namespace qv::suite {
+
+namespace {
+
+constexpr char kPorChave[] =
+    "SELECT numero, posicao_complemento, data, valor, debito, credito, historico "
+    "FROM lancamentos WHERE chave = ?1";
+constexpr char kPorPeriodo[] =
+    "SELECT chave FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+constexpr char kComplemento[] = "SELECT complemento FROM lancamentos WHERE chave = ?1";
+
+class CLancamentos final : public CServico<IQVCN_Lancamento> {
+ public:
+  CLancamentos() : CServico(IID_IQVCN_Lancamento) {}
+
+  HRESULT Abre(BSTR empresa, uint16_t, int32_t) override {
+    auto nova = std::make_unique<Sessao>();
+    HRESULT hr = nova->banco.Abre(empresa);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_chave, kPorChave);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_periodo, kPorPeriodo);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->complemento, kComplemento);
+    if (FAILED(hr)) return hr;
+    sessao_ = std::move(nova);
+    lista_.clear();
+    return S_OK;
+  }
+
+  HRESULT EncerraMes() override { return sessao_ ? S_OK : QVDB_E_NAO_ABERTO; }
+  HRESULT PreparaMes(uint16_t) override { return sessao_ ? S_OK : QVDB_E_NAO_ABERTO; }
+
+  HRESULT ContaLancamentos(uint16_t dia_inicial, uint16_t dia_final,
+                           uint32_t* quantidade) override {
+    if (quantidade == nullptr) return E_POINTER;
+    *quantidade = 0;
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    lista_.clear();
+    CComando& c = sessao_->por_periodo;
+    c.Reinicia();
+    if (c.LigaTexto(1, IsoDeDia(dia_inicial)) != SQLITE_OK ||
+        c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) {
+      return QVDB_E_BANCO;
+    }
+    int rc;
+    while ((rc = c.Passo()) == SQLITE_ROW) lista_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
+    if (rc != SQLITE_DONE) {
+      lista_.clear();
+      return QVDB_E_BANCO;
+    }
+    *quantidade = static_cast<uint32_t>(lista_.size());
+    return S_OK;
+  }
+
+  HRESULT ListaLancamentos(uint32_t quantidade, uint32_t* chaves) override {
+    if (quantidade > 0 && chaves == nullptr) return E_POINTER;
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    for (uint32_t i = 0; i < quantidade; ++i) chaves[i] = i < lista_.size() ? lista_[i] : 0;
+    return S_OK;
+  }
+
+  HRESULT LeComplemento(BSTR* complemento, uint16_t, uint32_t chave) override {
+    if (complemento == nullptr) return E_POINTER;
+    *complemento = nullptr;
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    CComando& c = sessao_->complemento;
+    c.Reinicia();
+    if (c.LigaInteiro(1, chave) != SQLITE_OK) return QVDB_E_BANCO;
+    const int rc = c.Passo();
+    if (rc == SQLITE_DONE) return QVDB_E_NAO_ENCONTRADO;
+    if (rc != SQLITE_ROW) return QVDB_E_BANCO;
+    const std::u16string texto = qv::text::Utf8ToUtf16(c.Texto(0));
+    *complemento = SysAllocStringLen(texto.data(), static_cast<uint32_t>(texto.size()));
+    return *complemento != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+
+  HRESULT LeLancamentoMes(uint32_t chave, uint16_t, _REG_LANCAMENTOPS* registro) override {
+    return LeLancamento(chave, registro);
+  }
+
+  HRESULT LeLancamento(uint32_t chave, _REG_LANCAMENTOPS* registro) override {
+    if (registro == nullptr) return E_POINTER;
+    std::memset(registro, 0, sizeof *registro);
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    CComando& c = sessao_->por_chave;
+    c.Reinicia();
+    if (c.LigaInteiro(1, chave) != SQLITE_OK) return QVDB_E_BANCO;
+    const int rc = c.Passo();
+    if (rc == SQLITE_DONE) return QVDB_E_NAO_ENCONTRADO;
+    if (rc != SQLITE_ROW) return QVDB_E_BANCO;
+    registro->lNumero = static_cast<int32_t>(c.Inteiro(0));
+    registro->lPosComplemento = static_cast<int32_t>(c.Inteiro(1));
+    registro->lChave = chave;
+    registro->iData = DiaDeIso(c.Texto(2));
+    registro->iMes = MesDoDia(registro->iData);
+    registro->cyValor = c.Inteiro(3);
+    registro->lContaDebito = static_cast<uint32_t>(c.Inteiro(4));  // NULL reads as 0
+    registro->lContaCredito = static_cast<uint32_t>(c.Inteiro(5));
+    registro->iHistorico = static_cast<uint16_t>(c.Inteiro(6));
+    return S_OK;
+  }
+
+ private:
+  struct Sessao {
+    CBancoEmpresa banco;  // before the statements that use it
+    CComando por_chave;
+    CComando por_periodo;
+    CComando complemento;
+  };
+  std::unique_ptr<Sessao> sessao_;  // non-null iff the service is open
+  std::vector<uint32_t> lista_;     // the keys of the last ContaLancamentos
+};
+
+}  // namespace
+
+HRESULT CriaServicoLancamentos(const IID& iid, void** objeto) {
+  return CriaObjeto<CLancamentos>(iid, objeto);
+}
+
+}  // namespace qv::suite

@@ -1,0 +1,133 @@
+// The balances service against the small company of empresa_teste.h, and a
+// failing class object registered over a stand-in.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/data/dates.h"
+#include "platform/com/class_table.h"
+#include "suite/accounting_services.h"
+#include "suite/standin/empresa_teste.h"
+#include "suite/standin/sqlite.h"
+#include "suite/suite_results.h"
+
+namespace qv::suite::teste {
+namespace {
+
+struct Saldo {
+  uint32_t conta;
+  int64_t anterior, debitos, creditos;
+  bool operator==(const Saldo&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Saldo& s) {
+  return os << "{" << s.conta << ", " << s.anterior << ", " << s.debitos << ", " << s.creditos
+            << "}";
+}
+
+class SaldosTest : public EmpresaTeste {
+ protected:
+  void SetUp() override {
+    EmpresaTeste::SetUp();
+    ASSERT_EQ(CoCreateInstance(CLSID_QVCN_Saldo, nullptr, CLSCTX_SERVER, IID_IQVCN_Saldo,
+                               saldos_.ReceiveVoid()),
+              S_OK);
+    CComBSTR empresa(u"Peq_1");
+    ASSERT_EQ(saldos_->Abre(empresa, 1, 1, 0), S_OK);
+  }
+
+  // The balances of month `mes` of 2025, each record read at its offsets.
+  std::vector<Saldo> DoMes(uint16_t mes, uint32_t capacidade = 10, HRESULT esperado = S_OK) {
+    const uint16_t m = MesParaNumero(mes, 2025);
+    std::vector<REG_SALDO_IN68_PS> registros(capacidade);
+    uint32_t n = 99;
+    EXPECT_EQ(
+        saldos_->LeSaldos(DiaDoMes(1, m), UltimoDiaDoMes(m), capacidade, &n, registros.data(), 0),
+        esperado);
+    std::vector<Saldo> lidos;
+    for (uint32_t i = 0; i < n && i < capacidade; ++i) {
+      const void* r = &registros[i];
+      lidos.push_back(
+          {Em<uint32_t>(r, 0), Em<int64_t>(r, 4), Em<int64_t>(r, 12), Em<int64_t>(r, 20)});
+      EXPECT_EQ(Em<int64_t>(r, 28), 0);
+    }
+    return lidos;
+  }
+
+  ComPtr<IQVCN_Saldo> saldos_;
+};
+
+TEST_F(SaldosTest, OneRecordPerAccountWithABalanceOrMovementInChartOrder) {
+  // The title account 3 never appears; 6 has neither balance nor entry.
+  EXPECT_EQ(DoMes(1), (std::vector<Saldo>{{1, 10005000, 1501234, 100000},
+                                          {2, -2000000, 100000, 0},
+                                          {4, 0, 0, 1501234},
+                                          {5, 0, 200000, 0}}));
+  // February: the balances carry January's entries; 2 has a negative credit.
+  EXPECT_EQ(
+      DoMes(2),
+      (std::vector<Saldo>{
+          {1, 11406234, 0, 0}, {2, -1900000, 0, -55000}, {4, -1501234, 0, 0}, {5, 200000, 0, 0}}));
+  // March: an entry of amount 0 is movement, so account 6 is listed.
+  EXPECT_EQ(DoMes(3), (std::vector<Saldo>{{1, 11406234, 0, 0},
+                                          {2, -1845000, 0, 0},
+                                          {4, -1501234, 0, 0},
+                                          {5, 200000, 0, 0},
+                                          {6, 0, 0, 0}}));
+}
+
+TEST_F(SaldosTest, AShortArrayGetsTheFirstRecords) {
+  EXPECT_EQ(DoMes(1, 2, S_FALSE),
+            (std::vector<Saldo>{{1, 10005000, 1501234, 100000}, {2, -2000000, 100000, 0}}));
+  uint32_t n = 7;
+  EXPECT_EQ(saldos_->LeSaldos(1, 2, 0, &n, nullptr, 0), S_FALSE);
+  EXPECT_EQ(n, 0u);
+}
+
+TEST_F(SaldosTest, TotalsBeyondACurrencyValueAreAnOverflow) {
+  {
+    CBanco escrita;
+    ASSERT_EQ(escrita.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(escrita.Executa("UPDATE saldos_iniciais SET valor = 9223372036854775000 "
+                              "WHERE conta = 1"),
+              SQLITE_OK);
+  }
+  CComBSTR empresa(u"Peq_1");
+  ASSERT_EQ(saldos_->Abre(empresa, 1, 1, 0), S_OK);  // a new snapshot
+  EXPECT_EQ(DoMes(2, 10, DISP_E_OVERFLOW), std::vector<Saldo>{});
+}
+
+TEST_F(SaldosTest, AFailingClassObjectOverTheStandInIsSeenByTheCaller) {
+  const HRESULT kFalha = MakeHResult(0x80040268u);
+  struct Falha final : IClassFactory {
+    explicit Falha(HRESULT hr) : hr_(hr) {}
+    HRESULT QueryInterface(const IID&, void** o) override {
+      *o = this;
+      return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT CreateInstance(IUnknown*, const IID&, void** o) override {
+      *o = nullptr;
+      return hr_;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+    HRESULT hr_;
+  } falha(kFalha);
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_QVCN_Saldo, &falha, CLSCTX_INPROC_SERVER,
+                                  REGCLS_MULTIPLEUSE, &cookie),
+            S_OK);
+  ComPtr<IQVCN_Saldo> outro;
+  EXPECT_EQ(CoCreateInstance(CLSID_QVCN_Saldo, nullptr, CLSCTX_SERVER, IID_IQVCN_Saldo,
+                             outro.ReceiveVoid()),
+            kFalha);
+  ASSERT_EQ(CoRevokeClassObject(cookie), S_OK);
+  EXPECT_EQ(CoCreateInstance(CLSID_QVCN_Saldo, nullptr, CLSCTX_SERVER, IID_IQVCN_Saldo,
+                             outro.ReceiveVoid()),
+            S_OK);
+}
+
+}  // namespace
+}  // namespace qv::suite::teste

@@ -1,0 +1,109 @@
+#include "tools/in68/comando_demo.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/env/registry_paths.h"
+#include "platform/home/home.h"
+#include "platform/process/process.h"
+#include "platform/registry/registry.h"
+#include "platform/text/cp1252.h"
+#include "suite/standin/empresas.h"
+#include "tools/in68/sessao.h"
+
+namespace in68 {
+namespace {
+
+constexpr char kEmpresaDemo[] = "DEMO";
+
+bool DemoExiste() {
+  std::vector<EmpresaCadastrada> empresas;
+  if (FAILED(ListaEmpresas(empresas))) return false;
+  for (const EmpresaCadastrada& e : empresas) {
+    if (qv::text::EqualsNoCaseCp1252(e.codigo, kEmpresaDemo)) return true;
+  }
+  return false;
+}
+
+// The reports go to $CORVENA_HOME/relatorios/ unless the installation names
+// a directory of its own.
+int GaranteDiretorioRelatorios() {
+  if (!DiretorioRelatorios().empty()) return kSaidaOk;
+  const std::string diretorio = qv::platform::CorvenaHome() + "/relatorios/";
+  std::error_code erro;
+  std::filesystem::create_directories(diretorio, erro);
+  if (erro) return UsoInvalido("não foi possível criar " + diretorio + ": " + erro.message());
+  qv::registry::Key chave;
+  if (qv::registry::Key::Create(qv::registry::Root::LocalMachine, kChaveCorvena, chave) !=
+          ERROR_SUCCESS ||
+      chave.SetString(kValorRelatorios, qv::text::Utf8ToCp1252(diretorio)) != ERROR_SUCCESS) {
+    return FalhaServidor("não foi possível gravar o diretório de relatórios no registro",
+                         HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED));
+  }
+  std::cout << "Relatórios em " << diretorio << "\n";
+  return kSaidaOk;
+}
+
+// Runs one in68 command, printed first as a person would type it.
+int Passo(const std::vector<std::string>& argumentos) {
+  std::cout << "\n$ in68";
+  for (const std::string& a : argumentos) std::cout << " " << a;
+  std::cout << std::endl;
+  int status = -1;
+  const HRESULT hr = qv::platform::RunAndWait(qv::platform::ExecutablePath(), argumentos, status);
+  if (FAILED(hr)) return FalhaServidor("não foi possível executar in68", hr);
+  return status;
+}
+
+}  // namespace
+
+void AdicionaDemo(CLI::App& programa, int& saida) {
+  auto arquivo = std::make_shared<std::string>(QV_DEMO_JSON);
+  CLI::App* comando = programa.add_subcommand(
+      "demo", "Gera os arquivos e os relatórios da empresa de demonstração (DEMO)");
+  comando->add_option("--arquivo", *arquivo, "Descrição da empresa de demonstração")
+      ->capture_default_str();
+  comando->callback([arquivo, &saida] {
+    // Children inherit the home this process uses.
+    qv::platform::SetCorvenaHome(qv::platform::CorvenaHome());
+    std::vector<std::vector<std::string>> passos;
+    if (!DemoExiste()) passos.push_back({"importar", *arquivo});
+    passos.push_back({"registrar"});
+    for (const auto& passo : passos) {
+      if (const int s = Passo(passo); s != kSaidaOk) {
+        saida = s;
+        return;
+      }
+    }
+    if ((saida = GaranteDiretorioRelatorios()) != kSaidaOk) return;
+
+    const std::string pdfs = qv::platform::CorvenaHome() + "/relatorios/";
+    int falhas = 0;
+    for (const char* versao : {"68", "86"}) {
+      const std::vector<std::string> periodo = {"-e", kEmpresaDemo, "-m", "CN", "-i", "01/2025",
+                                                "-f", "12/2025", "-v", versao};
+      std::vector<std::string> gerar = {"gerar"};
+      gerar.insert(gerar.end(), periodo.begin(), periodo.end());
+      if (Passo(gerar) != kSaidaOk) {
+        ++falhas;
+        continue;
+      }
+      for (const char* relatorio : {"acompanhamento", "dump", "leiaute"}) {
+        std::vector<std::string> pedido = {relatorio};
+        pedido.insert(pedido.end(), periodo.begin(), periodo.end());
+        const std::string nome = std::string("demo-cn") + versao + "-" + relatorio;
+        pedido.insert(pedido.end(), {"-o", nome + ".txt", "--pdf", pdfs + nome + ".pdf"});
+        if (Passo(pedido) != kSaidaOk) ++falhas;
+      }
+    }
+    std::cout << "\n"
+              << (falhas == 0 ? "Demonstração concluída." : "Demonstração concluída com falhas.")
+              << " Arquivos gerados: in68 arquivos -e DEMO; relatórios e PDFs em " << pdfs << "\n";
+    saida = falhas == 0 ? kSaidaOk : kSaidaFalhaServidor;
+  });
+}
+
+}  // namespace in68

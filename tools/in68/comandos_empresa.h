@@ -1,0 +1,13 @@
+// The in68 commands that make and list companies: importar, empresas. They
+// work on the installation's files directly (the importer writes what the
+// suite's other products would have written), not through lavro. One thread.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace in68 {
+
+void AdicionaImportar(CLI::App& programa, int& saida);
+void AdicionaEmpresas(CLI::App& programa, int& saida);
+
+}  // namespace in68
