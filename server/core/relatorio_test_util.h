@@ -132,7 +132,7 @@ inline std::string LeTudo(const std::string& caminho) {
 // the record number in four digits, then letters A to Z over and over, to
 // `largura` characters.
 inline std::string Registro(std::string_view prefixo, int n, size_t largura) {
-  char numero[8];
+  char numero[16];
   std::snprintf(numero, sizeof numero, "%04d", n);
   std::string texto = std::string(prefixo) + numero;
   for (size_t i = texto.size(); i < largura; ++i) texto += static_cast<char>('A' + i % 26);
