@@ -325,7 +325,8 @@ int main(int argc, char** argv) {
   long so = 0;  // 68 or 86: only that generation, for a profiler
   if (!LeArgumentos(argc, argv, t, manter, so)) {
     std::fprintf(stderr,
-                 "usage: %s [--por-mes N] [--meses M (1-24)] [--contas C (>= 3)] [--manter DIR]\n",
+                 "usage: %s [--por-mes N] [--meses M (1-24)] [--contas C (>= 3)] [--manter DIR] "
+                 "[--so 68|86]\n",
                  argv[0]);
     return 2;
   }
