@@ -1,6 +1,6 @@
 #include "tools/in68/comandos_relatorios.h"
 
-#include <regex>
+#include <cctype>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -10,12 +10,32 @@
 namespace in68 {
 namespace {
 
+// Whether `nome` reads "IN", three digits or capitals, a counter and ".tmp";
+// the counter goes to *contador.
+bool TemForma(const std::string& nome, std::string* contador) {
+  const std::string fim = ".tmp";
+  if (nome.size() < 2 + 3 + 1 + fim.size() || nome.compare(0, 2, "IN") != 0 ||
+      nome.compare(nome.size() - fim.size(), fim.size(), fim) != 0) {
+    return false;
+  }
+  for (size_t i = 2; i < 5; ++i) {
+    const unsigned char c = static_cast<unsigned char>(nome[i]);
+    if (!std::isdigit(c) && !(c >= 'A' && c <= 'Z')) return false;
+  }
+  const std::string numero = nome.substr(5, nome.size() - 5 - fim.size());
+  for (char c : numero) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  *contador = numero;
+  return true;
+}
+
 TEST(NomeRelatorio, HasTheClientsForm) {
   std::minstd_rand gerador(12345);
-  const std::regex forma("IN[0-9A-Z]{3}12\\.tmp");
   for (int i = 0; i < 200; ++i) {
     const std::string nome = FazNomeRelatorio(gerador, 12);
-    EXPECT_TRUE(std::regex_match(nome, forma)) << nome;
+    std::string contador;
+    EXPECT_TRUE(TemForma(nome, &contador) && contador == "12") << nome;
   }
   std::minstd_rand outro(12345);
   std::minstd_rand mesmo(12345);
@@ -24,13 +44,12 @@ TEST(NomeRelatorio, HasTheClientsForm) {
 
 TEST(NomeRelatorio, FreshNamesCountUpAndDiffer) {
   std::set<std::string> nomes;
-  const std::regex forma("IN[0-9A-Z]{3}([0-9]+)\\.tmp");
   unsigned anterior = 0;
   for (int i = 0; i < 50; ++i) {
     const std::string nome = NovoNomeRelatorio();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(nome, m, forma)) << nome;
-    const unsigned contador = static_cast<unsigned>(std::stoul(m[1]));
+    std::string numero;
+    ASSERT_TRUE(TemForma(nome, &numero)) << nome;
+    const unsigned contador = static_cast<unsigned>(std::stoul(numero));
     EXPECT_EQ(contador, anterior + 1) << nome;
     anterior = contador;
     nomes.insert(nome);
@@ -52,7 +71,8 @@ TEST(MontaPedido, ReadsTheOptions) {
   EXPECT_EQ(p.nome, "relat\xF3rio.rel");
 
   ASSERT_TRUE(MontaPedido(TipoRelatorio::kLeiaute, "CN", "05/2015", "05/2015", false, "", p, erro));
-  EXPECT_TRUE(std::regex_match(p.nome, std::regex("IN[0-9A-Z]{3}[0-9]+\\.tmp"))) << p.nome;
+  std::string contador;
+  EXPECT_TRUE(TemForma(p.nome, &contador)) << p.nome;
   EXPECT_EQ(p.arquivo_unico, 0);
 }
 
