@@ -29,6 +29,28 @@ constexpr char kForaDoPlano[] = ", que o plano de contas não lista; a geração
 
 }  // namespace
 
+HRESULT AbreServicosContabeis(const std::string& empresa, uint16_t usuario, int32_t sessao,
+                              ServicosContabeis& servicos) {
+  if (FAILED(servicos.empresa.AssignCp1252(empresa))) return E_OUTOFMEMORY;
+
+  HRESULT hr = CoCreateInstance(CLSID_QVCN_Lancamento, nullptr, CLSCTX_SERVER, IID_IQVCN_Lancamento,
+                                servicos.lancamentos.ReceiveVoid());
+  if (FAILED(hr)) return hr;
+  if (!servicos.lancamentos) return E_POINTER;
+  if (hr = servicos.lancamentos->Abre(servicos.empresa, usuario, sessao); hr != S_OK) {  // slot 8
+    return hr;
+  }
+
+  (void)servicos.plano.Inicializa(empresa, usuario, sessao, kPlanoContabil, '0', '0');
+  (void)servicos.historico.Inicializa(empresa, usuario, sessao);
+
+  hr = CoCreateInstance(CLSID_QVCN_Saldo, nullptr, CLSCTX_SERVER, IID_IQVCN_Saldo,
+                        servicos.saldos.ReceiveVoid());
+  if (FAILED(hr)) return hr;
+  if (!servicos.saldos) return E_POINTER;
+  return servicos.saldos->Abre(servicos.empresa, usuario, sessao, 0);  // slot 4
+}
+
 HRESULT CarregaPlano(CConexaoPlano& conexao, std::string_view codigo_chave_zero,
                      PlanoContas& plano) {
   IQVDF_Plano* servico = conexao.GetInterface();

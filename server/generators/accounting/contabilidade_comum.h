@@ -16,11 +16,32 @@
 
 #include "common/files/qv_arq_ex.h"
 #include "platform/com/bstr.h"
+#include "platform/com/class_table.h"
 #include "platform/com/hresult.h"
+#include "platform/com/unknown.h"
+#include "suite/accounting_services.h"
+#include "suite/chart_services.h"
 #include "suite/records_accounting.h"
 #include "suite/tamblo/conexoes.h"
 
 namespace qv::contabilidade {
+
+// The services both paths open before anything else, in this order: the
+// entries service (slot 8), the chart and history connections, the balances
+// service (slot 4). Owns them for the whole run.
+struct ServicosContabeis {
+  CComBSTR empresa;  // the company code, as the services take it
+  CConexaoPlano plano;
+  CConexaoHistorico historico;
+  ComPtr<IQVCN_Lancamento> lancamentos;
+  ComPtr<IQVCN_Saldo> saldos;
+};
+
+// Opens them for the session; S_OK, or the first creation or opening that
+// failed (E_OUTOFMEMORY when the code cannot become a BSTR). The connections'
+// own results are not examined.
+[[nodiscard]] HRESULT AbreServicosContabeis(const std::string& empresa, uint16_t usuario,
+                                            int32_t sessao, ServicosContabeis& servicos);
 
 // The chart as the generator holds it for a whole run: the index in chart
 // order and a copy of every account record, by key.

@@ -110,27 +110,14 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
   const bool unico = arquivo_unico != 0;
 
   // 1. The services and the connections.
-  CComBSTR empresa;
-  if (FAILED(empresa.AssignCp1252(m_base.Empresa()))) return E_OUTOFMEMORY;
-  CConexaoPlano plano;
-  CConexaoHistorico historico;
-
-  ComPtr<IQVCN_Lancamento> lancamentos;
-  HRESULT hr = CoCreateInstance(CLSID_QVCN_Lancamento, nullptr, CLSCTX_SERVER, IID_IQVCN_Lancamento,
-                                lancamentos.ReceiveVoid());
-  if (FAILED(hr)) return hr;
-  if (!lancamentos) return E_POINTER;
-  if (hr = lancamentos->Abre(empresa, usuario, sessao); hr != S_OK) return hr;  // slot 8
-
-  (void)plano.Inicializa(m_base.Empresa(), usuario, sessao, kPlanoContabil, '0', '0');
-  (void)historico.Inicializa(m_base.Empresa(), usuario, sessao);
-
-  ComPtr<IQVCN_Saldo> saldos;
-  hr = CoCreateInstance(CLSID_QVCN_Saldo, nullptr, CLSCTX_SERVER, IID_IQVCN_Saldo,
-                        saldos.ReceiveVoid());
-  if (FAILED(hr)) return hr;
-  if (!saldos) return E_POINTER;
-  if (hr = saldos->Abre(empresa, usuario, sessao, 0); hr != S_OK) return hr;  // slot 4
+  ServicosContabeis servicos;
+  HRESULT hr = AbreServicosContabeis(m_base.Empresa(), usuario, sessao, servicos);
+  if (hr != S_OK) return hr;
+  CComBSTR& empresa = servicos.empresa;
+  CConexaoPlano& plano = servicos.plano;
+  CConexaoHistorico& historico = servicos.historico;
+  ComPtr<IQVCN_Lancamento>& lancamentos = servicos.lancamentos;
+  ComPtr<IQVCN_Saldo>& saldos = servicos.saldos;
 
   ComPtr<IQVDF_PeriodoEmpresa> periodo;
   hr = CriaInstancia(CLSID_QVDF_PeriodoEmpresa, nullptr, CLSCTX_ALL, IID_IQVDF_PeriodoEmpresa,
