@@ -1,7 +1,7 @@
 #include "platform/file/file.h"
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,13 +63,23 @@ void MatchNameCase(std::string& utf8) {
 }
 
 // The UTF-8 name for the file system, or badPath for a name that cannot be
-// one: empty, or holding a NUL that would cut it short.
-CFileError FileSystemName(std::string_view file_name, std::string* utf8) {
+// one: empty, or holding a NUL that would cut it short. With `match_case`
+// the name is matched to the directory's spelling first (MatchNameCase); an
+// open of an existing file leaves that to the open's own ENOENT.
+CFileError FileSystemName(std::string_view file_name, std::string* utf8, bool match_case = true) {
   if (file_name.empty()) return {CFileError::badPath, ENOENT};
   if (file_name.find('\0') != std::string_view::npos) return {CFileError::badPath, EINVAL};
   *utf8 = qv::text::Cp1252ToUtf8(file_name);
-  MatchNameCase(*utf8);
+  if (match_case) MatchNameCase(*utf8);
   return {};
+}
+
+int OpenRetryingInterrupts(const std::string& utf8, int flags) {
+  int fd = -1;
+  do {
+    fd = open(utf8.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 void CloseDescriptor(int fd) {
@@ -90,15 +100,17 @@ CFileError CFile::Open(std::string_view file_name, unsigned open_flags) {
   if ((open_flags & ~kKnownFlags) != 0 || access == kAccessMask || share > shareDenyNone) {
     return InvalidArgument();
   }
+  const bool create = (open_flags & modeCreate) != 0;
+  // A create must find a file of another case first, or it would make a
+  // second one beside it; any other open looks only when the name is missing.
   std::string utf8;
-  if (CFileError error = FileSystemName(file_name, &utf8); !error.ok()) return error;
+  if (CFileError error = FileSystemName(file_name, &utf8, create); !error.ok()) return error;
 
   qv::file_detail::ShareRequest request;
   request.read = access == modeRead || access == modeReadWrite;
   request.write = access == modeWrite || access == modeReadWrite;
   request.deny_read = share == shareCompat || share == shareExclusive || share == shareDenyRead;
   request.deny_write = share == shareCompat || share == shareExclusive || share == shareDenyWrite;
-  const bool create = (open_flags & modeCreate) != 0;
   const bool truncate = create && (open_flags & modeNoTruncate) == 0;
 
   // Never O_TRUNC: the file may be truncated only once the share check has
@@ -107,21 +119,31 @@ CFileError CFile::Open(std::string_view file_name, unsigned open_flags) {
   const bool writable = request.write || truncate;
   int flags = O_CLOEXEC | (writable ? O_RDWR : O_RDONLY);
   if (create) flags |= O_CREAT;
-  int fd = -1;
-  do {
-    fd = open(utf8.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenRetryingInterrupts(utf8, flags);
+  if (fd < 0 && errno == ENOENT && !create) {
+    const std::string asked = utf8;
+    MatchNameCase(utf8);
+    if (utf8 != asked) {
+      fd = OpenRetryingInterrupts(utf8, flags);
+    } else {
+      errno = ENOENT;
+    }
+  }
   if (fd < 0) return FileErrorFromOpen(errno, create ? FileOp::kCreate : FileOp::kOpen, utf8);
 
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    const CFileError error = FileErrorFromErrno(errno, FileOp::kOpen);
-    CloseDescriptor(fd);
-    return error;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    CloseDescriptor(fd);
-    return FileErrorFromErrno(EISDIR, FileOp::kOpen);
+  // A directory opens only for reading (a writable open fails with EISDIR
+  // above); Windows refuses it either way.
+  if (!writable) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+      const CFileError error = FileErrorFromErrno(errno, FileOp::kOpen);
+      CloseDescriptor(fd);
+      return error;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      CloseDescriptor(fd);
+      return FileErrorFromErrno(EISDIR, FileOp::kOpen);
+    }
   }
   if (CFileError error = qv::file_detail::TakeShareRoles(fd, writable, request); !error.ok()) {
     CloseDescriptor(fd);

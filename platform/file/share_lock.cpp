@@ -13,19 +13,22 @@ namespace {
 // One byte per role, in the last 16 bytes that a lock can address. No file
 // holds data there, so the locks never meet a lock on data.
 constexpr off_t kLockArea = std::numeric_limits<off_t>::max() - 15;
+// The order makes the roles of the usual opens neighbours, so that one
+// fcntl takes or tests several of them: a writer that denies writing holds
+// bytes 1 to 3 and tests bytes 2 to 4; a reader holds byte 1 and tests 4.
 constexpr off_t kMutexByte = kLockArea + 0;      // held exclusively during one share check
 constexpr off_t kHoldReadByte = kLockArea + 1;   // shared by every description with read access
 constexpr off_t kHoldWriteByte = kLockArea + 2;  // ... with write access
-constexpr off_t kDenyReadByte = kLockArea + 3;   // ... that denies read
-constexpr off_t kDenyWriteByte = kLockArea + 4;  // ... that denies write
+constexpr off_t kDenyWriteByte = kLockArea + 3;  // ... that denies write
+constexpr off_t kDenyReadByte = kLockArea + 4;   // ... that denies read
 
-// 0 or the errno of fcntl(2).
-int SetLock(int fd, int command, short type, off_t byte) {
+// 0 or the errno of fcntl(2), for `length` bytes from `byte`.
+int SetLock(int fd, int command, short type, off_t byte, off_t length = 1) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = byte;
-  lock.l_len = 1;
+  lock.l_len = length;
   while (fcntl(fd, command, &lock) != 0) {
     if (errno != EINTR) return errno;
   }
@@ -36,12 +39,12 @@ int SetLock(int fd, int command, short type, off_t byte) {
 // a write lock works on any description, even a read-only one, and finds
 // shared and exclusive holders alike; the description's own lock does not
 // count.
-int OtherHolds(int fd, off_t byte, bool* held) {
+int OtherHolds(int fd, off_t byte, off_t length, bool* held) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = byte;
-  lock.l_len = 1;
+  lock.l_len = length;
   while (fcntl(fd, F_OFD_GETLK, &lock) != 0) {
     if (errno != EINTR) return errno;
   }
@@ -49,40 +52,56 @@ int OtherHolds(int fd, off_t byte, bool* held) {
   return 0;
 }
 
+// The role bytes of a request, as runs of neighbouring bytes: `bytes` is a
+// set of offsets from kLockArea (bit n = byte n).
+template <class Action>
+int ForEachRun(unsigned bytes, Action action) {
+  for (off_t first = 0; first < 16; ++first) {
+    if ((bytes & (1u << first)) == 0) continue;
+    off_t length = 1;
+    while (first + length < 16 && (bytes & (1u << (first + length))) != 0) ++length;
+    if (int error = action(kLockArea + first, length); error != 0) return error;
+    first += length;
+  }
+  return 0;
+}
+
+unsigned Bit(off_t byte) {
+  return 1u << (byte - kLockArea);
+}
+
 // Takes the roles, then looks for a holder that conflicts. Taking before
 // looking makes the check safe without the mutex: of two conflicting opens,
 // the one that looks last sees the other's roles and fails (both may fail
 // when they overlap; never both succeed).
 CFileError TakeAndCheck(int fd, const ShareRequest& request) {
-  const struct {
-    bool wanted;
-    off_t byte;
-  } roles[] = {{request.read, kHoldReadByte},
-               {request.write, kHoldWriteByte},
-               {request.deny_read, kDenyReadByte},
-               {request.deny_write, kDenyWriteByte}};
-  for (const auto& role : roles) {
-    if (!role.wanted) continue;
-    if (int error = SetLock(fd, F_OFD_SETLK, F_RDLCK, role.byte); error != 0) {
-      return FileErrorFromErrno(error, FileOp::kLock);
-    }
+  unsigned roles = 0;
+  if (request.read) roles |= Bit(kHoldReadByte);
+  if (request.write) roles |= Bit(kHoldWriteByte);
+  if (request.deny_read) roles |= Bit(kDenyReadByte);
+  if (request.deny_write) roles |= Bit(kDenyWriteByte);
+  if (int error = ForEachRun(roles,
+                             [fd](off_t byte, off_t length) {
+                               return SetLock(fd, F_OFD_SETLK, F_RDLCK, byte, length);
+                             });
+      error != 0) {
+    return FileErrorFromErrno(error, FileOp::kLock);
   }
   // An access that someone denies, or a denial of an access that someone has.
-  const struct {
-    bool applies;
-    off_t byte;
-  } conflicts[] = {{request.read, kDenyReadByte},
-                   {request.write, kDenyWriteByte},
-                   {request.deny_read, kHoldReadByte},
-                   {request.deny_write, kHoldWriteByte}};
-  for (const auto& conflict : conflicts) {
-    if (!conflict.applies) continue;
-    bool held = false;
-    if (int error = OtherHolds(fd, conflict.byte, &held); error != 0) {
-      return FileErrorFromErrno(error, FileOp::kLock);
-    }
-    if (held) return SharingViolation();
+  unsigned conflicts = 0;
+  if (request.read) conflicts |= Bit(kDenyReadByte);
+  if (request.write) conflicts |= Bit(kDenyWriteByte);
+  if (request.deny_read) conflicts |= Bit(kHoldReadByte);
+  if (request.deny_write) conflicts |= Bit(kHoldWriteByte);
+  bool held = false;
+  if (int error = ForEachRun(conflicts,
+                             [fd, &held](off_t byte, off_t length) {
+                               return held ? 0 : OtherHolds(fd, byte, length, &held);
+                             });
+      error != 0) {
+    return FileErrorFromErrno(error, FileOp::kLock);
   }
+  if (held) return SharingViolation();
   return {};
 }
 
