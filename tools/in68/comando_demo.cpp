@@ -67,8 +67,6 @@ void AdicionaDemo(CLI::App& programa, int& saida) {
   comando->add_option("--arquivo", *arquivo, "Descrição da empresa de demonstração")
       ->capture_default_str();
   comando->callback([arquivo, &saida] {
-    // Children inherit the home this process uses.
-    qv::platform::SetCorvenaHome(qv::platform::CorvenaHome());
     std::vector<std::vector<std::string>> passos;
     if (!DemoExiste()) passos.push_back({"importar", *arquivo});
     passos.push_back({"registrar"});
@@ -80,11 +78,12 @@ void AdicionaDemo(CLI::App& programa, int& saida) {
     }
     if ((saida = GaranteDiretorioRelatorios()) != kSaidaOk) return;
 
-    const std::string pdfs = qv::platform::CorvenaHome() + "/relatorios/";
+    // The PDFs go beside the reports, wherever the installation keeps them.
+    const std::string pdfs = qv::text::Cp1252ToUtf8(DiretorioRelatorios());
     int falhas = 0;
     for (const char* versao : {"68", "86"}) {
-      const std::vector<std::string> periodo = {"-e", kEmpresaDemo, "-m", "CN", "-i", "01/2025",
-                                                "-f", "12/2025", "-v", versao};
+      const std::vector<std::string> periodo = {"-e",      kEmpresaDemo, "-m",      "CN", "-i",
+                                                "01/2025", "-f",         "12/2025", "-v", versao};
       std::vector<std::string> gerar = {"gerar"};
       gerar.insert(gerar.end(), periodo.begin(), periodo.end());
       if (Passo(gerar) != kSaidaOk) {
