@@ -13,6 +13,12 @@ import calendar
 import json
 import pathlib
 import random
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import demo_estoque  # noqa: E402
+import demo_financeiro  # noqa: E402
+import demo_px  # noqa: E402
 
 SAIDA = pathlib.Path(__file__).resolve().parent.parent / "suite/standin/demo/DEMO.json"
 
@@ -129,7 +135,7 @@ def lancamentos():
 
 
 def descricao():
-    return {
+    d = {
         "empresa": {
             "codigo": "DEMO",
             "nome": "Comercial Aurora de Alimentos Ltda",
@@ -164,6 +170,11 @@ def descricao():
         "saldos_iniciais": [{"conta": c, "valor": v} for c, v in SALDOS.items()],
         "lancamentos": lancamentos(),
     }
+    # The other modules' sections; each sees what came before it (the chart,
+    # the participants and document types).
+    for modulo in (demo_financeiro, demo_estoque, demo_px):
+        d.update(modulo.secoes(d))
+    return d
 
 
 if __name__ == "__main__":

@@ -68,14 +68,18 @@ CREATE INDEX lancamentos_por_data ON lancamentos (data, chave);
 CREATE INDEX lancamentos_por_debito ON lancamentos (debito, data, valor) WHERE debito IS NOT NULL;
 CREATE INDEX lancamentos_por_credito ON lancamentos (credito, data, valor)
   WHERE credito IS NOT NULL;
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )sql";
 
 }  // namespace
 
 int CriaEsquema(CBanco& banco) {
-  static_assert(kVersaoEsquema == 1, "the schema text sets user_version");
-  return banco.Executa(kEsquema);
+  static_assert(kVersaoEsquema == 2, "the schema text sets user_version");
+  int rc = banco.Executa(kEsquema);
+  if (rc == SQLITE_OK) rc = CriaEsquemaFinanceiro(banco);
+  if (rc == SQLITE_OK) rc = CriaEsquemaEstoque(banco);
+  if (rc == SQLITE_OK) rc = CriaEsquemaPX(banco);
+  return rc;
 }
 
 }  // namespace qv::suite

@@ -14,7 +14,7 @@
 namespace qv::suite {
 
 // PRAGMA user_version of a database this version of the suite writes and reads.
-inline constexpr int64_t kVersaoEsquema = 1;
+inline constexpr int64_t kVersaoEsquema = 2;
 
 // The registry value, under SOFTWARE\Corvena\Empresas\<code>, that holds the
 // path of the company's database.
@@ -25,5 +25,9 @@ inline constexpr char kArquivoBanco[] = "empresa.db";
 // Creates every table and index and sets the version, inside the caller's
 // transaction. SQLite's result.
 [[nodiscard]] int CriaEsquema(CBanco& banco);
+// The tables of each group of services, called by CriaEsquema.
+[[nodiscard]] int CriaEsquemaFinanceiro(CBanco& banco);  // esquema_financeiro.cpp
+[[nodiscard]] int CriaEsquemaEstoque(CBanco& banco);     // esquema_estoque.cpp
+[[nodiscard]] int CriaEsquemaPX(CBanco& banco);          // esquema_px.cpp
 
 }  // namespace qv::suite

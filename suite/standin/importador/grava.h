@@ -10,6 +10,7 @@
 
 #include "platform/com/hresult.h"
 #include "suite/standin/importador/modelo.h"
+#include "suite/standin/sqlite.h"
 
 namespace qv::suite::importador {
 
@@ -39,5 +40,12 @@ std::string MontaInMestreCpl(const PropriedadesLidas& propriedades);
 // transaction.
 [[nodiscard]] HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho,
                                  std::string& mensagem);
+
+// The rows of each group of services, inside GravaBanco's transaction;
+// false when an insert failed (the database keeps the failure).
+bool GravaLinhasFinanceiro(CBanco& banco,
+                           const DescricaoEmpresa& descricao);              // grava_financeiro.cpp
+bool GravaLinhasEstoque(CBanco& banco, const DescricaoEmpresa& descricao);  // grava_estoque.cpp
+bool GravaLinhasPX(CBanco& banco, const DescricaoEmpresa& descricao);       // grava_px.cpp
 
 }  // namespace qv::suite::importador

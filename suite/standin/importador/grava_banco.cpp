@@ -2,50 +2,13 @@
 
 #include "suite/standin/esquema.h"
 #include "suite/standin/importador/grava.h"
+#include "suite/standin/importador/insercao.h"
 #include "suite/standin/sqlite.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite::importador {
 
 namespace {
-
-// Binds the values in order (?1, ?2, ...), steps once and resets; a key of 0
-// goes in as NULL where the column takes "none".
-class CInsercao {
- public:
-  CInsercao(CBanco& banco, const char* sql) { rc_ = comando_.Prepara(banco, sql); }
-
-  CInsercao& Inteiro(int64_t valor) {
-    if (rc_ == SQLITE_OK) rc_ = comando_.LigaInteiro(++indice_, valor);
-    return *this;
-  }
-  CInsercao& ChaveOuNulo(int64_t valor) {
-    if (rc_ == SQLITE_OK) {
-      rc_ = valor == 0 ? comando_.LigaNulo(++indice_) : comando_.LigaInteiro(++indice_, valor);
-    }
-    return *this;
-  }
-  CInsercao& Texto(const std::string& valor) {
-    if (rc_ == SQLITE_OK) rc_ = comando_.LigaTexto(++indice_, valor);
-    return *this;
-  }
-  // Runs the row; false (the failure kept) when anything went wrong.
-  bool Grava() {
-    if (rc_ == SQLITE_OK) {
-      const int passo = comando_.Passo();
-      if (passo != SQLITE_DONE) rc_ = passo;
-    }
-    comando_.Reinicia();
-    indice_ = 0;
-    return rc_ == SQLITE_OK;
-  }
-  int Resultado() const { return rc_; }
-
- private:
-  CComando comando_;
-  int rc_ = SQLITE_OK;
-  int indice_ = 0;
-};
 
 bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d) {
   const EmpresaLida& e = d.empresa;
@@ -153,7 +116,10 @@ HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho
     return falha("início");
   }
   if (CriaEsquema(banco) != SQLITE_OK) return falha("esquema");
-  if (!GravaLinhas(banco, descricao)) return falha("gravação");
+  if (!GravaLinhas(banco, descricao) || !GravaLinhasFinanceiro(banco, descricao) ||
+      !GravaLinhasEstoque(banco, descricao) || !GravaLinhasPX(banco, descricao)) {
+    return falha("gravação");
+  }
   if (banco.Executa("COMMIT") != SQLITE_OK) return falha("conclusão");
   if (banco.Fecha() != SQLITE_OK) return falha("fechamento");
   return S_OK;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <string_view>
 
 #include "suite/standin/importador/leitor_json.h"
 #include "suite/standin/importador/modelo.h"
@@ -20,6 +22,16 @@ bool LeUsuarios(const Json& no, CLeitorJson& leitor, std::vector<UsuarioLido>& u
 // contas, historicos, saldos_iniciais and lancamentos of the root object
 // (each optional), checked against each other.
 bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+// participantes, tipos_documento, titulos and baixas (le_financeiro.cpp).
+bool LeFinanceiro(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+// produtos, movimentos and inventario (le_estoque.cpp).
+bool LeEstoque(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+// escrita_fiscal and patrimonio (le_px.cpp).
+bool LePX(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+// Refuses each of `secoes` that the root holds: sections a reader does not
+// serve yet. True when none is there.
+bool RecusaSecoesNaoSuportadas(const Json& raiz, CLeitorJson& leitor,
+                               std::initializer_list<std::string_view> secoes);
 
 // The text fields of the properties: name, file (false InMestre.dat, true
 // InMestreCpl.dat), offset and width in that file.

@@ -9,10 +9,6 @@ namespace qv::suite::importador {
 
 namespace {
 
-// Sections of the description that later versions of the suite serve.
-constexpr std::string_view kSecoesFuturas[] = {"participantes", "tipos_documento", "titulos",
-                                               "baixas",        "produtos",        "movimentos",
-                                               "inventario",    "escrita_fiscal",  "patrimonio"};
 constexpr std::string_view kModulos[] = {"CN", "FN", "EF", "CP"};
 
 bool LePeriodo(const Json& empresa, CLeitorJson& leitor, EmpresaLida& lida) {
@@ -178,16 +174,25 @@ bool LeUsuarios(const Json& no, CLeitorJson& leitor, std::vector<UsuarioLido>& u
   return true;
 }
 
+bool RecusaSecoesNaoSuportadas(const Json& raiz, CLeitorJson& leitor,
+                               std::initializer_list<std::string_view> secoes) {
+  for (std::string_view secao : secoes) {
+    if (raiz.contains(secao))
+      return leitor.Recusa(Caminho("$", secao), "seção ainda não suportada");
+  }
+  return true;
+}
+
 bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao) {
   if (!raiz.is_object()) return leitor.Recusa("$", "esperava um objeto");
   for (const auto& [secao, valor] : raiz.items()) {
-    constexpr std::string_view kConhecidas[] = {"empresa",    "propriedades", "usuarios",
-                                                "contas",     "historicos",   "saldos_iniciais",
-                                                "lancamentos"};
-    bool conhecida = false, futura = false;
+    constexpr std::string_view kConhecidas[] = {
+        "empresa",         "propriedades",    "usuarios",       "contas",
+        "historicos",      "saldos_iniciais", "lancamentos",    "participantes",
+        "tipos_documento", "titulos",         "baixas",         "produtos",
+        "movimentos",      "inventario",      "escrita_fiscal", "patrimonio"};
+    bool conhecida = false;
     for (std::string_view s : kConhecidas) conhecida = conhecida || s == secao;
-    for (std::string_view s : kSecoesFuturas) futura = futura || s == secao;
-    if (futura) return leitor.Recusa(Caminho("$", secao), "seção ainda não suportada");
     if (!conhecida) return leitor.Recusa(Caminho("$", secao), "seção desconhecida");
   }
   const Json* empresa = leitor.Campo(raiz, "$", "empresa", kObrigatorio);
@@ -200,7 +205,10 @@ bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descri
       u != nullptr && !LeUsuarios(*u, leitor, descricao.usuarios)) {
     return false;
   }
-  return LeContabil(raiz, leitor, descricao);
+  // Later sections refer to earlier ones: the financial ones to accounts,
+  // the inventory ones to document types and participants.
+  return LeContabil(raiz, leitor, descricao) && LeFinanceiro(raiz, leitor, descricao) &&
+         LeEstoque(raiz, leitor, descricao) && LePX(raiz, leitor, descricao);
 }
 
 }  // namespace qv::suite::importador

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "suite/standin/importador/modelo_estoque.h"
+#include "suite/standin/importador/modelo_financeiro.h"
+#include "suite/standin/importador/modelo_px.h"
+
 namespace qv::suite::importador {
 
 struct DataLida {
@@ -80,6 +84,9 @@ struct DescricaoEmpresa {
   std::vector<HistoricoLido> historicos;  // in file order
   std::vector<SaldoLido> saldos_iniciais;
   std::vector<LancamentoLido> lancamentos;
+  FinanceiroLido financeiro;
+  EstoqueLido estoque;
+  PXLido px;
 };
 
 }  // namespace qv::suite::importador

@@ -1,0 +1,9 @@
+// The estoque sections of a company description after they were read and
+// checked. Internal to the importer.
+#pragma once
+
+namespace qv::suite::importador {
+
+struct EstoqueLido {};
+
+}  // namespace qv::suite::importador
