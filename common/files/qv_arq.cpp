@@ -116,8 +116,13 @@ int32_t CQVarq::Posiciona(char tipo, int64_t& posicao) {
 }
 
 int32_t CQVarq::LeBytes(size_t quantidade, void* destino) {
-  if (destino == nullptr && quantidade > 0) return QVARQ_INVALIDREQUEST;
   size_t lidos = 0;
+  return LeBytes(quantidade, destino, lidos);
+}
+
+int32_t CQVarq::LeBytes(size_t quantidade, void* destino, size_t& lidos) {
+  lidos = 0;
+  if (destino == nullptr && quantidade > 0) return QVARQ_INVALIDREQUEST;
   if (const CFileError erro = Read(destino, quantidade, &lidos); !erro.ok()) {
     return qv::arq::CodigoDeLeitura(erro, m_sCaminho);
   }

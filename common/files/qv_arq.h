@@ -54,6 +54,9 @@ class CQVarq : public CFile {
   // than asked (the end of the file) is QVARQ_ENDOFFILE, with the bytes read
   // copied.
   [[nodiscard]] int32_t LeBytes(size_t quantidade, void* destino);
+  // The same, and `lidos` receives the number of bytes read (also on a
+  // failure, as far as the platform reports them).
+  [[nodiscard]] int32_t LeBytes(size_t quantidade, void* destino, size_t& lidos);
 
   // Copies record `registro` (record length bytes) into `destino`: from the
   // buffer when the record's first byte lies in what it holds, else after

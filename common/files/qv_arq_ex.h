@@ -150,6 +150,10 @@ class CQVArqEx : public CFile, public IQVArqMarcaEnum {
   std::vector<unsigned char> m_buffer;
   int64_t m_nInicioBuffer = 0;
   int64_t m_nBytesNoBuffer = -1;
+  // Only the first m_nBytesSujos bytes of the buffer may be other than zero:
+  // an emptying zeroes those alone, and an append that empties a buffer
+  // never filled costs no pass over it.
+  size_t m_nBytesSujos = 0;
   uint32_t m_nInstantePreenchimento = 0;
   uint64_t m_nGeracao = 0;
 };

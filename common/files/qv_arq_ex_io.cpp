@@ -38,6 +38,7 @@ int32_t CQVArqEx::MarcadorBuffer() {
 void CQVArqEx::AlocaBuffer() {
   // At least one record, so that a record longer than the default fits.
   m_buffer.assign(static_cast<size_t>(std::max(kTamanhoBuffer, m_nTamanhoRegistro)), 0);
+  m_nBytesSujos = 0;
   m_nInicioBuffer = 0;
   m_nBytesNoBuffer = -1;
 }
@@ -52,7 +53,8 @@ void CQVArqEx::EsvaziaBuffer() {
   m_nBytesNoBuffer = -1;
   g_nMarcadorBuffer.store(-1, std::memory_order_relaxed);
   g_nGeracaoBuffer.fetch_add(1, std::memory_order_relaxed);
-  std::fill(m_buffer.begin(), m_buffer.end(), 0);
+  std::fill_n(m_buffer.begin(), std::min(m_nBytesSujos, m_buffer.size()), 0);
+  m_nBytesSujos = 0;
 }
 
 bool CQVArqEx::BufferValido() const {
@@ -92,6 +94,8 @@ int32_t CQVArqEx::LeRegistro(int64_t registro, void* destino) {
   CFileError erro = Seek(*inicio, CFile::begin, nullptr);
   size_t lidos = 0;
   if (erro.ok()) erro = Read(m_buffer.data(), m_buffer.size(), &lidos);
+  // A failed read may have placed bytes anywhere in the buffer.
+  m_nBytesSujos = erro.ok() ? std::max(m_nBytesSujos, lidos) : m_buffer.size();
   if (!erro.ok()) {
     // 4. What the buffer held may be partly overwritten.
     EsvaziaBuffer();

@@ -77,6 +77,30 @@ TEST_F(CQVarqTest, PositionsAndReadsBytes) {
   EXPECT_EQ(LeChaveErros(), ChaveErros{});
 }
 
+// The counting read tells how many bytes came, also for a short read, and
+// refuses what the plain one refuses.
+TEST_F(CQVarqTest, TheCountingReadTellsHowManyBytesCame) {
+  CQVarq arquivo;
+  ASSERT_EQ(arquivo.Abre(caminho_, 'L', 500, false), QVARQ_OK);
+  int64_t posicao = 26;
+  ASSERT_EQ(arquivo.Posiciona('P', posicao), QVARQ_OK);
+  std::string destino(8, '#');
+  size_t lidos = 99;
+  EXPECT_EQ(arquivo.LeBytes(destino.size(), destino.data(), lidos), QVARQ_ENDOFFILE);
+  EXPECT_EQ(lidos, 4u);
+  EXPECT_EQ(destino, "QRST####");
+  ASSERT_EQ(arquivo.Posiciona('I', posicao), QVARQ_OK);
+  EXPECT_EQ(arquivo.LeBytes(3, destino.data(), lidos), QVARQ_OK);
+  EXPECT_EQ(lidos, 3u);
+  lidos = 99;
+  EXPECT_EQ(arquivo.LeBytes(3, nullptr, lidos), QVARQ_INVALIDREQUEST);
+  EXPECT_EQ(lidos, 0u);
+  ASSERT_EQ(arquivo.Fecha(), QVARQ_OK);
+  lidos = 99;
+  EXPECT_EQ(arquivo.LeBytes(3, destino.data(), lidos), QVARQ_INVALIDFILE);
+  EXPECT_EQ(lidos, 0u);
+}
+
 // A short read copies what there is and is the end of the file; it is not
 // recorded. A position beyond the end is, and the position stays.
 TEST_F(CQVarqTest, TheEndOfTheFile) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -69,7 +70,14 @@ void MatchNameCase(std::string& utf8) {
 CFileError FileSystemName(std::string_view file_name, std::string* utf8, bool match_case = true) {
   if (file_name.empty()) return {CFileError::badPath, ENOENT};
   if (file_name.find('\0') != std::string_view::npos) return {CFileError::badPath, EINVAL};
-  *utf8 = qv::text::Cp1252ToUtf8(file_name);
+  // Code page 1252 and UTF-8 agree on ASCII, which most names are.
+  const bool ascii = std::all_of(file_name.begin(), file_name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    utf8->assign(file_name);
+  } else {
+    *utf8 = qv::text::Cp1252ToUtf8(file_name);
+  }
   if (match_case) MatchNameCase(*utf8);
   return {};
 }

@@ -17,9 +17,14 @@
 // open-file-description locks on bytes at the top of the off_t range, far
 // beyond any data: one byte per role (has read, has write, denies read,
 // denies write), each held shared by every open in that role, and one byte
-// taken exclusively, for the moment of the check, by every open made for
+// taken exclusively, for the moment of the check, by the opens made for
 // writing. An open takes its roles first and then looks for a conflicting
-// holder; a conflict releases everything. Nothing of the file is changed
+// holder; a conflict releases everything. An open that writes and denies
+// write (but not read), the record files' "G" and "C", instead takes its
+// bytes exclusively in one call, which conflicts with every holder those
+// bytes can have: the check and the take are one atomic step, without the
+// mutex byte. (For it, every open that denies read also holds a second
+// deny-read byte, which plain readers do not test.) Nothing of the file is changed
 // before the check has passed: modeCreate truncates only afterwards, so a
 // create-or-truncate refused by a sharing violation leaves the bytes as they
 // were. A file that such an open had to create stays, empty; an existing file
@@ -32,7 +37,10 @@
 //   reading checks without it. If it meets a conflicting open at the very
 //   same moment both may fail with sharingViolation (never both succeed);
 //   the record files' retries absorb that. Opens made for writing are
-//   serialised and behave exactly as on Windows among themselves.
+//   serialised, or atomic in one lock, and behave as on Windows among
+//   themselves, but for one race: while another open for writing holds its
+//   shared roles for the moment of a check that then fails, an open that
+//   writes and denies write, arriving at that moment, fails too.
 // - The locks need a readable description: an open for writing opens the
 //   file for reading as well, so a file that may be written but not read
 //   cannot be opened (accessDenied). Reads stay refused by the class.

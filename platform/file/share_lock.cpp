@@ -14,13 +14,18 @@ namespace {
 // holds data there, so the locks never meet a lock on data.
 constexpr off_t kLockArea = std::numeric_limits<off_t>::max() - 15;
 // The order makes the roles of the usual opens neighbours, so that one
-// fcntl takes or tests several of them: a writer that denies writing holds
-// bytes 1 to 3 and tests bytes 2 to 4; a reader holds byte 1 and tests 4.
+// fcntl takes or tests several of them: a reader holds byte 1 and tests 5;
+// a writer that denies writing takes bytes 2 to 4 exclusively.
 constexpr off_t kMutexByte = kLockArea + 0;      // held exclusively during one share check
 constexpr off_t kHoldReadByte = kLockArea + 1;   // shared by every description with read access
 constexpr off_t kHoldWriteByte = kLockArea + 2;  // ... with write access
 constexpr off_t kDenyWriteByte = kLockArea + 3;  // ... that denies write
-constexpr off_t kDenyReadByte = kLockArea + 4;   // ... that denies read
+// Shared by every description that denies read, like kDenyReadByte; a reader
+// that writes and denies write takes it exclusively, so that one lock meets
+// every denial of read. Readers test kDenyReadByte, which that writer leaves
+// alone.
+constexpr off_t kDenyReadForWritersByte = kLockArea + 4;
+constexpr off_t kDenyReadByte = kLockArea + 5;  // shared by every description that denies read
 
 // 0 or the errno of fcntl(2), for `length` bytes from `byte`.
 int SetLock(int fd, int command, short type, off_t byte, off_t length = 1) {
@@ -78,8 +83,10 @@ CFileError TakeAndCheck(int fd, const ShareRequest& request) {
   unsigned roles = 0;
   if (request.read) roles |= Bit(kHoldReadByte);
   if (request.write) roles |= Bit(kHoldWriteByte);
-  if (request.deny_read) roles |= Bit(kDenyReadByte);
+  if (request.deny_read) roles |= Bit(kDenyReadByte) | Bit(kDenyReadForWritersByte);
   if (request.deny_write) roles |= Bit(kDenyWriteByte);
+  // A byte held exclusively (by a writer that denies writing) refuses the
+  // shared take with EAGAIN or EACCES: a sharing violation.
   if (int error = ForEachRun(roles,
                              [fd](off_t byte, off_t length) {
                                return SetLock(fd, F_OFD_SETLK, F_RDLCK, byte, length);
@@ -105,9 +112,31 @@ CFileError TakeAndCheck(int fd, const ShareRequest& request) {
   return {};
 }
 
+// A description that writes and denies write, and denies no read, meets
+// every open it conflicts with on the bytes it takes: each other holder of
+// kHoldWriteByte writes, each other holder of kDenyWriteByte denies write,
+// each other holder of kDenyReadForWritersByte denies read (which matters
+// only when this one reads), and each other exclusive taker of them is such
+// a writer too. So one exclusive lock takes and checks at once, atomically,
+// without the mutex: the usual open for writing costs one fcntl.
+bool TakesOneExclusiveLock(bool fd_writable, const ShareRequest& request) {
+  return fd_writable && request.write && request.deny_write && !request.deny_read;
+}
+
+CFileError TakeExclusively(int fd, const ShareRequest& request) {
+  const off_t last = request.read ? kDenyReadForWritersByte : kDenyWriteByte;
+  if (int error = SetLock(fd, F_OFD_SETLK, F_WRLCK, kHoldWriteByte, last - kHoldWriteByte + 1);
+      error != 0) {
+    // EAGAIN or EACCES: another description holds one of the bytes.
+    return FileErrorFromErrno(error, FileOp::kLock);
+  }
+  return {};
+}
+
 }  // namespace
 
 CFileError TakeShareRoles(int fd, bool fd_writable, const ShareRequest& request) {
+  if (TakesOneExclusiveLock(fd_writable, request)) return TakeExclusively(fd, request);
   // The mutex makes the take-and-check of one open atomic against every
   // other open that can take it, so that two conflicting opens at the same
   // moment do not both fail.

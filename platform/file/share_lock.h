@@ -18,11 +18,12 @@ struct ShareRequest {
 };
 
 // Runs the share check on `fd`, a description just opened. On success the
-// description holds a shared lock on each of its role ranges until it is
-// closed. On failure (sharingViolation, or the cause of a lock call that
-// failed) the caller must close `fd`, which drops whatever was taken.
-// `fd_writable`: the description was opened for writing and may take the
-// exclusive lock that serialises the checks (a read-only description cannot).
+// description holds its role bytes until it is closed: shared, or, for a
+// writable description that writes and denies write but not read, one
+// exclusive lock that takes and checks in one call. On failure (sharingViolation, or the cause of a
+// lock call that failed) the caller must close `fd`, which drops whatever was taken. `fd_writable`:
+// the description was opened for writing and may take the exclusive lock that serialises the checks
+// (a read-only description cannot).
 CFileError TakeShareRoles(int fd, bool fd_writable, const ShareRequest& request);
 
 }  // namespace qv::file_detail

@@ -1,8 +1,13 @@
 // The entries service over the company's database: the table lancamentos,
-// read by key through one prepared statement inside the service's read
-// transaction.
+// read inside the service's read transaction. ContaLancamentos reads the
+// entries of its period whole, in one query, and keeps them by key, and
+// PreparaMes does the same for a month that the kept period does not cover;
+// until EncerraMes (or the next such read) an entry read by key costs no
+// query. The transaction's snapshot makes the kept records the ones a query
+// by key would give; a key not kept is read by key.
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "common/data/dates.h"
@@ -20,8 +25,23 @@ constexpr char kPorChave[] =
     "SELECT numero, posicao_complemento, data, valor, debito, credito, historico "
     "FROM lancamentos WHERE chave = ?1";
 constexpr char kPorPeriodo[] =
-    "SELECT chave FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+    "SELECT numero, posicao_complemento, data, valor, debito, credito, historico, chave "
+    "FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
 constexpr char kComplemento[] = "SELECT complemento FROM lancamentos WHERE chave = ?1";
+
+// Columns 0 to 6 of kPorChave (or kPorPeriodo) into the record of `chave`.
+void LeColunas(CComando& c, uint32_t chave, _REG_LANCAMENTOPS* registro) {
+  std::memset(registro, 0, sizeof *registro);
+  registro->lNumero = static_cast<int32_t>(c.Inteiro(0));
+  registro->lPosComplemento = static_cast<int32_t>(c.Inteiro(1));
+  registro->lChave = chave;
+  registro->iData = DiaDeIso(c.Texto(2));
+  registro->iMes = MesDoDia(registro->iData);
+  registro->cyValor = c.Inteiro(3);
+  registro->lContaDebito = static_cast<uint32_t>(c.Inteiro(4));  // NULL reads as 0
+  registro->lContaCredito = static_cast<uint32_t>(c.Inteiro(5));
+  registro->iHistorico = static_cast<uint16_t>(c.Inteiro(6));
+}
 
 class CLancamentos final : public CServico<IQVCN_Lancamento> {
  public:
@@ -36,11 +56,26 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
     lista_.clear();
+    Esquece();
     return S_OK;
   }
 
-  HRESULT EncerraMes() override { return sessao_ ? S_OK : QVDB_E_NAO_ABERTO; }
-  HRESULT PreparaMes(uint16_t) override { return sessao_ ? S_OK : QVDB_E_NAO_ABERTO; }
+  HRESULT EncerraMes() override {
+    Esquece();
+    return sessao_ ? S_OK : QVDB_E_NAO_ABERTO;
+  }
+
+  // A month whose query fails keeps nothing: its entries are read by key.
+  HRESULT PreparaMes(uint16_t mes) override {
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    const MesDoPeriodo periodo = *MesesDoPeriodo(mes, mes).begin();
+    if (guardado_ && periodo.primeiro_dia >= inicio_guardado_ &&
+        periodo.ultimo_dia <= fim_guardado_) {
+      return S_OK;
+    }
+    (void)Guarda(periodo.primeiro_dia, periodo.ultimo_dia, nullptr);
+    return S_OK;
+  }
 
   HRESULT ContaLancamentos(uint16_t dia_inicial, uint16_t dia_final,
                            uint32_t* quantidade) override {
@@ -48,17 +83,9 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     *quantidade = 0;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
     lista_.clear();
-    CComando& c = sessao_->por_periodo;
-    c.Reinicia();
-    if (c.LigaTexto(1, IsoDeDia(dia_inicial)) != SQLITE_OK ||
-        c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) {
-      return QVDB_E_BANCO;
-    }
-    int rc;
-    while ((rc = c.Passo()) == SQLITE_ROW) lista_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
-    if (rc != SQLITE_DONE) {
+    if (HRESULT hr = Guarda(dia_inicial, dia_final, &lista_); FAILED(hr)) {
       lista_.clear();
-      return QVDB_E_BANCO;
+      return hr;
     }
     *quantidade = static_cast<uint32_t>(lista_.size());
     return S_OK;
@@ -94,25 +121,53 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     if (registro == nullptr) return E_POINTER;
     std::memset(registro, 0, sizeof *registro);
     if (!sessao_) return QVDB_E_NAO_ABERTO;
+    if (const auto lido = guardados_.find(chave); lido != guardados_.end()) {
+      *registro = lido->second;
+      return S_OK;
+    }
     CComando& c = sessao_->por_chave;
     c.Reinicia();
     if (c.LigaInteiro(1, chave) != SQLITE_OK) return QVDB_E_BANCO;
     const int rc = c.Passo();
     if (rc == SQLITE_DONE) return QVDB_E_NAO_ENCONTRADO;
     if (rc != SQLITE_ROW) return QVDB_E_BANCO;
-    registro->lNumero = static_cast<int32_t>(c.Inteiro(0));
-    registro->lPosComplemento = static_cast<int32_t>(c.Inteiro(1));
-    registro->lChave = chave;
-    registro->iData = DiaDeIso(c.Texto(2));
-    registro->iMes = MesDoDia(registro->iData);
-    registro->cyValor = c.Inteiro(3);
-    registro->lContaDebito = static_cast<uint32_t>(c.Inteiro(4));  // NULL reads as 0
-    registro->lContaCredito = static_cast<uint32_t>(c.Inteiro(5));
-    registro->iHistorico = static_cast<uint16_t>(c.Inteiro(6));
+    LeColunas(c, chave, registro);
     return S_OK;
   }
 
  private:
+  // Reads the entries of [dia_inicial, dia_final] in one query and keeps them
+  // by key (their keys, in date and key order, into `chaves` when given).
+  // QVDB_E_BANCO, with nothing kept, when the query fails.
+  HRESULT Guarda(uint16_t dia_inicial, uint16_t dia_final, std::vector<uint32_t>* chaves) {
+    Esquece();
+    CComando& c = sessao_->por_periodo;
+    c.Reinicia();
+    if (c.LigaTexto(1, IsoDeDia(dia_inicial)) != SQLITE_OK ||
+        c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) {
+      return QVDB_E_BANCO;
+    }
+    int rc;
+    while ((rc = c.Passo()) == SQLITE_ROW) {
+      const uint32_t chave = static_cast<uint32_t>(c.Inteiro(7));
+      LeColunas(c, chave, &guardados_[chave]);
+      if (chaves != nullptr) chaves->push_back(chave);
+    }
+    if (rc != SQLITE_DONE) {
+      Esquece();
+      return QVDB_E_BANCO;
+    }
+    guardado_ = true;
+    inicio_guardado_ = dia_inicial;
+    fim_guardado_ = dia_final;
+    return S_OK;
+  }
+
+  void Esquece() {
+    guardados_.clear();
+    guardado_ = false;
+  }
+
   struct Sessao {
     CBancoEmpresa banco;  // before the statements that use it
     CComando por_chave;
@@ -121,6 +176,13 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   };
   std::unique_ptr<Sessao> sessao_;  // non-null iff the service is open
   std::vector<uint32_t> lista_;     // the keys of the last ContaLancamentos
+  // The entries of the period last read whole (ContaLancamentos or
+  // PreparaMes), by key, until EncerraMes; guardado_ says whether they are
+  // all of [inicio_guardado_, fim_guardado_].
+  std::unordered_map<uint32_t, _REG_LANCAMENTOPS> guardados_;
+  bool guardado_ = false;
+  uint16_t inicio_guardado_ = 0;
+  uint16_t fim_guardado_ = 0;
 };
 
 }  // namespace

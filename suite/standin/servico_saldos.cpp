@@ -4,6 +4,9 @@
 // range's debits and credits.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "suite/accounting_services.h"
 #include "suite/standin/banco_empresa.h"
@@ -14,24 +17,27 @@ namespace qv::suite {
 
 namespace {
 
-// ?1 first day, ?2 last day (ISO texts). The sums use the covering indexes
-// on (debito, data, valor) and (credito, data, valor).
-constexpr char kSaldos[] = R"sql(
-SELECT c.chave,
-       COALESCE(s.valor, 0),
-       (SELECT COALESCE(SUM(valor), 0) FROM lancamentos WHERE debito = c.chave AND data < ?1),
-       (SELECT COALESCE(SUM(valor), 0) FROM lancamentos WHERE credito = c.chave AND data < ?1),
-       (SELECT COALESCE(SUM(valor), 0) FROM lancamentos
-         WHERE debito = c.chave AND data BETWEEN ?1 AND ?2),
-       (SELECT COALESCE(SUM(valor), 0) FROM lancamentos
-         WHERE credito = c.chave AND data BETWEEN ?1 AND ?2),
-       EXISTS (SELECT 1 FROM lancamentos WHERE debito = c.chave AND data BETWEEN ?1 AND ?2)
-         OR EXISTS (SELECT 1 FROM lancamentos WHERE credito = c.chave AND data BETWEEN ?1 AND ?2)
+// The accounts that can have a balance, in chart order, with their opening
+// balances.
+constexpr char kContas[] = R"sql(
+SELECT c.chave, COALESCE(s.valor, 0)
 FROM contas AS c LEFT JOIN saldos_iniciais AS s ON s.conta = c.chave
 WHERE c.tipo <> 'T'
 ORDER BY c.ordem
 )sql";
+// The entries from ?1 up to, not including, ?2 (ISO texts), by the index on
+// (data, chave).
+constexpr char kAntes[] =
+    "SELECT debito, credito, valor FROM lancamentos WHERE data >= ?1 AND data < ?2";
+// The entries from ?1 to ?2, both included.
+constexpr char kPeriodo[] =
+    "SELECT debito, credito, valor FROM lancamentos WHERE data BETWEEN ?1 AND ?2";
 
+// The generators ask for the months of a period one after the other. The
+// service reads inside one snapshot, so the totals of the entries before one
+// month's first day are carried to the next month instead of being summed
+// again from the first entry: a run over the months reads each entry about
+// twice, whatever the number of months.
 class CSaldos final : public CServico<IQVCN_Saldo> {
  public:
   CSaldos() : CServico(IID_IQVCN_Saldo) {}
@@ -39,7 +45,10 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
   HRESULT Abre(BSTR empresa, uint16_t, int32_t, int32_t) override {
     auto nova = std::make_unique<Sessao>();
     HRESULT hr = nova->banco.Abre(empresa);
-    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->saldos, kSaldos);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->contas_sql, kContas);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->antes_sql, kAntes);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->periodo_sql, kPeriodo);
+    if (SUCCEEDED(hr)) hr = nova->CarregaContas();
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
     return S_OK;
@@ -50,46 +59,124 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
     if (quantidade == nullptr || (capacidade > 0 && saldos == nullptr)) return E_POINTER;
     *quantidade = 0;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
-    CComando& c = sessao_->saldos;
-    c.Reinicia();
-    if (c.LigaTexto(1, IsoDeDia(dia_inicial)) != SQLITE_OK ||
-        c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) {
-      return QVDB_E_BANCO;
-    }
+    Sessao& s = *sessao_;
+    const std::string inicio = IsoDeDia(dia_inicial);
+    if (HRESULT hr = s.AvancaCorte(inicio); FAILED(hr)) return hr;
+    if (HRESULT hr = s.SomaPeriodo(inicio, IsoDeDia(dia_final)); FAILED(hr)) return hr;
     uint32_t n = 0;
-    int rc;
-    while ((rc = c.Passo()) == SQLITE_ROW) {
+    for (const Conta& conta : s.contas) {
       int64_t abertura = 0;
-      if (__builtin_add_overflow(c.Inteiro(1), c.Inteiro(2), &abertura) ||
-          __builtin_sub_overflow(abertura, c.Inteiro(3), &abertura)) {
+      if (__builtin_add_overflow(conta.inicial, conta.antes.debitos, &abertura) ||
+          __builtin_sub_overflow(abertura, conta.antes.creditos, &abertura)) {
         return DISP_E_OVERFLOW;
       }
-      if (abertura == 0 && c.Inteiro(6) == 0) continue;
+      if (abertura == 0 && !conta.movimentada) continue;
       if (n == capacidade) {
         *quantidade = n;
         return S_FALSE;
       }
       REG_SALDO_IN68_PS& saldo = saldos[n++];
       std::memset(&saldo, 0, sizeof saldo);
-      saldo.lConta = static_cast<uint32_t>(c.Inteiro(0));
+      saldo.lConta = conta.chave;
       saldo.cySaldoAnterior = abertura;
-      saldo.cyDebitos = c.Inteiro(4);
-      saldo.cyCreditos = c.Inteiro(5);
+      saldo.cyDebitos = conta.periodo.debitos;
+      saldo.cyCreditos = conta.periodo.creditos;
     }
-    if (rc == SQLITE_DONE) {
-      *quantidade = n;
-      return S_OK;
-    }
-    // The statement is sound, so a plain SQLITE_ERROR while it runs is SUM()
-    // stopping with "integer overflow": a total that leaves 64 bits.
-    if (sqlite3_errcode(sessao_->banco.banco().get()) == SQLITE_ERROR) return DISP_E_OVERFLOW;
-    return QVDB_E_BANCO;
+    *quantidade = n;
+    return S_OK;
   }
 
  private:
+  struct Totais {
+    int64_t debitos = 0, creditos = 0;
+  };
+  struct Conta {
+    uint32_t chave = 0;
+    int64_t inicial = 0;       // opening balance of the company's books
+    Totais antes;              // entries before the cut (Sessao::corte)
+    Totais periodo;            // entries of the last range asked for
+    bool movimentada = false;  // some entry of that range names the account
+  };
+
   struct Sessao {
-    CBancoEmpresa banco;  // before the statement that uses it
-    CComando saldos;
+    CBancoEmpresa banco;  // before the statements that use it
+    CComando contas_sql, antes_sql, periodo_sql;
+    std::vector<Conta> contas;                    // in chart order
+    std::unordered_map<uint32_t, size_t> indice;  // account key -> position in contas
+    // Conta::antes holds the entries dated before this ISO day; "" before
+    // every date (nothing summed yet).
+    std::string corte;
+
+    HRESULT CarregaContas() {
+      int rc;
+      while ((rc = contas_sql.Passo()) == SQLITE_ROW) {
+        Conta conta;
+        conta.chave = static_cast<uint32_t>(contas_sql.Inteiro(0));
+        conta.inicial = contas_sql.Inteiro(1);
+        indice.emplace(conta.chave, contas.size());
+        contas.push_back(conta);
+      }
+      contas_sql.Reinicia();
+      return rc == SQLITE_DONE ? S_OK : QVDB_E_BANCO;
+    }
+
+    // Brings Conta::antes to the entries before `inicio`; a day before the
+    // cut starts over from the first entry.
+    HRESULT AvancaCorte(const std::string& inicio) {
+      if (inicio < corte) {
+        for (Conta& conta : contas) conta.antes = {};
+        corte.clear();
+      }
+      if (inicio == corte) return S_OK;
+      HRESULT hr = Liga(antes_sql, corte, inicio);
+      if (SUCCEEDED(hr)) hr = Soma(antes_sql, &Conta::antes, false);
+      if (FAILED(hr)) {
+        // Part of the range may be summed: forget it all.
+        for (Conta& conta : contas) conta.antes = {};
+        corte.clear();
+        return hr;
+      }
+      corte = inicio;
+      return S_OK;
+    }
+
+    HRESULT SomaPeriodo(const std::string& inicio, const std::string& fim) {
+      for (Conta& conta : contas) {
+        conta.periodo = {};
+        conta.movimentada = false;
+      }
+      const HRESULT hr = Liga(periodo_sql, inicio, fim);
+      return SUCCEEDED(hr) ? Soma(periodo_sql, &Conta::periodo, true) : hr;
+    }
+
+    static HRESULT Liga(CComando& c, const std::string& de, const std::string& ate) {
+      c.Reinicia();
+      return c.LigaTexto(1, de) == SQLITE_OK && c.LigaTexto(2, ate) == SQLITE_OK ? S_OK
+                                                                                 : QVDB_E_BANCO;
+    }
+
+    // Adds the entries of the bound statement into the totals `onde` of
+    // their accounts; DISP_E_OVERFLOW when a total leaves 64 bits.
+    HRESULT Soma(CComando& c, Totais Conta::*onde, bool marca) {
+      int rc;
+      while ((rc = c.Passo()) == SQLITE_ROW) {
+        const int64_t valor = c.Inteiro(2);
+        for (int lado = 0; lado < 2; ++lado) {
+          if (c.Nulo(lado)) continue;
+          const auto it = indice.find(static_cast<uint32_t>(c.Inteiro(lado)));
+          if (it == indice.end()) continue;  // a title account: no balance
+          Conta& conta = contas[it->second];
+          int64_t& total = lado == 0 ? (conta.*onde).debitos : (conta.*onde).creditos;
+          if (__builtin_add_overflow(total, valor, &total)) {
+            c.Reinicia();
+            return DISP_E_OVERFLOW;
+          }
+          if (marca) conta.movimentada = true;
+        }
+      }
+      c.Reinicia();
+      return rc == SQLITE_DONE ? S_OK : QVDB_E_BANCO;
+    }
   };
   std::unique_ptr<Sessao> sessao_;  // non-null iff the service is open
 };

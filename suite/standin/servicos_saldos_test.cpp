@@ -77,6 +77,32 @@ TEST_F(SaldosTest, OneRecordPerAccountWithABalanceOrMovementInChartOrder) {
                                           {6, 0, 0, 0}}));
 }
 
+// The totals before a month are carried from one call to the next: asking
+// again, backwards or skipping months must give what a first call gives.
+TEST_F(SaldosTest, MonthsInAnyOrderGiveTheSameBalances) {
+  const std::vector<Saldo> janeiro = DoMes(1), fevereiro = DoMes(2), marco = DoMes(3);
+  EXPECT_EQ(DoMes(3), marco);
+  EXPECT_EQ(DoMes(1), janeiro);
+  EXPECT_EQ(DoMes(3), marco);
+  EXPECT_EQ(DoMes(2), fevereiro);
+  EXPECT_EQ(DoMes(2), fevereiro);
+  // A range of several months: January's opening, the quarter's movement.
+  std::vector<REG_SALDO_IN68_PS> registros(10);
+  uint32_t n = 0;
+  ASSERT_EQ(saldos_->LeSaldos(DiaDoMes(1, MesParaNumero(1, 2025)),
+                              UltimoDiaDoMes(MesParaNumero(3, 2025)), 10, &n, registros.data(), 0),
+            S_OK);
+  ASSERT_EQ(n, 5u);
+  // Copies of the packed fields: a reference to one would be misaligned.
+  const int64_t anterior = registros[0].cySaldoAnterior, debitos = registros[0].cyDebitos,
+                creditos = registros[1].cyCreditos;
+  const uint32_t ultima = registros[4].lConta;
+  EXPECT_EQ(anterior, 10005000);
+  EXPECT_EQ(debitos, 1501234);
+  EXPECT_EQ(creditos, -55000);
+  EXPECT_EQ(ultima, 6u);
+}
+
 TEST_F(SaldosTest, AShortArrayGetsTheFirstRecords) {
   EXPECT_EQ(DoMes(1, 2, S_FALSE),
             (std::vector<Saldo>{{1, 10005000, 1501234, 100000}, {2, -2000000, 100000, 0}}));

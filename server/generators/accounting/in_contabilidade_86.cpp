@@ -3,6 +3,7 @@
 // files appended line by line, then CNPlano.txt held open while it is
 // written.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/data/clock.h"
@@ -16,6 +17,7 @@
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabilidade_comum.h"
 #include "server/generators/accounting/in_contabilidade.h"
+#include "server/generators/accounting/janela_complementos.h"
 #include "server/generators/accounting/linhas_in86.h"
 #include "suite/accounting_services.h"
 #include "suite/tamblo/conexoes.h"
@@ -95,6 +97,29 @@ HRESULT ComBitsDeArquivo(HRESULT status) {
   return static_cast<HRESULT>(static_cast<uint32_t>(status) | kFileCodeFacilityBits);
 }
 
+// The standard histories read during the run, by code. The histories do not
+// change while the files are generated, so each code is read from the
+// service once; a read that fails is not kept and is made again for the next
+// entry that names the code.
+class CHistoricosLidos {
+ public:
+  explicit CHistoricosLidos(CConexaoHistorico& conexao) : conexao_(conexao) {}
+
+  // The record of `codigo`: what CConexaoHistorico::Le gives into a
+  // zero-filled record.
+  const _REG_HISTORICOPS& Le(int32_t codigo) {
+    if (const auto lido = lidos_.find(codigo); lido != lidos_.end()) return lido->second;
+    ultimo_ = _REG_HISTORICOPS{};
+    if (conexao_.Le(codigo, &ultimo_) != S_OK) return ultimo_;
+    return lidos_.emplace(codigo, ultimo_).first->second;
+  }
+
+ private:
+  CConexaoHistorico& conexao_;  // not owned
+  std::unordered_map<int32_t, _REG_HISTORICOPS> lidos_;
+  _REG_HISTORICOPS ultimo_{};  // the record of the last failed read
+};
+
 std::string NomeConta(const PlanoContas& plano, uint32_t chave) {
   const _RegContaPS* conta = plano.Conta(chave);
   return conta == nullptr ? std::string() : std::string(TextoDoCampo(conta->cNome));
@@ -153,6 +178,7 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
 
   // 4. Entries, month by month.
   FormasDaData formas;
+  CHistoricosLidos historicos(historico);
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     const std::string mmaa = FormataMesMMAA(mes.mes);
     // 4.2.
@@ -179,21 +205,17 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
     }
 
     // 4.5.
+    CJanelaComplementos janela(complementos);
     for (const uint32_t chave : chaves) {
       _REG_LANCAMENTOPS registro{};
       if (hr = lancamentos->LeLancamento(chave, &registro); hr != S_OK) return hr;  // slot 54
       if (hr = VerificaContas(contas, chave, registro, nome_cnco); hr != S_OK) return hr;
 
       // The complement at the entry's offset; a short read is normal.
-      int64_t posicao = registro.lPosComplemento;
       char lido[kTamanhoComplemento] = {};
-      int32_t codigo = complementos.Posiciona('P', posicao);
+      size_t lidos = 0;
+      int32_t codigo = janela.Le(registro.lPosComplemento, lido, sizeof lido - 1, lidos);
       if (codigo != QVARQ_OK) {
-        (void)complementos.Fecha();
-        return codigo;
-      }
-      codigo = complementos.LeBytes(sizeof lido - 1, lido);
-      if (codigo != QVARQ_OK && codigo != QVARQ_ENDOFFILE) {
         (void)complementos.Fecha();
         return codigo;
       }
@@ -201,8 +223,7 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
 
       // The memo: the standard history expanded with the complement and the
       // names of the two accounts.
-      _REG_HISTORICOPS padrao{};
-      (void)historico.Le(registro.iHistorico, &padrao);
+      const _REG_HISTORICOPS& padrao = historicos.Le(registro.iHistorico);
       const std::string memo = MemoIN86(TextoDoCampo(padrao.cTexto), complemento,
                                         NomeConta(contas, registro.lContaDebito),
                                         NomeConta(contas, registro.lContaCredito));

@@ -9,8 +9,9 @@
 //   loop    the IN68 lines appended by a bare open / write / close each
 //
 // and, to tell the generator's own work from that of the classes it must
-// call, the IN68 lines through CQVArqEx::AbreAcrescentaFecha and the entries
-// read by key through the entries service,
+// call, the IN68 lines through CQVArqEx::AbreAcrescentaFecha, the entries
+// read by key through the entries service and the balances of every month
+// through the balances service,
 //
 // and the two ratios the generator is held to: IN86 / (read + write) at most
 // 3, IN68 / (read + loop) at most 1.5.
@@ -296,6 +297,25 @@ double LeituraPorChave(uint16_t inicial, uint16_t final) {
   return Segundos(inicio);
 }
 
+// The balances of every month through the balances service (slot 42), as
+// both generators read them: a cost that neither baseline carries.
+double LeituraSaldos(uint16_t inicial, uint16_t final, uint32_t contas) {
+  ComPtr<IQVCN_Saldo> saldos;
+  CComBSTR empresa(u"BENCH");
+  if (FAILED(CoCreateInstance(CLSID_QVCN_Saldo, nullptr, CLSCTX_SERVER, IID_IQVCN_Saldo,
+                              saldos.ReceiveVoid())) ||
+      saldos->Abre(empresa, 1, 1, 0) != S_OK) {
+    std::exit(1);
+  }
+  std::vector<REG_SALDO_IN68_PS> registros(contas);
+  const auto inicio = Relogio::now();
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(inicial, final)) {
+    uint32_t lidos = 0;
+    (void)saldos->LeSaldos(mes.primeiro_dia, mes.ultimo_dia, contas, &lidos, registros.data(), 0);
+  }
+  return Segundos(inicio);
+}
+
 bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& so) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -384,6 +404,7 @@ int main(int argc, char** argv) {
   const double laco = LacoAbreAcrescentaFecha(diretorio, Nomes(lista68), rascunho, linhas);
   const double laco_classe = LacoCQVArqEx(diretorio, Nomes(lista68), rascunho);
   const double por_chave = LeituraPorChave(inicial, final);
+  const double saldos = LeituraSaldos(inicial, final, t.contas);
 
   auto linha = [total](const char* o_que, double s) {
     std::printf("%-46s %8.3f s  %10.0f entries/s\n", o_que, s, static_cast<double>(total) / s);
@@ -397,6 +418,8 @@ int main(int argc, char** argv) {
   std::printf("%-46s %8.3f s  (%llu lines)\n", "the same through CQVArqEx::AbreAcrescentaFecha",
               laco_classe, static_cast<unsigned long long>(linhas));
   linha("the entries read by key (entries service, slot 54)", por_chave);
+  std::printf("%-46s %8.3f s  (%u months)\n", "the balances (balances service, slot 42)", saldos,
+              t.meses);
   std::printf("\nIN86 / (read + buffered write)                 = %5.2f  (limit 3)\n",
               in86 / (leitura + escrita));
   std::printf("IN68 / (read + open/append/close)              = %5.2f  (limit 1.5)\n",
