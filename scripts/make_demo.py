@@ -5,7 +5,10 @@ A small food wholesaler, Comercial Aurora, with the year 2025 of accounting:
 a chart with title accounts, standard histories that use placeholders, opening
 balances and about forty entries a month (sales, receipts, purchases,
 payments, cost of goods sold, payroll, rent, energy, bank fees, transfers).
-The numbers come from a seeded generator, so the file is the same every run:
+The other modules come from demo_financeiro.py (customers, suppliers,
+document types, bills and settlements), demo_estoque.py (products, stock
+movements, inventory) and demo_px.py (tax-book and fixed-asset files, a
+second user). The numbers come from a seeded generator, so the file is the same every run:
 
     python3 scripts/make_demo.py
 """
@@ -144,7 +147,7 @@ def descricao():
             "inscricao_estadual": "244.123.456.110",
             "periodo": {"inicio": "2025-01-01", "fim": "2025-12-31"},
             "numera_lancamentos": True,
-            "modulos": ["CN"],
+            "modulos": ["CN", "FN", "EF", "CP"],
         },
         "propriedades": {
             "cNomeResponsavel": "Marina Albuquerque Costa",

@@ -89,16 +89,29 @@ class IQVCN_Historico : public IUnknown {
 class IQVDF_CFRT : public IUnknown {
  public:
   virtual HRESULT Abre(BSTR empresa, uint16_t usuario, int32_t sessao) = 0;  // slot 3
+  // Lists the participants of category `categoria` ("C", "F", "R" or "T";
+  // lower case is taken as upper) in the order of the company's register
+  // and answers how many there are; LeChaves hands out their keys. Selector
+  // "X" takes every participant of the category; another is E_INVALIDARG.
+  virtual HRESULT ContaCategoria(BSTR categoria, BSTR selecao,
+                                 int32_t* quantidade) = 0;  // slot 4
+  // Copies the next `quantidade` keys of the last list into `chaves`, going
+  // on from where the previous call stopped; once the list runs out the
+  // remaining entries are 0 and the answer is S_FALSE. Without a list every
+  // entry is 0.
+  virtual HRESULT LeChaves(int32_t quantidade, uint32_t* chaves) = 0;  // slot 5
 
   // clang-format off
-  QV_SLOT_RESERVADO(04); QV_SLOT_RESERVADO(05); QV_SLOT_RESERVADO(06); QV_SLOT_RESERVADO(07);
+  QV_SLOT_RESERVADO(06); QV_SLOT_RESERVADO(07);
   QV_SLOT_RESERVADO(08); QV_SLOT_RESERVADO(09); QV_SLOT_RESERVADO(10); QV_SLOT_RESERVADO(11);
   QV_SLOT_RESERVADO(12); QV_SLOT_RESERVADO(13); QV_SLOT_RESERVADO(14); QV_SLOT_RESERVADO(15);
   QV_SLOT_RESERVADO(16); QV_SLOT_RESERVADO(17); QV_SLOT_RESERVADO(18); QV_SLOT_RESERVADO(19);
   QV_SLOT_RESERVADO(20); QV_SLOT_RESERVADO(21);
   // clang-format on
 
-  // Fills one register entry per key.
+  // Fills one register entry per key; a key that names no participant
+  // leaves its entry zero and the call answers QVDB_E_NAO_ENCONTRADO after
+  // filling the others.
   virtual HRESULT LeRegistros(int32_t quantidade, const uint32_t* chaves,
                               _REG_CFRTPS* registros) = 0;  // slot 22
 

@@ -10,6 +10,10 @@
 #include "suite/accounting_services.h"
 #include "suite/chart_services.h"
 #include "suite/company_service.h"
+#include "suite/financial_services.h"
+#include "suite/inventory_services.h"
+#include "suite/px_services.h"
+#include "suite/session_services.h"
 
 namespace {
 
@@ -73,11 +77,43 @@ TEST(SlotsTest, EveryOperationSitsAtItsSlot) {
       SLOT(IQVCN_Historico, ListaCodigos, 14),
       SLOT(IQVCN_Historico, ContaHistoricos, 17),
       SLOT(IQVDF_CFRT, Abre, 3),
+      SLOT(IQVDF_CFRT, ContaCategoria, 4),
+      SLOT(IQVDF_CFRT, LeChaves, 5),
       SLOT(IQVDF_CFRT, LeRegistros, 22),
       SLOT(IQVDF_Documento, Abre, 3),
       SLOT(IQVDF_Documento, LeDocumento, 4),
       SLOT(IQVDF_Documento, ContaDocumentos, 5),
       SLOT(IQVDF_Documento, ListaDocumentos, 6),
+      SLOT(IQVFN_RecPag, Abre, 3),
+      SLOT(IQVFN_RecPag, ConsultaPeriodo, 4),
+      SLOT(IQVFN_RecPag, Prepara, 5),
+      SLOT(IQVFN_RecPag, LePosicoes, 6),
+      SLOT(IQVFN_RecPag, LeTitulos, 7),
+      SLOT(IQVFN_RecPag, LeTitulo, 8),
+      SLOT(IQVFN_RecPag, DefineFiltroBaixas, 9),
+      SLOT(IQVFN_RecPag, ContaBaixas, 10),
+      SLOT(IQVFN_RecPag, LeBaixas, 11),
+      SLOT(IQVDF_ConsultaDocumento, Abre, 3),
+      SLOT(IQVDF_ConsultaDocumento, LeDocumento, 4),
+      SLOT(IQVES_Produto, Abre, 3),
+      SLOT(IQVES_Produto, ContaProdutos, 4),
+      SLOT(IQVES_Produto, ListaProdutos, 5),
+      SLOT(IQVES_Produto, LeProduto, 6),
+      SLOT(IQVES_Estoque, Abre, 3),
+      SLOT(IQVES_Estoque, ContaMovimentos, 4),
+      SLOT(IQVES_Estoque, ListaMovimentos, 5),
+      SLOT(IQVES_Estoque, LeMovimento, 6),
+      SLOT(IQVES_Estoque, ContaInventario, 7),
+      SLOT(IQVES_Estoque, LeInventario, 8),
+      SLOT(IQVDF_Direitos, Abre, 3),
+      SLOT(IQVDF_Direitos, LeUsuario, 4),
+      SLOT(IQVDF_Direitos, CarregaDireitos, 10),
+      SLOT(IQVDF_Direitos, TemDireito, 12),
+      SLOT(IQVDF_Sessao, Abre, 3),
+      SLOT(IQVDF_Sessao, AbreSessao, 5),
+      SLOT(IQVDF_Sessao, EncerraSessao, 6),
+      SLOT(IQVPX_Fiscal, GeraArquivos, 3),
+      SLOT(IQVPX_Patrimonio, GeraArquivos, 12),
   };
   for (const Caso& caso : casos) {
     EXPECT_EQ(caso.slot, caso.esperado) << caso.operacao;
@@ -94,6 +130,13 @@ TEST(SlotsTest, IdentifiersFollowTheSuitesRule) {
       {"Historico", {CLSID_QVCN_Historico, IID_IQVCN_Historico}},
       {"Documento", {CLSID_QVDF_Documento, IID_IQVDF_Documento}},
       {"CFRT", {CLSID_QVDF_CFRT, IID_IQVDF_CFRT}},
+      {"RecPag", {CLSID_QVFN_RecPag, IID_IQVFN_RecPag}},
+      {"ConsultaDocumento", {CLSID_QVDF_ConsultaDocumento, IID_IQVDF_ConsultaDocumento}},
+      {"Produto", {CLSID_QVES_Produto, IID_IQVES_Produto}},
+      {"Estoque", {CLSID_QVES_Estoque, IID_IQVES_Estoque}},
+      {"Direitos", {CLSID_QVDF_Direitos, IID_IQVDF_Direitos}},
+      {"Sessao", {CLSID_QVDF_Sessao, IID_IQVDF_Sessao}},
+      {"Fiscal", {CLSID_QVPX_Fiscal, IID_IQVPX_Fiscal}},
   };
   for (const auto& [nome, par] : pares) {
     GUID esperado = par.first;

@@ -31,6 +31,16 @@ constexpr Servico kServicos[] = {
     {&CLSID_QVDF_PeriodoEmpresa, qv::suite::CriaServicoPeriodo},
     {&CLSID_QVDF_Plano, qv::suite::CriaServicoPlano},
     {&CLSID_QVCN_Historico, qv::suite::CriaServicoHistoricos},
+    {&CLSID_QVFN_RecPag, qv::suite::CriaServicoTitulos},
+    {&CLSID_QVDF_Documento, qv::suite::CriaServicoDocumentos},
+    {&CLSID_QVDF_ConsultaDocumento, qv::suite::CriaServicoConsultaDocumento},
+    {&CLSID_QVDF_CFRT, qv::suite::CriaServicoParticipantes},
+    {&CLSID_QVDF_Direitos, qv::suite::CriaServicoDireitos},
+    {&CLSID_QVDF_Sessao, qv::suite::CriaServicoSessoes},
+    {&CLSID_QVPX_Fiscal, qv::suite::CriaServicoPXFiscal},
+    {&CLSID_QVPX_Patrimonio, qv::suite::CriaServicoPXPatrimonio},
+    {&CLSID_QVES_Produto, qv::suite::CriaServicoProdutos},
+    {&CLSID_QVES_Estoque, qv::suite::CriaServicoEstoque},
 };
 
 }  // namespace

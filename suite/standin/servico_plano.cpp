@@ -15,8 +15,12 @@ namespace qv::suite {
 
 namespace {
 
+// A participant of the CFRT register is an account: the account answers
+// the participant's CNPJ/CPF when it has none of its own.
 constexpr char kConta[] =
-    "SELECT pai, ordem, classificacao, nome, tipo, cnpj, codigo FROM contas WHERE chave = ?1";
+    "SELECT c.pai, c.ordem, c.classificacao, c.nome, c.tipo, "
+    "CASE WHEN c.cnpj <> '' THEN c.cnpj ELSE COALESCE(p.cnpj, '') END, c.codigo "
+    "FROM contas c LEFT JOIN participantes p ON p.chave = c.chave WHERE c.chave = ?1";
 constexpr char kIndice[] = "SELECT chave FROM contas ORDER BY ordem";
 constexpr char kProximaChave[] = "SELECT COALESCE(MAX(chave), 0) + 1 FROM contas";
 constexpr char kHistorico[] = "SELECT texto FROM historicos WHERE codigo = ?1";

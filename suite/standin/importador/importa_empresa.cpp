@@ -111,10 +111,26 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
   const auto quantos = [](size_t n, const char* um, const char* varios) {
     return std::to_string(n) + " " + (n == 1 ? um : varios);
   };
-  mensagem = "empresa " + codigo + " importada em " + resultado.diretorio + " (" +
-             quantos(resultado.contas, "conta", "contas") + ", " +
-             quantos(resultado.historicos, "histórico", "históricos") + ", " +
-             quantos(resultado.lancamentos, "lançamento", "lançamentos") + ")";
+  // The chart, histories and entries always; the other sections when given.
+  std::string resumo = quantos(resultado.contas, "conta", "contas") + ", " +
+                       quantos(resultado.historicos, "histórico", "históricos") + ", " +
+                       quantos(resultado.lancamentos, "lançamento", "lançamentos");
+  const struct {
+    size_t n;
+    const char *um, *varios;
+  } outras[] = {
+      {descricao.financeiro.participantes.size(), "participante", "participantes"},
+      {descricao.financeiro.titulos.size(), "título", "títulos"},
+      {descricao.financeiro.baixas.size(), "baixa", "baixas"},
+      {descricao.estoque.produtos.size(), "produto", "produtos"},
+      {descricao.estoque.movimentos.size(), "movimento de estoque", "movimentos de estoque"},
+      {descricao.px.fiscal.size(), "arquivo da escrita fiscal", "arquivos da escrita fiscal"},
+      {descricao.px.patrimonio.size(), "arquivo do patrimônio", "arquivos do patrimônio"},
+  };
+  for (const auto& outra : outras) {
+    if (outra.n > 0) resumo += ", " + quantos(outra.n, outra.um, outra.varios);
+  }
+  mensagem = "empresa " + codigo + " importada em " + resultado.diretorio + " (" + resumo + ")";
   if (importada != nullptr) *importada = std::move(resultado);
   return S_OK;
 }

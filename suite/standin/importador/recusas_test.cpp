@@ -11,26 +11,13 @@
 #include "common/env/registry_paths.h"
 #include "platform/registry/registry.h"
 #include "suite/standin/empresa_teste.h"
+#include "suite/standin/importador/recusas_teste.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite::teste {
 namespace {
 
 using Json = nlohmann::json;
-
-struct Recusa {
-  const char* mudanca;  // what the row changes, printed when it fails
-  std::function<void(Json&)> muda;
-  const char* mensagem;
-};
-
-void NadaFicou(const qv::testing::TempHome& home) {
-  EXPECT_FALSE(std::filesystem::exists(home.dir() + "/empresas"));
-  qv::registry::Key chave;
-  EXPECT_EQ(qv::registry::Key::Open(qv::registry::Root::LocalMachine,
-                                    std::string(kChaveEmpresas) + "\\" + kCodigo, chave),
-            ERROR_FILE_NOT_FOUND);
-}
 
 const std::string k52(52, 'N');
 
@@ -67,8 +54,6 @@ const Recusa kRecusas[] = {
      "$.empresa.modulos[1]: módulo \"CN\" repetido"},
     {"unknown field", [](Json& j) { j["empresa"]["razao"] = "x"; },
      "$.empresa.razao: campo desconhecido"},
-    {"later section", [](Json& j) { j["titulos"] = Json::array(); },
-     "$.titulos: seção ainda não suportada"},
     {"unknown section", [](Json& j) { j["contabilidade"] = Json::array(); },
      "$.contabilidade: seção desconhecida"},
     {"name of 52", [](Json& j) { j["contas"][1]["nome"] = k52; },
@@ -176,16 +161,7 @@ class RecusasTest : public ::testing::Test {
 };
 
 TEST_F(RecusasTest, EachBadDescriptionIsRefusedNamingItsPath) {
-  const Json base = Json::parse(kEmpresaPequena);
-  for (const Recusa& recusa : kRecusas) {
-    SCOPED_TRACE(recusa.mudanca);
-    Json descricao = base;
-    recusa.muda(descricao);
-    std::string mensagem;
-    EXPECT_EQ(ImportaEmpresaTexto(descricao.dump(), {}, mensagem), QVIMP_E_DADOS);
-    EXPECT_EQ(mensagem, recusa.mensagem);
-    NadaFicou(home_);
-  }
+  VerificaRecusas(Json::parse(kEmpresaPequena), kRecusas, home_);
 }
 
 TEST_F(RecusasTest, TextsTheParserRefuses) {

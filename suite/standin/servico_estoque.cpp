@@ -1,0 +1,181 @@
+// The stock service over the company's database: the tables
+// movimentos_estoque (listed by range of days in the order (data, chave),
+// read by key) and inventario (the entries of one day and branch, in the
+// order of its column ordem).
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "suite/inventory_services.h"
+#include "suite/standin/banco_empresa.h"
+#include "suite/standin/servicos.h"
+#include "suite/suite_results.h"
+
+namespace qv::suite {
+
+namespace {
+
+constexpr char kMovimento[] =
+    "SELECT data, filial, produto, tipo, tipo_documento, documento, quantidade, custo_unitario "
+    "FROM movimentos_estoque WHERE chave = ?1";
+constexpr char kPorPeriodo[] =
+    "SELECT chave FROM movimentos_estoque WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+constexpr char kInventario[] =
+    "SELECT produto, quantidade, custo_unitario FROM inventario "
+    "WHERE filial = ?1 AND data = ?2 AND (?3 = 0 OR produto = ?3) ORDER BY ordem";
+
+// The cost value of a record for a unit cost of the database; false when it
+// does not fit (a database edited by hand: the importer lets none in).
+bool ValorDeCusto(int64_t custo_unitario, int64_t& valor) {
+  return !__builtin_mul_overflow(custo_unitario, kEscalaCusto, &valor);
+}
+
+class CEstoque final : public CServico<IQVES_Estoque> {
+ public:
+  CEstoque() : CServico(IID_IQVES_Estoque) {}
+
+  HRESULT Abre(BSTR empresa, uint16_t, int32_t, int32_t opcao) override {
+    if (opcao != kAberturaEstoque) return E_INVALIDARG;
+    auto nova = std::make_unique<Sessao>();
+    HRESULT hr = nova->banco.Abre(empresa);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->movimento, kMovimento);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_periodo, kPorPeriodo);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->inventario, kInventario);
+    if (FAILED(hr)) return hr;
+    sessao_ = std::move(nova);
+    movimentos_.clear();
+    inventario_.clear();
+    return S_OK;
+  }
+
+  HRESULT ContaMovimentos(uint16_t dia_inicial, uint16_t dia_final, uint32_t* quantidade) override {
+    if (quantidade == nullptr) return E_POINTER;
+    *quantidade = 0;
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    movimentos_.clear();
+    CComando& c = sessao_->por_periodo;
+    c.Reinicia();
+    if (c.LigaTexto(1, IsoDeDia(dia_inicial)) != SQLITE_OK ||
+        c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) {
+      return QVDB_E_BANCO;
+    }
+    int rc;
+    while ((rc = c.Passo()) == SQLITE_ROW) {
+      movimentos_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
+    }
+    if (rc != SQLITE_DONE) {
+      movimentos_.clear();
+      return QVDB_E_BANCO;
+    }
+    *quantidade = static_cast<uint32_t>(movimentos_.size());
+    return S_OK;
+  }
+
+  HRESULT ListaMovimentos(uint32_t quantidade, int32_t inicio, uint32_t* chaves) override {
+    if (quantidade > 0 && chaves == nullptr) return E_POINTER;
+    if (inicio < 0) return E_INVALIDARG;
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    const size_t primeiro = static_cast<size_t>(inicio);
+    for (uint32_t i = 0; i < quantidade; ++i) {
+      const size_t posicao = primeiro + i;
+      chaves[i] = posicao < movimentos_.size() ? movimentos_[posicao] : 0;
+    }
+    return S_OK;
+  }
+
+  HRESULT LeMovimento(uint32_t chave, _REG_MOVESTOQUEPS* movimento) override {
+    if (movimento == nullptr) return E_POINTER;
+    std::memset(movimento, 0, sizeof *movimento);
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    CComando& c = sessao_->movimento;
+    c.Reinicia();
+    if (c.LigaInteiro(1, chave) != SQLITE_OK) return QVDB_E_BANCO;
+    const int rc = c.Passo();
+    if (rc == SQLITE_DONE) return QVDB_E_NAO_ENCONTRADO;
+    if (rc != SQLITE_ROW) return QVDB_E_BANCO;
+    int64_t custo = 0;
+    if (!ValorDeCusto(c.Inteiro(7), custo)) {
+      std::memset(movimento, 0, sizeof *movimento);
+      return DISP_E_OVERFLOW;
+    }
+    movimento->lChave = chave;
+    movimento->iData = DiaDeIso(c.Texto(0));
+    movimento->iFilial = static_cast<uint16_t>(c.Inteiro(1));
+    movimento->lProduto = static_cast<uint32_t>(c.Inteiro(2));
+    movimento->cTipo = static_cast<uint8_t>(c.Inteiro(3));
+    movimento->iTipoDocumento = static_cast<uint16_t>(c.Inteiro(4));
+    CopiaTexto(movimento->cDocumento, c.Texto(5));
+    movimento->cyQuantidade = c.Inteiro(6);
+    movimento->cyCusto = custo;
+    return S_OK;
+  }
+
+  HRESULT ContaInventario(uint16_t filial, int32_t selecao, uint16_t dia, uint32_t produto,
+                          int32_t ordem, uint32_t* quantidade) override {
+    if (quantidade == nullptr) return E_POINTER;
+    *quantidade = 0;
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    if (selecao != 0 || ordem != 1) return E_INVALIDARG;
+    inventario_.clear();
+    CComando& c = sessao_->inventario;
+    c.Reinicia();
+    if (c.LigaInteiro(1, filial) != SQLITE_OK || c.LigaTexto(2, IsoDeDia(dia)) != SQLITE_OK ||
+        c.LigaInteiro(3, produto) != SQLITE_OK) {
+      return QVDB_E_BANCO;
+    }
+    int rc;
+    while ((rc = c.Passo()) == SQLITE_ROW) {
+      _REG_INVENTARIOPS entrada;
+      std::memset(&entrada, 0, sizeof entrada);
+      entrada.lProduto = static_cast<uint32_t>(c.Inteiro(0));
+      entrada.iFilial = filial;
+      entrada.iData = dia;
+      entrada.cyQuantidade = c.Inteiro(1);
+      int64_t custo = 0;  // a packed field takes no reference
+      if (!ValorDeCusto(c.Inteiro(2), custo)) {
+        inventario_.clear();
+        return DISP_E_OVERFLOW;
+      }
+      entrada.cyCusto = custo;
+      inventario_.push_back(entrada);
+    }
+    if (rc != SQLITE_DONE) {
+      inventario_.clear();
+      return QVDB_E_BANCO;
+    }
+    *quantidade = static_cast<uint32_t>(inventario_.size());
+    return S_OK;
+  }
+
+  HRESULT LeInventario(uint32_t quantidade, _REG_INVENTARIOPS* entradas) override {
+    if (quantidade > 0 && entradas == nullptr) return E_POINTER;
+    if (!sessao_) return QVDB_E_NAO_ABERTO;
+    for (uint32_t i = 0; i < quantidade; ++i) {
+      if (i < inventario_.size()) {
+        entradas[i] = inventario_[i];
+      } else {
+        std::memset(&entradas[i], 0, sizeof entradas[i]);
+      }
+    }
+    return S_OK;
+  }
+
+ private:
+  struct Sessao {
+    CBancoEmpresa banco;  // before the statements that use it
+    CComando movimento;
+    CComando por_periodo;
+    CComando inventario;
+  };
+  std::unique_ptr<Sessao> sessao_;             // non-null iff the service is open
+  std::vector<uint32_t> movimentos_;           // the keys of the last ContaMovimentos
+  std::vector<_REG_INVENTARIOPS> inventario_;  // the entries of the last ContaInventario
+};
+
+}  // namespace
+
+HRESULT CriaServicoEstoque(const IID& iid, void** objeto) {
+  return CriaObjeto<CEstoque>(iid, objeto);
+}
+
+}  // namespace qv::suite
