@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process/process.h"
+#include "suite/standin/sqlite.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -134,8 +135,7 @@ TEST(In68Demo, ImportsGeneratesAndWritesTheReports) {
   }
   for (const char* versao : {"68", "86"}) {
     for (const char* relatorio : {"acompanhamento", "dump", "leiaute"}) {
-      const std::string nome =
-          home.dir() + "/relatorios/demo-cn" + versao + "-" + relatorio;
+      const std::string nome = home.dir() + "/relatorios/demo-cn" + versao + "-" + relatorio;
       EXPECT_GT(fs::file_size(nome + ".txt"), 200u) << nome;
       EXPECT_GT(fs::file_size(nome + ".pdf"), 1000u) << nome;
     }
@@ -145,6 +145,18 @@ TEST(In68Demo, ImportsGeneratesAndWritesTheReports) {
             S_OK);
   EXPECT_EQ(status, 0) << saida;
   EXPECT_EQ(saida.find("importar"), std::string::npos) << saida;
+  // A database an earlier version wrote is not read by this one: the demo
+  // imports the company again instead of failing on it.
+  {
+    qv::suite::CBanco banco;
+    ASSERT_EQ(banco.Abre(home.dir() + "/empresas/DEMO/empresa.db", SQLITE_OPEN_READWRITE),
+              SQLITE_OK);
+    ASSERT_EQ(banco.Executa("PRAGMA user_version = 1"), SQLITE_OK);
+  }
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "demo"}, saida, &status),
+            S_OK);
+  EXPECT_EQ(status, 0) << saida;
+  EXPECT_NE(saida.find("--substituir"), std::string::npos) << saida;
 }
 
 TEST(In68Importar, RefusesABadDescriptionAndListsWhatItImported) {
@@ -152,28 +164,28 @@ TEST(In68Importar, RefusesABadDescriptionAndListsWhatItImported) {
   const std::string ruim = home.Write("ruim.json", R"({"empresa": {"codigo": "A/B"}})");
   std::string saida;
   int status = -1;
-  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", ruim}, saida,
-                                      &status),
-            S_OK);
+  ASSERT_EQ(
+      qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", ruim}, saida, &status),
+      S_OK);
   EXPECT_EQ(status, 2) << saida;
   EXPECT_NE(saida.find("$.empresa"), std::string::npos) << saida;
   EXPECT_FALSE(fs::exists(home.dir() + "/empresas/A"));
 
-  const std::string boa = home.Write(
-      "boa.json", R"({"empresa": {"codigo": "LOJA1", "nome": "Loja Um",
+  const std::string boa =
+      home.Write("boa.json", R"({"empresa": {"codigo": "LOJA1", "nome": "Loja Um",
                      "periodo": {"inicio": "2024-01-01", "fim": "2024-12-31"}}})");
-  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", boa}, saida,
-                                      &status),
-            S_OK);
+  ASSERT_EQ(
+      qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", boa}, saida, &status),
+      S_OK);
   EXPECT_EQ(status, 0) << saida;
   ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "empresas"}, saida, &status),
             S_OK);
   EXPECT_EQ(status, 0) << saida;
   EXPECT_NE(saida.find("LOJA1\tLoja Um"), std::string::npos) << saida;
   // Without --substituir an existing company is refused.
-  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", boa}, saida,
-                                      &status),
-            S_OK);
+  ASSERT_EQ(
+      qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", boa}, saida, &status),
+      S_OK);
   EXPECT_EQ(status, 2) << saida;
 }
 

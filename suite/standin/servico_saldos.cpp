@@ -2,6 +2,7 @@
 // every account that is not a title account, in chart order, with its
 // balance before the range (opening balance plus earlier entries) and the
 // range's debits and credits.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -62,7 +63,7 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
     Sessao& s = *sessao_;
     const std::string inicio = IsoDeDia(dia_inicial);
     if (HRESULT hr = s.AvancaCorte(inicio); FAILED(hr)) return hr;
-    if (HRESULT hr = s.SomaPeriodo(inicio, IsoDeDia(dia_final)); FAILED(hr)) return hr;
+    if (HRESULT hr = s.SomaPeriodo(inicio, dia_final); FAILED(hr)) return hr;
     uint32_t n = 0;
     for (const Conta& conta : s.contas) {
       int64_t abertura = 0;
@@ -106,6 +107,9 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
     // Conta::antes holds the entries dated before this ISO day; "" before
     // every date (nothing summed yet).
     std::string corte;
+    // The range of Conta::periodo, as the first day and the day after the
+    // last (ISO); empty when the totals cannot be carried on.
+    std::string periodo_de, periodo_seguinte;
 
     HRESULT CarregaContas() {
       int rc;
@@ -128,6 +132,22 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
         corte.clear();
       }
       if (inicio == corte) return S_OK;
+      // The month after the last one asked for: its entries are the ones
+      // summed for that month.
+      if (!periodo_de.empty() && corte == periodo_de && inicio == periodo_seguinte) {
+        for (Conta& conta : contas) {
+          if (__builtin_add_overflow(conta.antes.debitos, conta.periodo.debitos,
+                                     &conta.antes.debitos) ||
+              __builtin_add_overflow(conta.antes.creditos, conta.periodo.creditos,
+                                     &conta.antes.creditos)) {
+            for (Conta& c : contas) c.antes = {};
+            corte.clear();
+            return DISP_E_OVERFLOW;
+          }
+        }
+        corte = inicio;
+        return S_OK;
+      }
       HRESULT hr = Liga(antes_sql, corte, inicio);
       if (SUCCEEDED(hr)) hr = Soma(antes_sql, &Conta::antes, false);
       if (FAILED(hr)) {
@@ -140,13 +160,21 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
       return S_OK;
     }
 
-    HRESULT SomaPeriodo(const std::string& inicio, const std::string& fim) {
+    HRESULT SomaPeriodo(const std::string& inicio, uint16_t dia_final) {
       for (Conta& conta : contas) {
         conta.periodo = {};
         conta.movimentada = false;
       }
-      const HRESULT hr = Liga(periodo_sql, inicio, fim);
-      return SUCCEEDED(hr) ? Soma(periodo_sql, &Conta::periodo, true) : hr;
+      periodo_de.clear();
+      periodo_seguinte.clear();
+      const std::string fim = IsoDeDia(dia_final);
+      HRESULT hr = Liga(periodo_sql, inicio, fim);
+      if (SUCCEEDED(hr)) hr = Soma(periodo_sql, &Conta::periodo, true);
+      if (SUCCEEDED(hr) && inicio <= fim && dia_final < UINT16_MAX) {
+        periodo_de = inicio;
+        periodo_seguinte = IsoDeDia(static_cast<uint16_t>(dia_final + 1));
+      }
+      return hr;
     }
 
     static HRESULT Liga(CComando& c, const std::string& de, const std::string& ate) {

@@ -122,6 +122,9 @@ TEST_F(SaldosTest, TotalsBeyondACurrencyValueAreAnOverflow) {
   CComBSTR empresa(u"Peq_1");
   ASSERT_EQ(saldos_->Abre(empresa, 1, 1, 0), S_OK);  // a new snapshot
   EXPECT_EQ(DoMes(2, 10, DISP_E_OVERFLOW), std::vector<Saldo>{});
+  // The same when January's totals are carried into February.
+  EXPECT_EQ(DoMes(1).size(), 4u);
+  EXPECT_EQ(DoMes(2, 10, DISP_E_OVERFLOW), std::vector<Saldo>{});
 }
 
 TEST_F(SaldosTest, AFailingClassObjectOverTheStandInIsSeenByTheCaller) {

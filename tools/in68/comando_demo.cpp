@@ -19,13 +19,19 @@ namespace {
 
 constexpr char kEmpresaDemo[] = "DEMO";
 
-bool DemoExiste() {
+enum class EstadoDemo { kAusente, kLegivel, kIlegivel };
+
+// Whether the demo company is there, and whether this version reads it: a
+// database of an earlier version (or a damaged one) gives no name.
+EstadoDemo Demo() {
   std::vector<EmpresaCadastrada> empresas;
-  if (FAILED(ListaEmpresas(empresas))) return false;
+  if (FAILED(ListaEmpresas(empresas))) return EstadoDemo::kAusente;
   for (const EmpresaCadastrada& e : empresas) {
-    if (qv::text::EqualsNoCaseCp1252(e.codigo, kEmpresaDemo)) return true;
+    if (qv::text::EqualsNoCaseCp1252(e.codigo, kEmpresaDemo)) {
+      return e.nome.empty() ? EstadoDemo::kIlegivel : EstadoDemo::kLegivel;
+    }
   }
-  return false;
+  return EstadoDemo::kAusente;
 }
 
 // The reports go to $CORVENA_HOME/relatorios/ unless the installation names
@@ -68,7 +74,19 @@ void AdicionaDemo(CLI::App& programa, int& saida) {
       ->capture_default_str();
   comando->callback([arquivo, &saida] {
     std::vector<std::vector<std::string>> passos;
-    if (!DemoExiste()) passos.push_back({"importar", *arquivo});
+    switch (Demo()) {
+      case EstadoDemo::kAusente:
+        passos.push_back({"importar", *arquivo});
+        break;
+      case EstadoDemo::kIlegivel:
+        // Only the demo company is ever replaced, and only by its own description.
+        std::cout << "A empresa DEMO existente não pode ser lida por esta versão; ela será "
+                     "importada de novo.\n";
+        passos.push_back({"importar", *arquivo, "--substituir"});
+        break;
+      case EstadoDemo::kLegivel:
+        break;
+    }
     passos.push_back({"registrar"});
     for (const auto& passo : passos) {
       if (const int s = Passo(passo); s != kSaidaOk) {
