@@ -22,8 +22,8 @@ inline constexpr int32_t QVARQ_DIRECTORYFULL = 16101;     // directory full
 inline constexpr int32_t QVARQ_SHARINGVIOLATION = 16110;  // sharing violation
 inline constexpr int32_t QVARQ_LOCKVIOLATION = 16128;     // lock violation
 inline constexpr int32_t QVARQ_DISKFULL = 16136;          // disk full
-inline constexpr int32_t QVARQ_GENERIC = 16144;           // any other failure, busy after all attempts
-inline constexpr int32_t QVARQ_INVALIDREQUEST = 16179;    // empty path, unknown mode or position kind
-inline constexpr int32_t QVARQ_REGISTRY = 16217;          // registry key or value cannot be read
+inline constexpr int32_t QVARQ_GENERIC = 16144;  // any other failure, busy after all attempts
+inline constexpr int32_t QVARQ_INVALIDREQUEST = 16179;  // empty path, unknown mode or position kind
+inline constexpr int32_t QVARQ_REGISTRY = 16217;        // registry key or value cannot be read
 
 inline constexpr uint32_t kFileCodeFacilityBits = 0x80040000u;

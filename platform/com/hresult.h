@@ -9,9 +9,15 @@
 
 using HRESULT = int32_t;
 
-constexpr HRESULT MakeHResult(uint32_t bits) { return static_cast<HRESULT>(bits); }
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr HRESULT MakeHResult(uint32_t bits) {
+  return static_cast<HRESULT>(bits);
+}
+constexpr bool SUCCEEDED(HRESULT hr) {
+  return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+  return hr < 0;
+}
 
 // Win32 error numbers (winerror.h).
 inline constexpr int32_t ERROR_SUCCESS = 0;

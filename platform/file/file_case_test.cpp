@@ -44,8 +44,8 @@ TEST(FileCase, CreatingUnderAnotherCaseReplacesTheFileThatIsThere) {
   ASSERT_TRUE(dir.ok());
   WriteWholeFile(dir.File("TBPlano.dat"), "antigo");
   CFile file;
-  ASSERT_TRUE(file.Open(dir.File("TBPLANO.DAT"), CFile::modeCreate | CFile::modeReadWrite |
-                                                      CFile::shareDenyWrite)
+  ASSERT_TRUE(file.Open(dir.File("TBPLANO.DAT"),
+                        CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyWrite)
                   .ok());
   ASSERT_TRUE(file.Write("novo", 4).ok());
   ASSERT_TRUE(file.Close().ok());

@@ -17,11 +17,11 @@ HRESULT CriaServicoTitulos(const IID& iid, void** objeto);            // servico
 HRESULT CriaServicoDocumentos(const IID& iid, void** objeto);         // servico_documentos.cpp
 HRESULT CriaServicoConsultaDocumento(const IID& iid, void** objeto);  // servico_documentos.cpp
 HRESULT CriaServicoParticipantes(const IID& iid, void** objeto);      // servico_participantes.cpp
-HRESULT CriaServicoDireitos(const IID& iid, void** objeto);    // servico_direitos.cpp
-HRESULT CriaServicoSessoes(const IID& iid, void** objeto);     // servico_direitos.cpp
-HRESULT CriaServicoPXFiscal(const IID& iid, void** objeto);    // servico_px.cpp
-HRESULT CriaServicoPXPatrimonio(const IID& iid, void** objeto);  // servico_px.cpp
-HRESULT CriaServicoProdutos(const IID& iid, void** objeto);  // servico_produtos.cpp
-HRESULT CriaServicoEstoque(const IID& iid, void** objeto);   // servico_estoque.cpp
+HRESULT CriaServicoDireitos(const IID& iid, void** objeto);           // servico_direitos.cpp
+HRESULT CriaServicoSessoes(const IID& iid, void** objeto);            // servico_direitos.cpp
+HRESULT CriaServicoPXFiscal(const IID& iid, void** objeto);           // servico_px.cpp
+HRESULT CriaServicoPXPatrimonio(const IID& iid, void** objeto);       // servico_px.cpp
+HRESULT CriaServicoProdutos(const IID& iid, void** objeto);           // servico_produtos.cpp
+HRESULT CriaServicoEstoque(const IID& iid, void** objeto);            // servico_estoque.cpp
 
 }  // namespace qv::suite

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "suite/standin/empresas.h"
-#include "suite/suite_results.h"
 #include "suite/standin/importador/importa_empresa.h"
+#include "suite/suite_results.h"
 #include "tools/in68/sessao.h"
 
 namespace in68 {

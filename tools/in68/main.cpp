@@ -12,10 +12,10 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/home/home.h"
-#include "tools/in68/comandos_relatorios.h"
-#include "tools/in68/comando_gerar.h"
 #include "tools/in68/comando_demo.h"
+#include "tools/in68/comando_gerar.h"
 #include "tools/in68/comandos_empresa.h"
+#include "tools/in68/comandos_relatorios.h"
 #include "tools/in68/comandos_servidor.h"
 #include "tools/in68/sessao.h"
 
