@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,45 @@ TEST_F(EmpresaPXTeste, SessionsAreNumberedOnceAndEndOnce) {
   EXPECT_EQ(sessoes->EncerraSessao(segunda), S_FALSE);
   _REG_USUARIOPS usuario;
   EXPECT_EQ(direitos->LeUsuario(1, &usuario, 0), S_OK);
+}
+
+// Clients open sessions at the same moment, each through its own service:
+// none is refused because another one is writing, and no number is handed
+// out twice.
+TEST_F(EmpresaPXTeste, SessionsOpenedAtOnceByManyClientsAllSucceed) {
+  constexpr int kClientes = 8, kPorCliente = 50;
+  std::vector<std::vector<int32_t>> numeros(kClientes);
+  std::vector<int> falhas(kClientes, 0);
+  std::vector<std::thread> clientes;
+  for (int i = 0; i < kClientes; ++i) {
+    clientes.emplace_back([&, i] {
+      ComPtr<IQVDF_Sessao> sessoes;
+      CComBSTR empresa(u"Peq_1");
+      if (FAILED(CoCreateInstance(CLSID_QVDF_Sessao, nullptr, CLSCTX_SERVER, IID_IQVDF_Sessao,
+                                  sessoes.ReceiveVoid())) ||
+          FAILED(sessoes->Abre(empresa))) {
+        ++falhas[i];
+        return;
+      }
+      for (int n = 0; n < kPorCliente; ++n) {
+        int32_t sessao = 0;
+        if (sessoes->AbreSessao(1, &sessao) == S_OK) {
+          numeros[i].push_back(sessao);
+        } else {
+          ++falhas[i];
+        }
+      }
+    });
+  }
+  for (std::thread& t : clientes) t.join();
+  std::vector<int32_t> todos;
+  for (int i = 0; i < kClientes; ++i) {
+    EXPECT_EQ(falhas[i], 0) << "cliente " << i;
+    todos.insert(todos.end(), numeros[i].begin(), numeros[i].end());
+  }
+  std::sort(todos.begin(), todos.end());
+  EXPECT_EQ(std::adjacent_find(todos.begin(), todos.end()), todos.end());
+  EXPECT_EQ(todos.size(), static_cast<size_t>(kClientes * kPorCliente));
 }
 
 TEST_F(EmpresaPXTeste, SessionServiceRefusesUnknownCompanies) {
