@@ -5,6 +5,7 @@
 
 #include "common/data/dates.h"
 #include "platform/text/cp1252.h"
+#include "suite/suite_results.h"
 
 namespace qv::suite {
 
@@ -63,6 +64,17 @@ std::string IsoDeDia(uint16_t dia) {
   std::snprintf(texto, sizeof texto, "%04u-%02u-%02u", static_cast<unsigned>(a),
                 static_cast<unsigned>(m), static_cast<unsigned>(d));
   return texto;
+}
+
+HRESULT LeColuna(CComando& c, std::vector<uint32_t>& valores) {
+  valores.clear();
+  c.Reinicia();  // keeps the bound values
+  int rc;
+  while ((rc = c.Passo()) == SQLITE_ROW) valores.push_back(static_cast<uint32_t>(c.Inteiro(0)));
+  c.Reinicia();
+  if (rc == SQLITE_DONE) return S_OK;
+  valores.clear();
+  return QVDB_E_BANCO;
 }
 
 }  // namespace qv::suite

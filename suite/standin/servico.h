@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/class_table.h"
 #include "platform/com/unknown.h"
+#include "suite/standin/sqlite.h"
 
 namespace qv::suite {
 
@@ -94,5 +96,10 @@ void CopiaTexto(char (&campo)[N], std::string_view utf8) {
 uint16_t DiaDeIso(std::string_view iso);
 // Day number -> "YYYY-MM-DD" (day 0 gives "0000-00-00", before every date).
 std::string IsoDeDia(uint16_t dia);
+
+// Runs the statement `c` (its values bound) and puts its one integer column
+// into `valores`, in the order of the rows: S_OK, or QVDB_E_BANCO with
+// `valores` empty.
+[[nodiscard]] HRESULT LeColuna(CComando& c, std::vector<uint32_t>& valores);
 
 }  // namespace qv::suite

@@ -59,14 +59,7 @@ class CEstoque final : public CServico<IQVES_Estoque> {
         c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) {
       return QVDB_E_BANCO;
     }
-    int rc;
-    while ((rc = c.Passo()) == SQLITE_ROW) {
-      movimentos_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
-    }
-    if (rc != SQLITE_DONE) {
-      movimentos_.clear();
-      return QVDB_E_BANCO;
-    }
+    if (HRESULT hr = LeColuna(c, movimentos_); FAILED(hr)) return hr;
     *quantidade = static_cast<uint32_t>(movimentos_.size());
     return S_OK;
   }

@@ -55,10 +55,7 @@ class CParticipantes final : public CServico<IQVDF_CFRT> {
     c.Reinicia();
     if (c.LigaTexto(1, letra) != SQLITE_OK) return QVDB_E_BANCO;
     std::vector<uint32_t> lidas;
-    int rc;
-    while ((rc = c.Passo()) == SQLITE_ROW) lidas.push_back(static_cast<uint32_t>(c.Inteiro(0)));
-    c.Reinicia();
-    if (rc != SQLITE_DONE) return QVDB_E_BANCO;
+    if (HRESULT hr = LeColuna(c, lidas); FAILED(hr)) return hr;
     chaves_ = std::move(lidas);
     proxima_ = 0;
     // Keys are 1 to 65535, so the count fits.

@@ -26,17 +26,6 @@ constexpr char kProximaChave[] = "SELECT COALESCE(MAX(chave), 0) + 1 FROM contas
 constexpr char kHistorico[] = "SELECT texto FROM historicos WHERE codigo = ?1";
 constexpr char kCodigos[] = "SELECT codigo FROM historicos ORDER BY ordem";
 
-// Runs a statement of one integer column into `valores`.
-HRESULT LeColuna(CComando& c, std::vector<uint32_t>& valores) {
-  valores.clear();
-  c.Reinicia();
-  int rc;
-  while ((rc = c.Passo()) == SQLITE_ROW) valores.push_back(static_cast<uint32_t>(c.Inteiro(0)));
-  if (rc == SQLITE_DONE) return S_OK;
-  valores.clear();
-  return QVDB_E_BANCO;
-}
-
 class CPlano final : public CServico<IQVDF_Plano> {
  public:
   CPlano() : CServico(IID_IQVDF_Plano) {}

@@ -75,18 +75,9 @@ class CProdutos final : public CServico<IQVES_Produto> {
  private:
   // Reads every key in description order into chaves_.
   HRESULT LeLista() {
-    chaves_.clear();
-    tem_lista_ = false;
-    CComando& c = sessao_->lista;
-    c.Reinicia();
-    int rc;
-    while ((rc = c.Passo()) == SQLITE_ROW) chaves_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
-    if (rc != SQLITE_DONE) {
-      chaves_.clear();
-      return QVDB_E_BANCO;
-    }
-    tem_lista_ = true;
-    return S_OK;
+    const HRESULT hr = LeColuna(sessao_->lista, chaves_);
+    tem_lista_ = SUCCEEDED(hr);
+    return hr;
   }
 
   struct Sessao {
