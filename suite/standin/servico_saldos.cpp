@@ -124,13 +124,16 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
       return rc == SQLITE_DONE ? S_OK : QVDB_E_BANCO;
     }
 
+    // Back to nothing summed before any day.
+    void EsqueceAntes() {
+      for (Conta& conta : contas) conta.antes = {};
+      corte.clear();
+    }
+
     // Brings Conta::antes to the entries before `inicio`; a day before the
     // cut starts over from the first entry.
     HRESULT AvancaCorte(const std::string& inicio) {
-      if (inicio < corte) {
-        for (Conta& conta : contas) conta.antes = {};
-        corte.clear();
-      }
+      if (inicio < corte) EsqueceAntes();
       if (inicio == corte) return S_OK;
       // The month after the last one asked for: its entries are the ones
       // summed for that month.
@@ -140,8 +143,7 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
                                      &conta.antes.debitos) ||
               __builtin_add_overflow(conta.antes.creditos, conta.periodo.creditos,
                                      &conta.antes.creditos)) {
-            for (Conta& c : contas) c.antes = {};
-            corte.clear();
+            EsqueceAntes();
             return DISP_E_OVERFLOW;
           }
         }
@@ -151,9 +153,7 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
       HRESULT hr = Liga(antes_sql, corte, inicio);
       if (SUCCEEDED(hr)) hr = Soma(antes_sql, &Conta::antes, false);
       if (FAILED(hr)) {
-        // Part of the range may be summed: forget it all.
-        for (Conta& conta : contas) conta.antes = {};
-        corte.clear();
+        EsqueceAntes();  // part of the range may be summed
         return hr;
       }
       corte = inicio;
