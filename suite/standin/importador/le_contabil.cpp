@@ -14,19 +14,9 @@ namespace {
 // Where each key was first seen, to name both places of a repeated key.
 using Vistos = std::unordered_map<int64_t, std::string>;
 
-bool Unica(Vistos& vistos, int64_t chave, const std::string& onde, CLeitorJson& leitor,
-           const char* nome, const char* repetida) {
-  const auto [it, nova] = vistos.emplace(chave, onde);
-  if (nova) return true;
-  return leitor.Recusa(onde, std::string(nome) + " " + std::to_string(chave) + " " + repetida +
-                                 " (já em " + it->second + ")");
-}
-
-// A list section of the root: null when absent.
-const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor) {
-  const Json* secao = leitor.Campo(raiz, "$", nome, kOpcional);
-  if (secao != nullptr && !leitor.Lista(*secao, Caminho("$", nome))) return nullptr;
-  return secao;
+// "chave 5 repetida": the text of a repeated key's refusal, made when needed.
+auto Repetida(const char* nome, int64_t chave, const char* repetida) {
+  return [=] { return std::string(nome) + " " + std::to_string(chave) + " " + repetida; };
 }
 
 class CContabil {
@@ -43,7 +33,8 @@ class CContabil {
       if (!leitor_.Objeto(no, c,
                           {"chave", "codigo", "classificacao", "nome", "tipo", "pai", "cnpj"}) ||
           !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, kMaxChaveConta, chave) ||
-          !Unica(vistos, chave, Caminho(c, "chave"), leitor_, "chave", "repetida") ||
+          !Unica(vistos, chave, Caminho(c, "chave"), leitor_,
+                 Repetida("chave", chave, "repetida")) ||
           !leitor_.Texto(no, c, "codigo", kObrigatorio, NaoVazioAte(kMaxCodigoConta),
                          conta.codigo) ||
           !leitor_.Texto(no, c, "classificacao", kOpcional, Ate(kMaxClassificacaoConta),
@@ -94,7 +85,8 @@ class CContabil {
       int64_t codigo = 0;
       if (!leitor_.Objeto(no, c, {"codigo", "texto"}) ||
           !leitor_.Inteiro(no, c, "codigo", kObrigatorio, 1, UINT16_MAX, codigo) ||
-          !Unica(historicos_, codigo, Caminho(c, "codigo"), leitor_, "código", "repetido") ||
+          !Unica(historicos_, codigo, Caminho(c, "codigo"), leitor_,
+                 Repetida("código", codigo, "repetido")) ||
           !leitor_.Texto(no, c, "texto", kObrigatorio, Ate(kMaxTextoHistorico), historico.texto)) {
         return false;
       }
@@ -113,7 +105,8 @@ class CContabil {
       int64_t conta = 0;
       if (!leitor_.Objeto(no, c, {"conta", "valor"}) ||
           !leitor_.Inteiro(no, c, "conta", kObrigatorio, 1, kMaxChaveConta, conta) ||
-          !Unica(vistos, conta, Caminho(c, "conta"), leitor_, "conta", "repetida") ||
+          !Unica(vistos, conta, Caminho(c, "conta"), leitor_,
+                 Repetida("conta", conta, "repetida")) ||
           !ContaLancavel(conta, Caminho(c, "conta"), "não tem saldo") ||
           !leitor_.Valor(no, c, "valor", kObrigatorio, saldo.valor)) {
         return false;
@@ -136,7 +129,8 @@ class CContabil {
                           {"chave", "numero", "data", "debito", "credito", "valor", "historico",
                            "complemento"}) ||
           !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave) ||
-          !Unica(vistos, chave, Caminho(c, "chave"), leitor_, "chave", "repetida")) {
+          !Unica(vistos, chave, Caminho(c, "chave"), leitor_,
+                 Repetida("chave", chave, "repetida"))) {
         return false;
       }
       // The entry number defaults to the key where the key fits it.

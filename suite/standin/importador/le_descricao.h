@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "suite/standin/importador/leitor_json.h"
@@ -28,6 +29,22 @@ bool LeFinanceiro(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descr
 bool LeEstoque(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
 // escrita_fiscal and patrimonio (le_px.cpp).
 bool LePX(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+// A list section of the root: null when absent, or when it is not a list
+// (the refusal is then kept by the reader).
+const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor);
+
+// Records where `chave` was first seen (`onde`, a JSON path) in `vistos`, a
+// map from keys to paths; a key seen before is refused at `onde` with the
+// text `repetido()` gives ("chave 5 repetida"), followed by the place where
+// it was first seen. The text is made only for a refusal.
+template <class Mapa, class Chave, class Texto>
+bool Unica(Mapa& vistos, const Chave& chave, const std::string& onde, CLeitorJson& leitor,
+           Texto&& repetido) {
+  const auto [it, nova] = vistos.emplace(chave, onde);
+  if (nova) return true;
+  return leitor.Recusa(onde, std::string(repetido()) + " (já em " + it->second + ")");
+}
+
 // Refuses each of `secoes` that the root holds: sections a reader does not
 // serve yet. True when none is there.
 bool RecusaSecoesNaoSuportadas(const Json& raiz, CLeitorJson& leitor,

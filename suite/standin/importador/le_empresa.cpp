@@ -174,6 +174,12 @@ bool LeUsuarios(const Json& no, CLeitorJson& leitor, std::vector<UsuarioLido>& u
   return true;
 }
 
+const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor) {
+  const Json* secao = leitor.Campo(raiz, "$", nome, kOpcional);
+  if (secao != nullptr && !leitor.Lista(*secao, Caminho("$", nome))) return nullptr;
+  return secao;
+}
+
 bool RecusaSecoesNaoSuportadas(const Json& raiz, CLeitorJson& leitor,
                                std::initializer_list<std::string_view> secoes) {
   for (std::string_view secao : secoes) {

@@ -26,13 +26,6 @@ constexpr int64_t kMaxCustoTotal = 99'999'999'999'999'999;  // 9999999999999.999
 // The largest unit cost whose cost value (times kEscalaCusto) fits a record.
 constexpr int64_t kMaxCustoUnitario = INT64_MAX / kEscalaCusto;
 
-// A list section of the root: null when absent or refused.
-const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor) {
-  const Json* secao = leitor.Campo(raiz, "$", nome, kOpcional);
-  if (secao != nullptr && !leitor.Lista(*secao, Caminho("$", nome))) return nullptr;
-  return secao;
-}
-
 // Ten-thousandths as the description writes an amount ("12.5", "-0.25").
 std::string Decimal(int64_t valor) {
   const uint64_t magnitude =
@@ -62,10 +55,11 @@ class CEstoque {
       int64_t chave = 0, natureza = 0;
       if (!leitor_.Objeto(no, c, {"chave", "codigo", "descricao", "unidade", "natureza_estoque"}) ||
           !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave) ||
-          !Unica(produtos_, chave, Caminho(c, "chave"),
-                 "chave " + std::to_string(chave) + " repetida") ||
+          !Unica(produtos_, chave, Caminho(c, "chave"), leitor_,
+                 [&] { return "chave " + std::to_string(chave) + " repetida"; }) ||
           !leitor_.Texto(no, c, "codigo", kObrigatorio, NaoVazioAte(kMaxCodigoProduto), p.codigo) ||
-          !Unica(codigos, p.codigo, Caminho(c, "codigo"), "código \"" + p.codigo + "\" repetido") ||
+          !Unica(codigos, p.codigo, Caminho(c, "codigo"), leitor_,
+                 [&] { return "código \"" + p.codigo + "\" repetido"; }) ||
           !leitor_.Texto(no, c, "descricao", kObrigatorio, NaoVazioAte(kMaxDescricaoProduto),
                          p.descricao) ||
           !leitor_.Texto(no, c, "unidade", kObrigatorio, NaoVazioAte(kMaxUnidadeProduto),
@@ -93,8 +87,8 @@ class CEstoque {
                           {"chave", "data", "filial", "produto", "tipo", "tipo_documento",
                            "documento", "quantidade", "custo_unitario"}) ||
           !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave) ||
-          !Unica(chaves, chave, Caminho(c, "chave"),
-                 "chave " + std::to_string(chave) + " repetida") ||
+          !Unica(chaves, chave, Caminho(c, "chave"), leitor_,
+                 [&] { return "chave " + std::to_string(chave) + " repetida"; }) ||
           !leitor_.Data(no, c, "data", kObrigatorio, dia, m.data) ||
           !leitor_.Inteiro(no, c, "filial", kOpcional, 0, UINT16_MAX, filial) ||
           !Produto(no, c, produto) ||
@@ -127,9 +121,11 @@ class CEstoque {
           !leitor_.Data(no, c, "data", kObrigatorio, dia, v.data) ||
           !leitor_.Inteiro(no, c, "filial", kOpcional, 0, UINT16_MAX, filial) ||
           !Produto(no, c, produto) ||
-          !Unica(posicoes, std::make_tuple(v.data, filial, produto), Caminho(c, "produto"),
-                 "produto " + std::to_string(produto) + " repetido no inventário de " + v.data +
-                     " da filial " + std::to_string(filial)) ||
+          !Unica(posicoes, std::make_tuple(v.data, filial, produto), Caminho(c, "produto"), leitor_,
+                 [&] {
+                   return "produto " + std::to_string(produto) + " repetido no inventário de " +
+                          v.data + " da filial " + std::to_string(filial);
+                 }) ||
           !Quantidades(no, c, v.quantidade, v.custo_unitario)) {
         return false;
       }
@@ -141,14 +137,6 @@ class CEstoque {
   }
 
  private:
-  template <class K>
-  bool Unica(Vistos<K>& vistos, const K& chave, const std::string& onde,
-             const std::string& repetido) {
-    const auto [it, nova] = vistos.emplace(chave, onde);
-    if (nova) return true;
-    return leitor_.Recusa(onde, repetido + " (já em " + it->second + ")");
-  }
-
   // The field "produto": the key of a product read before.
   bool Produto(const Json& no, const std::string& c, int64_t& produto) {
     if (!leitor_.Inteiro(no, c, "produto", kObrigatorio, 1, UINT32_MAX, produto)) return false;

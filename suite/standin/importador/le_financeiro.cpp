@@ -26,12 +26,6 @@ constexpr int64_t kMaxValor = 9'999'999'999'999'999;
 // The longest complement of a bill (it becomes a history of 50 positions).
 constexpr size_t kMaxComplementoTitulo = 250;
 
-const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor) {
-  const Json* secao = leitor.Campo(raiz, "$", nome, kOpcional);
-  if (secao != nullptr && !leitor.Lista(*secao, Caminho("$", nome))) return nullptr;
-  return secao;
-}
-
 class CFinanceiro {
  public:
   CFinanceiro(CLeitorJson& leitor, DescricaoEmpresa& d) : leitor_(leitor), f_(d.financeiro) {
@@ -51,8 +45,8 @@ class CFinanceiro {
                            "inscricao_municipal", "cei", "logradouro", "numero", "sem_numero",
                            "complemento", "bairro", "cidade", "uf", "pais", "cep"}) ||
           !leitor_.Inteiro(no, c, "conta", kObrigatorio, 1, kMaxChaveParticipante, conta) ||
-          !Unica(participantes_, conta, Caminho(c, "conta"),
-                 "participante da conta " + std::to_string(conta) + " repetido") ||
+          !Unica(participantes_, conta, Caminho(c, "conta"), leitor_,
+                 [&] { return "participante da conta " + std::to_string(conta) + " repetido"; }) ||
           !Conta(c, conta) ||
           !leitor_.Texto(no, c, "categorias", kObrigatorio, NaoVazioAte(4), categorias) ||
           !Categorias(Caminho(c, "categorias"), categorias, p.categorias) ||
@@ -102,8 +96,8 @@ class CFinanceiro {
       int64_t codigo = 0;
       if (!leitor_.Objeto(no, c, {"codigo", "nome", "serie", "modelo_fiscal"}) ||
           !leitor_.Inteiro(no, c, "codigo", kObrigatorio, 1, kMaxCodigoTipoDocumento, codigo) ||
-          !Unica(tipos_, codigo, Caminho(c, "codigo"),
-                 "código " + std::to_string(codigo) + " repetido") ||
+          !Unica(tipos_, codigo, Caminho(c, "codigo"), leitor_,
+                 [&] { return "código " + std::to_string(codigo) + " repetido"; }) ||
           !leitor_.Texto(no, c, "nome", kObrigatorio, NaoVazioAte(kMaxNomeDocumento), t.nome) ||
           !leitor_.Texto(no, c, "serie", kOpcional, Ate(kMaxSerieDocumento), t.serie) ||
           !leitor_.Texto(no, c, "modelo_fiscal", kOpcional, Ate(kMaxModeloFiscal),
@@ -129,8 +123,8 @@ class CFinanceiro {
                           {"chave", "tipo", "participante", "tipo_documento", "documento",
                            "emissao", "vencimento", "valor", "historico", "complemento"}) ||
           !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave) ||
-          !Unica(titulos_, chave, Caminho(c, "chave"),
-                 "chave " + std::to_string(chave) + " repetida") ||
+          !Unica(titulos_, chave, Caminho(c, "chave"), leitor_,
+                 [&] { return "chave " + std::to_string(chave) + " repetida"; }) ||
           !leitor_.Texto(no, c, "tipo", kObrigatorio, NaoVazioAte(1), tipo) ||
           !Letra(Caminho(c, "tipo"), "tipo", tipo, "RP", "R (a receber) ou P (a pagar)") ||
           !Referencia(no, c, "participante", 1, kMaxChaveParticipante, participantes_,
@@ -194,13 +188,6 @@ class CFinanceiro {
   }
 
  private:
-  // `repetido` names the key ("chave 5 repetida") for the refusal.
-  bool Unica(Vistos& vistos, int64_t chave, const std::string& onde, const std::string& repetido) {
-    const auto [it, nova] = vistos.emplace(chave, onde);
-    if (nova) return true;
-    return leitor_.Recusa(onde, repetido + " (já em " + it->second + ")");
-  }
-
   bool Conta(const std::string& c, int64_t conta) {
     if (contas_.contains(static_cast<uint32_t>(conta))) return true;
     return leitor_.Recusa(Caminho(c, "conta"),
