@@ -46,18 +46,14 @@ inline std::string DescricaoPX() {
   return d.dump();
 }
 
-class EmpresaPXTeste : public ::testing::Test {
+class EmpresaPXTeste : public EmpresaTeste {
  protected:
+  std::string Descricao() const override { return DescricaoPX(); }
   void SetUp() override {
-    std::string mensagem;
-    ASSERT_EQ(ImportaEmpresaTexto(DescricaoPX(), {}, mensagem, &importada_), S_OK) << mensagem;
-    ASSERT_EQ(RegistraServicosSuite(), S_OK);
+    EmpresaTeste::SetUp();
     diretorio_in_ = importada_.diretorio + "IN/";
   }
-  void TearDown() override { RevogaServicosSuite(); }
 
-  qv::testing::TempHome home_;
-  EmpresaImportada importada_;
   std::string diretorio_in_;  // the company directory, ending in "/"
 };
 

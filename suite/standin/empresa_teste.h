@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/com/class_table.h"
+#include "platform/com/unknown.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
 #include "tests/support/temp_home.h"
@@ -70,11 +72,25 @@ inline std::string TextoEm(const void* registro, size_t posicao, size_t largura)
   return std::string(inicio, strnlen(inicio, largura));
 }
 
+// A new object of the service `clsid`, asked for `iid` (null on failure,
+// which the test reports).
+template <class I>
+ComPtr<I> Cria(const CLSID& clsid, const IID& iid) {
+  ComPtr<I> servico;
+  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, iid, servico.ReceiveVoid()), S_OK);
+  return servico;
+}
+
+// Imports a company into a fresh $CORVENA_HOME and registers the stand-in
+// services: the small company above, or the description a fixture derived
+// from this one gives.
 class EmpresaTeste : public ::testing::Test {
  protected:
+  virtual std::string Descricao() const { return kEmpresaPequena; }
+
   void SetUp() override {
     std::string mensagem;
-    ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem, &importada_), S_OK) << mensagem;
+    ASSERT_EQ(ImportaEmpresaTexto(Descricao(), {}, mensagem, &importada_), S_OK) << mensagem;
     ASSERT_EQ(RegistraServicosSuite(), S_OK);
   }
   void TearDown() override { RevogaServicosSuite(); }

@@ -58,18 +58,9 @@ inline nlohmann::json EmpresaComEstoque() {
   return descricao;
 }
 
-class EstoqueTeste : public ::testing::Test {
+class EstoqueTeste : public EmpresaTeste {
  protected:
-  void SetUp() override {
-    std::string mensagem;
-    ASSERT_EQ(ImportaEmpresaTexto(EmpresaComEstoque().dump(), {}, mensagem, &importada_), S_OK)
-        << mensagem;
-    ASSERT_EQ(RegistraServicosSuite(), S_OK);
-  }
-  void TearDown() override { RevogaServicosSuite(); }
-
-  qv::testing::TempHome home_;
-  EmpresaImportada importada_;
+  std::string Descricao() const override { return EmpresaComEstoque().dump(); }
 };
 
 }  // namespace qv::suite::teste

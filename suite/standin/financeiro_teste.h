@@ -71,25 +71,9 @@ inline nlohmann::json EmpresaFinanceira() {
   return d;
 }
 
-// A new object of the service `clsid`, asked for `iid` (null on failure,
-// which the test reports).
-template <class I>
-ComPtr<I> CriaServicoTeste(const CLSID& clsid, const IID& iid) {
-  ComPtr<I> servico;
-  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, iid, servico.ReceiveVoid()), S_OK);
-  return servico;
-}
-
-class FinanceiroTeste : public ::testing::Test {
+class FinanceiroTeste : public EmpresaTeste {
  protected:
-  void SetUp() override {
-    std::string mensagem;
-    ASSERT_EQ(ImportaEmpresaTexto(EmpresaFinanceira().dump(), {}, mensagem), S_OK) << mensagem;
-    ASSERT_EQ(RegistraServicosSuite(), S_OK);
-  }
-  void TearDown() override { RevogaServicosSuite(); }
-
-  qv::testing::TempHome home_;
+  std::string Descricao() const override { return EmpresaFinanceira().dump(); }
 };
 
 }  // namespace qv::suite::teste

@@ -18,7 +18,7 @@ namespace qv::suite::teste {
 namespace {
 
 TEST_F(FinanceiroTeste, DocumentTypesAreListedAndRead) {
-  auto documentos = CriaServicoTeste<IQVDF_Documento>(CLSID_QVDF_Documento, IID_IQVDF_Documento);
+  auto documentos = Cria<IQVDF_Documento>(CLSID_QVDF_Documento, IID_IQVDF_Documento);
   CComBSTR empresa{u"Peq_1"}, um{u"1"}, dois{u"2"};
   ASSERT_EQ(documentos->Abre(empresa, 1, 1), S_OK);
   uint16_t n = 0;
@@ -52,8 +52,8 @@ TEST_F(FinanceiroTeste, DocumentTypesAreListedAndRead) {
 }
 
 TEST_F(FinanceiroTeste, TheLookupServiceAnswersSeriesAndFiscalModel) {
-  auto consulta = CriaServicoTeste<IQVDF_ConsultaDocumento>(CLSID_QVDF_ConsultaDocumento,
-                                                            IID_IQVDF_ConsultaDocumento);
+  auto consulta =
+      Cria<IQVDF_ConsultaDocumento>(CLSID_QVDF_ConsultaDocumento, IID_IQVDF_ConsultaDocumento);
   _REG_ABRECONSULTADOCPS abertura{};
   std::strcpy(abertura.cEmpresa, "Peq_1");
   abertura.iUsuario = 1;
@@ -74,8 +74,8 @@ TEST_F(FinanceiroTeste, TheLookupServiceAnswersSeriesAndFiscalModel) {
   EXPECT_EQ(consulta->LeDocumento(10, &d, 1), E_INVALIDARG);
   EXPECT_EQ(consulta->LeDocumento(3, &d, 0), QVDB_E_NAO_ENCONTRADO);
 
-  auto outra = CriaServicoTeste<IQVDF_ConsultaDocumento>(CLSID_QVDF_ConsultaDocumento,
-                                                         IID_IQVDF_ConsultaDocumento);
+  auto outra =
+      Cria<IQVDF_ConsultaDocumento>(CLSID_QVDF_ConsultaDocumento, IID_IQVDF_ConsultaDocumento);
   EXPECT_EQ(outra->LeDocumento(1, &d, 0), QVDB_E_NAO_ABERTO);
   std::strcpy(abertura.cEmpresa, "NAO_EXISTE");
   EXPECT_EQ(outra->Abre(abertura), QVDB_E_EMPRESA);
@@ -85,7 +85,7 @@ class RegistroTest : public FinanceiroTeste {
  protected:
   void SetUp() override {
     FinanceiroTeste::SetUp();
-    cfrt_ = CriaServicoTeste<IQVDF_CFRT>(CLSID_QVDF_CFRT, IID_IQVDF_CFRT);
+    cfrt_ = Cria<IQVDF_CFRT>(CLSID_QVDF_CFRT, IID_IQVDF_CFRT);
     ASSERT_TRUE(cfrt_);
     ASSERT_EQ(cfrt_->Abre(empresa_, 1, 1), S_OK);
   }
@@ -171,7 +171,7 @@ TEST_F(RegistroTest, EntriesCarryEveryFieldAtItsOffset) {
 }
 
 TEST_F(RegistroTest, TheChartAnswersAParticipantsNameCodeAndCNPJ) {
-  auto plano = CriaServicoTeste<IQVDF_Plano>(CLSID_QVDF_Plano, IID_IQVDF_Plano);
+  auto plano = Cria<IQVDF_Plano>(CLSID_QVDF_Plano, IID_IQVDF_Plano);
   _REG_ABREPLANOPS abertura{};
   std::strcpy(abertura.cEmpresa, "Peq_1");
   abertura.cPlano = 'C';

@@ -17,13 +17,6 @@
 namespace qv::suite::teste {
 namespace {
 
-template <class I>
-ComPtr<I> Cria(const CLSID& clsid, const IID& iid) {
-  ComPtr<I> servico;
-  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, iid, servico.ReceiveVoid()), S_OK);
-  return servico;
-}
-
 uint16_t Dia(uint16_t dia, uint16_t mes) {
   return DiaParaNumero(dia, mes, 2025);
 }

@@ -28,7 +28,7 @@ class ServicosFinanceiroTest : public FinanceiroTeste {
  protected:
   void SetUp() override {
     FinanceiroTeste::SetUp();
-    titulos_ = CriaServicoTeste<IQVFN_RecPag>(CLSID_QVFN_RecPag, IID_IQVFN_RecPag);
+    titulos_ = Cria<IQVFN_RecPag>(CLSID_QVFN_RecPag, IID_IQVFN_RecPag);
     ASSERT_TRUE(titulos_);
     ASSERT_EQ(titulos_->Abre(empresa_, 1, 1), S_OK);
   }
@@ -235,7 +235,7 @@ TEST_F(ServicosFinanceiroTest, TheSettlementFilterSelectsByDate) {
 }
 
 TEST_F(ServicosFinanceiroTest, EveryCallNeedsAnOpenService) {
-  auto fechado = CriaServicoTeste<IQVFN_RecPag>(CLSID_QVFN_RecPag, IID_IQVFN_RecPag);
+  auto fechado = Cria<IQVFN_RecPag>(CLSID_QVFN_RecPag, IID_IQVFN_RecPag);
   CComBSTR vazio{u""}, l{u"L"};
   int32_t n = 0;
   uint16_t c = 0, t = 0;
@@ -272,10 +272,10 @@ TEST(DemoFinanceiroTest, TheDemoCompanyReadsBackThroughTheServices) {
   ASSERT_EQ(RegistraServicosSuite(), S_OK);
   {
     CComBSTR empresa{u"DEMO"}, todos{u"T"}, l{u"L"};
-    auto titulos = CriaServicoTeste<IQVFN_RecPag>(CLSID_QVFN_RecPag, IID_IQVFN_RecPag);
-    auto cfrt = CriaServicoTeste<IQVDF_CFRT>(CLSID_QVDF_CFRT, IID_IQVDF_CFRT);
-    auto consulta = CriaServicoTeste<IQVDF_ConsultaDocumento>(CLSID_QVDF_ConsultaDocumento,
-                                                              IID_IQVDF_ConsultaDocumento);
+    auto titulos = Cria<IQVFN_RecPag>(CLSID_QVFN_RecPag, IID_IQVFN_RecPag);
+    auto cfrt = Cria<IQVDF_CFRT>(CLSID_QVDF_CFRT, IID_IQVDF_CFRT);
+    auto consulta =
+        Cria<IQVDF_ConsultaDocumento>(CLSID_QVDF_ConsultaDocumento, IID_IQVDF_ConsultaDocumento);
     _REG_ABRECONSULTADOCPS abertura{};
     std::strcpy(abertura.cEmpresa, "DEMO");
     ASSERT_EQ(titulos->Abre(empresa, 1, 1), S_OK);

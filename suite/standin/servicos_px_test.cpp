@@ -26,13 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class I>
-ComPtr<I> Cria(const CLSID& clsid, const IID& iid) {
-  ComPtr<I> servico;
-  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, iid, servico.ReceiveVoid()), S_OK);
-  return servico;
-}
-
 std::string Conteudo(const std::string& caminho) {
   std::ifstream f(caminho, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});

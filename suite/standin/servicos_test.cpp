@@ -18,13 +18,6 @@
 namespace qv::suite::teste {
 namespace {
 
-template <class I>
-ComPtr<I> Cria(const CLSID& clsid, const IID& iid) {
-  ComPtr<I> servico;
-  EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, iid, servico.ReceiveVoid()), S_OK);
-  return servico;
-}
-
 class ServicosTest : public EmpresaTeste {
  protected:
   CComBSTR empresa_{u"Peq_1"};
