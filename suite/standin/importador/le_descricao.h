@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -44,11 +43,6 @@ bool Unica(Mapa& vistos, const Chave& chave, const std::string& onde, CLeitorJso
   if (nova) return true;
   return leitor.Recusa(onde, std::string(repetido()) + " (já em " + it->second + ")");
 }
-
-// Refuses each of `secoes` that the root holds: sections a reader does not
-// serve yet. True when none is there.
-bool RecusaSecoesNaoSuportadas(const Json& raiz, CLeitorJson& leitor,
-                               std::initializer_list<std::string_view> secoes);
 
 // The text fields of the properties: name, file (false InMestre.dat, true
 // InMestreCpl.dat), offset and width in that file.

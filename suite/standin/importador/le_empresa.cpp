@@ -180,15 +180,6 @@ const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor) {
   return secao;
 }
 
-bool RecusaSecoesNaoSuportadas(const Json& raiz, CLeitorJson& leitor,
-                               std::initializer_list<std::string_view> secoes) {
-  for (std::string_view secao : secoes) {
-    if (raiz.contains(secao))
-      return leitor.Recusa(Caminho("$", secao), "seção ainda não suportada");
-  }
-  return true;
-}
-
 bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao) {
   if (!raiz.is_object()) return leitor.Recusa("$", "esperava um objeto");
   for (const auto& [secao, valor] : raiz.items()) {
