@@ -28,6 +28,12 @@
 #include <string>
 #include <string_view>
 
+// The years every date of the system may carry, first and last included.
+// Input outside them is refused where it enters (the importer, the command
+// line); messages name the range from these two values.
+inline constexpr uint16_t kPrimeiroAnoValido = 1927;
+inline constexpr uint16_t kUltimoAnoValido = 2026;
+
 // Calendar values -> day number. The year may have two or four digits. A day
 // past the month's end becomes its last day (31 April is 30 April; 29
 // February of a year with yy mod 4 != 0 is 28 February). 0/0/0 is 0. Months

@@ -73,7 +73,7 @@ bool LeMesAno(const std::string& texto, uint16_t& mes) {
   if (texto.size() != 7 || std::sscanf(texto.c_str(), "%2u/%4u%c", &m, &a, &resto) != 2) {
     return false;
   }
-  if (m < 1 || m > 12 || a < 1927 || a > 2026) return false;
+  if (m < 1 || m > 12 || a < kPrimeiroAnoValido || a > kUltimoAnoValido) return false;
   mes = MesParaNumero(static_cast<uint16_t>(m), static_cast<uint16_t>(a));
   return true;
 }

@@ -45,7 +45,8 @@ int UsoInvalido(const std::string& texto);
 std::string TextoTerminal(BSTR texto);
 std::string TextoTerminal(const std::string& cp1252);
 
-// Reads MM/AAAA (months 1 to 12, years 1927 to 2026) into a month number;
+// Reads MM/AAAA (months 1 to 12, years kPrimeiroAnoValido to
+// kUltimoAnoValido) into a month number;
 // false for anything else.
 bool LeMesAno(const std::string& texto, uint16_t& mes);
 
