@@ -78,4 +78,8 @@ bool LeMesAno(const std::string& texto, uint16_t& mes) {
   return true;
 }
 
+std::string FaixaDeMeses() {
+  return "01/" + std::to_string(kPrimeiroAnoValido) + " a 12/" + std::to_string(kUltimoAnoValido);
+}
+
 }  // namespace in68

@@ -50,4 +50,7 @@ std::string TextoTerminal(const std::string& cp1252);
 // false for anything else.
 bool LeMesAno(const std::string& texto, uint16_t& mes);
 
+// The months LeMesAno takes, for messages: "01/1948 a 12/2126".
+std::string FaixaDeMeses();
+
 }  // namespace in68

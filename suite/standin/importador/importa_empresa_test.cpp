@@ -209,7 +209,7 @@ TEST_F(ImportacaoNovaTest, AFailedRegistryChangeLeavesNothing) {
 
 TEST_F(ImportacaoNovaTest, ACompanyOfOnlyItsHeader) {
   const char* kMinima = R"({"empresa": {"codigo": "MIN", "nome": "M",
-                           "periodo": {"inicio": "1927-01-01", "fim": "2026-12-31"}}})";
+                           "periodo": {"inicio": "1948-01-01", "fim": "2126-12-31"}}})";
   const std::string arquivo = home_.Write("minima.json", kMinima);
   std::string mensagem;
   EmpresaImportada importada;
