@@ -7,8 +7,9 @@
 // The companies differ only in their years, and their codes and names carry
 // the year too, so one rewrite of the older one's years (1998 -> 2026,
 // 1999 -> 2027, in four digits and in MMYY) must give the newer one's
-// bytes. A module joins the comparison with rows of its own in kCasos and
-// its data in Empresa.
+// bytes. The company holds data of every module (entries, bills and
+// settlements, stock movements and inventories, tax-book and fixed-asset
+// lines); a module joins the comparison with its rows in kCasos.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,8 +22,10 @@
 
 #include "common/data/dates.h"
 #include "platform/com/bstr.h"
+#include "platform/com/class_table.h"
 #include "platform/registry/registry.h"
 #include "server/core/base_in_mestre.h"
+#include "suite/px_services.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
 #include "tests/support/temp_home.h"
@@ -54,7 +57,7 @@ json Empresa(int ano) {
                   {"inscricao_estadual", "244.555.666.777"},
                   {"periodo", {{"inicio", Data(ano, 1, 1)}, {"fim", Data(ano, 31, 12, true)}}},
                   {"numera_lancamentos", true},
-                  {"modulos", {"CN"}}};
+                  {"modulos", {"CN", "FN", "EF", "CP"}}};
   e["contas"] = json::array({
       {{"chave", 1}, {"codigo", "1"}, {"classificacao", "1"}, {"nome", "ATIVO"}, {"tipo", "T"}},
       {{"chave", 2},
@@ -77,6 +80,10 @@ json Empresa(int ano) {
        {"tipo", "A"},
        {"pai", 4}},
   });
+  e["contas"].push_back(
+      {{"chave", 6}, {"codigo", "1121"}, {"nome", "CLIENTE ALFA"}, {"tipo", "A"}});
+  e["contas"].push_back(
+      {{"chave", 7}, {"codigo", "2101"}, {"nome", "FORNECEDOR BETA"}, {"tipo", "A"}});
   e["historicos"] = json::array({
       {{"codigo", 20}, {"texto", "*D P/ *C"}},
       {{"codigo", 34}, {"texto", "VENDA NF *N DE *DMA"}},
@@ -100,7 +107,126 @@ json Empresa(int ano) {
       lancamento(16, Data(ano, 1, 2, true), 2, 3, "5.55", 20, ""),
       lancamento(17, Data(ano, 28, 2, true), 5, 3, "10.00", 20, "FIM DE FEVEREIRO"),
   });
+  e["participantes"] = json::array({
+      {{"conta", 6}, {"categorias", "C"}, {"tipo_pessoa", "F"}, {"cnpj_cpf", "123.456.789-01"}},
+      {{"conta", 7}, {"categorias", "F"}, {"tipo_pessoa", "J"}, {"cnpj_cpf", "12.345.678/0001-90"}},
+  });
+  e["tipos_documento"] = json::array({
+      {{"codigo", 1}, {"nome", "NOTA FISCAL"}, {"serie", "1"}, {"modelo_fiscal", "55"}},
+      {{"codigo", 2}, {"nome", "DUPLICATA"}},
+  });
+  e["titulos"] = json::array({
+      {{"chave", 100},
+       {"tipo", "R"},
+       {"participante", 6},
+       {"tipo_documento", 1},
+       {"documento", "NF-4711"},
+       {"emissao", Data(ano, 20, 12)},
+       {"vencimento", Data(ano, 20, 1, true)},
+       {"valor", "300"}},
+      {{"chave", 101},
+       {"tipo", "P"},
+       {"participante", 7},
+       {"tipo_documento", 2},
+       {"emissao", Data(ano, 30, 11)},
+       {"vencimento", Data(ano, 28, 2, true)},
+       {"valor", "500"}},
+      {{"chave", 102},
+       {"tipo", "R"},
+       {"participante", 6},
+       {"tipo_documento", 2},
+       {"emissao", Data(ano, 1, 1, true)},
+       {"vencimento", Data(ano, 1, 2, true)},
+       {"valor", "80.10"}},
+  });
+  e["baixas"] = json::array({
+      {{"titulo", 100}, {"data", Data(ano, 31, 12)}, {"principal", "100"}},
+      {{"titulo", 100}, {"data", Data(ano, 10, 1, true)}, {"principal", "200"}, {"juros", "1.5"}},
+      {{"titulo", 101}, {"data", Data(ano, 28, 2, true)}, {"principal", "500"}},
+  });
+  e["produtos"] = json::array({
+      {{"chave", 7},
+       {"codigo", "7891000100103"},
+       {"descricao", "Arroz Tipo 1"},
+       {"unidade", "PCT"}},
+      {{"chave", 2}, {"codigo", "000002"}, {"descricao", "Acucar Cristal"}, {"unidade", "SC"}},
+  });
+  e["movimentos"] = json::array({
+      {{"chave", 50},
+       {"data", Data(ano, 30, 11)},
+       {"produto", 7},
+       {"tipo", 6},
+       {"tipo_documento", 1},
+       {"documento", "NF-4711"},
+       {"quantidade", "12.5"},
+       {"custo_unitario", "1.25"}},
+      {{"chave", 51},
+       {"data", Data(ano, 31, 12)},
+       {"produto", 2},
+       {"tipo", 7},
+       {"tipo_documento", 2},
+       {"quantidade", "2"},
+       {"custo_unitario", "10"}},
+      {{"chave", 52},
+       {"data", Data(ano, 1, 1, true)},
+       {"produto", 7},
+       {"tipo", 6},
+       {"tipo_documento", 1},
+       {"quantidade", "3"},
+       {"custo_unitario", "1.25"}},
+      {{"chave", 53},
+       {"data", Data(ano, 28, 2, true)},
+       {"produto", 2},
+       {"tipo", 7},
+       {"tipo_documento", 2},
+       {"quantidade", "1"},
+       {"custo_unitario", "10"}},
+  });
+  e["inventario"] = json::array({
+      {{"data", Data(ano, 31, 12)},
+       {"produto", 7},
+       {"quantidade", "100"},
+       {"custo_unitario", "1.25"}},
+      {{"data", Data(ano, 31, 1, true)},
+       {"produto", 2},
+       {"quantidade", "7"},
+       {"custo_unitario", "10"}},
+  });
+  // Tax-book and fixed-asset lines carry their dates as DDMMYYYY in the text.
+  const auto linha = [](const std::string& data, const std::string& texto) {
+    const std::string ddmmaaaa = data.substr(8, 2) + data.substr(5, 2) + data.substr(0, 4);
+    return json{{"data", data}, {"texto", texto + ddmmaaaa}};
+  };
+  e["escrita_fiscal"] = json::array({
+      {{"arquivo", "EFSAI.TXT"},
+       {"descricao", "Notas fiscais de saida"},
+       {"linhas",
+        {linha(Data(ano, 30, 11), "S"), linha(Data(ano, 1, 1, true), "S"),
+         linha(Data(ano, 28, 2, true), "S")}}},
+      {{"arquivo", "EFT009.TXT"},
+       {"descricao", "Tabela de CFOP"},
+       {"linhas", {{{"texto", "5102 VENDA"}}}}},
+  });
+  e["patrimonio"] = json::array({
+      {{"arquivo", "CPBENS68.DAT"},
+       {"linhas",
+        {linha(Data(ano, 31, 12), "B01"), linha(Data(ano, 1, 2, true), "B02"),
+         linha(Data(ano, 1, 3, true), "B03")}}},
+      {{"arquivo", "TBPlanoPX.DAT"}, {"linhas", {{{"texto", "1.2.01 Moveis"}}}}},
+  });
   return e;
+}
+
+// The fixed-asset files, written by the PX Patrimonial service as the client
+// asks for them before it prints the module's reports.
+void GeraPatrimonio(const std::string& empresa, uint16_t inicial, uint16_t final) {
+  ComPtr<IQVPX_Patrimonio> px;
+  ASSERT_EQ(CoCreateInstance(CLSID_QVPX_Patrimonio, nullptr, CLSCTX_SERVER, IID_IQVPX_Patrimonio,
+                             px.ReceiveVoid()),
+            S_OK);
+  CComBSTR codigo;
+  ASSERT_EQ(codigo.AssignCp1252(empresa), S_OK);
+  ASSERT_EQ(px->GeraArquivos(codigo, 1, inicial, final), S_OK);
 }
 
 // What a row asks of the core object.
@@ -112,6 +238,12 @@ struct Caso {
   uint16_t versao;
   Saida saida;
   int32_t arquivo_unico;
+  // A text of February 2027 that the newer company's outputs hold (so that
+  // the comparison is not one of empty files); null where nothing is dated.
+  const char* de_2027;
+  // What runs first, as the client would (the product files that another
+  // service writes); null for nothing.
+  void (*antes)(const std::string& empresa, uint16_t inicial, uint16_t final) = nullptr;
 };
 
 void PrintTo(const Caso& c, std::ostream* os) {
@@ -119,15 +251,18 @@ void PrintTo(const Caso& c, std::ostream* os) {
 }
 
 const Caso kCasos[] = {
-    {"CN68Arquivos", "CN", 68, Saida::kArquivos, 0},
-    {"CN68Acompanhamento", "CN", 68, Saida::kAcompanhamento, 0},
-    {"CN68Dump", "CN", 68, Saida::kDump, 0},
-    {"CN68Leiaute", "CN", 68, Saida::kLeiaute, 0},
-    {"CN86Arquivos", "CN", 86, Saida::kArquivos, 0},
-    {"CN86ArquivoUnico", "CN", 86, Saida::kArquivos, 1},
-    {"CN86Acompanhamento", "CN", 86, Saida::kAcompanhamento, 0},
-    {"CN86Dump", "CN", 86, Saida::kDump, 0},
-    {"CN86Leiaute", "CN", 86, Saida::kLeiaute, 0},
+    {"CN68Arquivos", "CN", 68, Saida::kArquivos, 0, "28022027"},
+    {"CN68Acompanhamento", "CN", 68, Saida::kAcompanhamento, 0, "CNLC0227"},
+    {"CN68Dump", "CN", 68, Saida::kDump, 0, "28022027"},
+    {"CN68Leiaute", "CN", 68, Saida::kLeiaute, 0, nullptr},
+    {"CN86Arquivos", "CN", 86, Saida::kArquivos, 0, "0227-0000017"},
+    {"CN86ArquivoUnico", "CN", 86, Saida::kArquivos, 1, "0227-0000017"},
+    {"CN86Acompanhamento", "CN", 86, Saida::kAcompanhamento, 0, "CNCO0227"},
+    {"CN86Dump", "CN", 86, Saida::kDump, 0, "28022027"},
+    {"CN86Leiaute", "CN", 86, Saida::kLeiaute, 0, nullptr},
+    {"PT68Acompanhamento", "PT", 68, Saida::kAcompanhamento, 0, nullptr, GeraPatrimonio},
+    {"PT68Dump", "PT", 68, Saida::kDump, 0, "B0201022027", GeraPatrimonio},
+    // FN, ES, EF and the PT layout join here with their writers.
 };
 
 std::string Le(const fs::path& caminho) {
@@ -188,6 +323,7 @@ class Deslocamento28Anos : public ::testing::TestWithParam<Caso> {
     const uint16_t final = MesParaNumero(2, static_cast<uint16_t>(ano + 1));
     EXPECT_NE(inicial, 0);
     EXPECT_EQ(final, inicial + 3);
+    if (c.antes != nullptr) c.antes(empresa, inicial, final);
 
     CComBSTR diretorio;
     CComBSTR lista;
@@ -231,7 +367,12 @@ TEST_P(Deslocamento28Anos, TheSameButForTheDatesAndNames) {
   const Saidas novas = Executa(c, kAnoNovo);
   const Saidas antigas = Executa(c, kAnoAntigo);
   ASSERT_EQ(novas.size(), antigas.size());
-  ASSERT_GE(novas.size(), 2u);
+  ASSERT_FALSE(novas.empty());
+  if (c.de_2027 != nullptr) {
+    std::string tudo;
+    for (const auto& [nome, conteudo] : novas) tudo += nome + "\n" + conteudo;
+    EXPECT_NE(tudo.find(c.de_2027), std::string::npos) << c.de_2027;
+  }
   for (size_t i = 0; i < novas.size(); ++i) {
     EXPECT_EQ(NosAnosNovos(antigas[i].first), novas[i].first);
     EXPECT_FALSE(novas[i].second.empty()) << novas[i].first;
