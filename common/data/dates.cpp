@@ -95,7 +95,7 @@ uint16_t AnoDaJanela(uint16_t aa, const RelogioReal& relogio) {
     atual = relogio.HoraLocal().wYear;  // a simulated moment the clock cannot convert
   }
   const int fim = atual + kAnosDaJanelaAposOAnoAtual;
-  return static_cast<uint16_t>(fim - (fim - aa % 100) % 100);
+  return static_cast<uint16_t>(fim - ((fim - aa % 100) % 100 + 100) % 100);
 }
 
 uint16_t DiaParaNumero(uint16_t dia, uint16_t mes, uint16_t ano) {
