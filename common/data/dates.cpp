@@ -18,6 +18,9 @@ using std::chrono::year_month_day_last;
 // Day number 0 stands for the day before day 1, 1 January of the first
 // valid year; a day number is the distance from it.
 constexpr sys_days kDiaZero = sys_days(year(kPrimeiroAnoValido) / 1 / 1) - days(1);
+static_assert(sys_days(year(kUltimoAnoValido) / 12 / 31) - kDiaZero <= days(0xFFFF) &&
+                  sys_days(year(kUltimoAnoValido + 1) / 12 / 31) - kDiaZero > days(0xFFFF),
+              "the valid years are the whole years that a 16-bit day number reaches");
 
 // Month numbers count months from the year 1848: January 1848 is 1.
 constexpr int kAnoZeroDosMeses = 1848;
