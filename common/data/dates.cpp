@@ -185,6 +185,8 @@ void FormataMes(uint16_t mes, char* buffer, size_t tamanho, bool quatro_digitos)
   uint16_t m = 0;
   uint16_t ano = 0;
   NumeroParaMes(mes, &m, &ano);
+  // The empty month keeps the century the two-digit window gave it: 00/2000.
+  if (mes == 0) ano = 2000;
   char texto[32];
   std::snprintf(texto, sizeof texto, quatro_digitos ? "%02u/%04u" : "%02u/%02u", unsigned{m},
                 quatro_digitos ? unsigned{ano} : ano % 100u);

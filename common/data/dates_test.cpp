@@ -321,7 +321,7 @@ TEST(FormataMes, TableOfCases) {
       {1825, true, "01/2000"}, {1825, false, "01/00"},  {1824, true, "12/1999"},
       {1824, false, "12/99"},  {2148, true, "12/2026"}, {2149, true, "01/2027"},
       {2149, false, "01/27"},  {1201, true, "01/1948"}, {3348, true, "12/2126"},
-      {0, true, "00/0000"},    {0, false, "00/00"},
+      {0, true, "00/2000"},    {0, false, "00/00"},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(FormataMes(c.numero, c.quatro_digitos), c.texto) << c.numero;
