@@ -103,6 +103,26 @@ TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
   }
 }
 
+// A company the registry does not know has no directory: run from inside
+// another company's directory, nothing of that company is read or written.
+TEST_F(In68Test, AnUnknownCompanyReachesNoOtherCompanysFiles) {
+  std::ofstream(dir_ + "/CNLC0115.DAT") << "x";
+  const std::string antes = LeArquivo(dir_ + "/InMestre.dat");
+  const fs::path onde = fs::current_path();
+  fs::current_path(dir_);
+  const Execucao definir =
+      Roda({"propriedades", "-e", "NOPE", "--definir", "cFaxAnalista=LEAK"});
+  const Execucao ler = Roda({"propriedades", "-e", "NOPE"});
+  const Execucao arquivos = Roda({"arquivos", "-e", "NOPE"});
+  fs::current_path(onde);
+  EXPECT_EQ(definir.status, 1) << definir.saida;
+  EXPECT_NE(definir.saida.find("16055"), std::string::npos) << definir.saida;
+  EXPECT_EQ(ler.status, 1) << ler.saida;
+  EXPECT_EQ(LeArquivo(dir_ + "/InMestre.dat"), antes);
+  EXPECT_EQ(arquivos.saida.find("CNLC0115.DAT"), std::string::npos) << arquivos.saida;
+  EXPECT_FALSE(fs::exists(dir_ + "/QVCTLARQ.DAT"));
+}
+
 TEST_F(In68Test, EveryCommandHasHelp) {
   for (const char* comando : {"registrar", "desregistrar", "caminho", "arquivos", "propriedades"}) {
     const Execucao e = Roda({comando, "--help"});

@@ -270,8 +270,50 @@ TEST_F(BaseINMestreTest, ReceiptAndDumpTakeEveryModuleAsItCame) {
 // (here no suite service is registered, so its activation's result), one not
 // built yet answers E_NOTIMPL, and the routing discards either where it
 // discards every writer's result.
+// Without a company directory no writer runs: whatever would open a file
+// answers the missing-file code, what has nothing to do still answers 0.
+TEST_F(BaseINMestreTest, WithoutADirectoryEveryFileOperationIsNotFound) {
+  for (const char* empresa : {"", "DESCONHECIDA", "EMP3"}) {
+    for (uint16_t versao : {68, 86}) {
+      CBaseINMestre base{rotas_};
+      if (*empresa != '\0') {
+        ASSERT_EQ(base.Inicializa(empresa, 1, 1, versao), S_OK);
+      }
+      ASSERT_EQ(base.Diretorio(), "");
+      _REG_IN_MESTREPS mestre{};
+      _REG_PROPRIEDADEPS propriedade{};
+      EXPECT_EQ(base.Le(&mestre), QVARQ_FILENOTFOUND) << empresa;
+      EXPECT_EQ(base.GravaPropriedade(&propriedade), QVARQ_FILENOTFOUND) << empresa;
+      BSTR d = nullptr;
+      BSTR a = nullptr;
+      for (const char* modulo : {"CN", "FN"}) {
+        EXPECT_EQ(base.GeraArquivos(0, modulo, 1, 2, &d, &a, 0), QVARQ_FILENOTFOUND) << modulo;
+        EXPECT_EQ(base.GeraLeiaute(modulo, 1, 2, "r", 0), QVARQ_FILENOTFOUND) << modulo;
+      }
+      for (const char* modulo : {"EF", "ES", "PT"}) {
+        EXPECT_EQ(base.GeraArquivos(0, modulo, 1, 2, &d, &a, 0), S_OK) << modulo;
+        EXPECT_EQ(base.GeraLeiaute(modulo, 1, 2, "r", 0), QVARQ_FILENOTFOUND) << modulo;
+      }
+      EXPECT_EQ(d, nullptr);
+      EXPECT_EQ(a, nullptr);
+      EXPECT_EQ(base.GeraLeiaute("XX", 1, 2, "r", 0), S_OK);
+      EXPECT_EQ(base.GeraAcompanhamento("CN", 1, 2, "r", 0), QVARQ_FILENOTFOUND);
+      EXPECT_EQ(base.GeraDump("CN", 1, 2, "r", 0), QVARQ_FILENOTFOUND);
+      EXPECT_EQ(base.DescricaoEscritaFiscal("EFSAI.TXT"), "");
+      std::string diretorio, nomes;
+      base.BuscaArquivos("X", diretorio, nomes);
+      EXPECT_EQ(nomes, "");
+    }
+  }
+  EXPECT_TRUE(rotas_.chamadas.empty()) << "no writer was called";
+}
+
 TEST(BaseINMestreDefault, EachRouteReachesItsWriter) {
   qv::testing::TempHome home;
+  home.Write("registry.reg",
+             "Windows Registry Editor Version 5.00\n\n"
+             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvena\\Empresas\\EMP1]\n"
+             "\"IN\"=\"" + home.dir() + "\"\n");
   CBaseINMestre base;
   ASSERT_EQ(base.Inicializa("EMP1", 1, 1, 68), S_OK);
   BSTR d = nullptr;

@@ -125,6 +125,7 @@ void CBaseINMestre::BuscaArquivos(std::string_view modulo, std::string& diretori
                                   std::string& nomes) const {
   diretorio = m_sDiretorio;
   nomes.clear();
+  if (SemDiretorio()) return;
   static constexpr std::string_view kTodos[] = {"CN", "FN", "ES", "PT", "EF"};
   std::vector<std::string_view> secoes;
   if (modulo == "X") {
@@ -226,6 +227,7 @@ std::string CBaseINMestre::DescricaoEscritaFiscal(std::string_view nome) const {
   constexpr size_t kTamanhoNome = 32;
   CQVArqEx indice;
   std::string descricao;
+  if (SemDiretorio()) return descricao;
   if (indice.Abre(m_sDiretorio + kIndiceFiscal, 'L', kTamanhoIndice, true, true) == QVARQ_OK) {
     const uint64_t registros = indice.Tamanho() / kTamanhoIndice;
     for (uint64_t i = 0; i < registros; ++i) {

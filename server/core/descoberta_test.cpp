@@ -141,17 +141,20 @@ TEST_F(DescobertaTest, NothingToFind) {
   EXPECT_EQ(Busca(68, "SEMDIR"), "");
 }
 
-TEST_F(DescobertaTest, BeforeInicializaSearchesTheCurrentDirectory) {
-  Cria({"CNLC0115.DAT"});
+TEST_F(DescobertaTest, WithoutACompanyDirectoryNothingIsSearched) {
+  // Not even the directory the process runs in.
+  Cria({"CNLC0115.DAT", "fiscal.dat"});
   const fs::path antes = fs::current_path();
   fs::current_path(dir_);
   CComBSTR diretorio, nomes, caminho;
   EXPECT_EQ(base_.BuscaNomeArquivos(diretorio.Receive(), nomes.Receive()), S_OK);
   EXPECT_EQ(base_.PegaCaminho(caminho.Receive()), S_OK);
+  const std::string nomes_desconhecida = Busca(68, "DESCONHECIDA");
   fs::current_path(antes);
   EXPECT_EQ(diretorio.ToCp1252(), "");
-  EXPECT_EQ(nomes.ToCp1252(), "CNLC0115.DAT\r");
+  EXPECT_EQ(nomes.ToCp1252(), "");
   EXPECT_EQ(caminho.ToCp1252(), "");
+  EXPECT_EQ(nomes_desconhecida, "");
 }
 
 // --- The generated-file list.
