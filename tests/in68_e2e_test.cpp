@@ -94,6 +94,10 @@ TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
       {{"caminho", "-e", "ABCDEFGHIJKLMNOPQRSTUVWX"}, 2, "23"},
       {{"caminho"}, 2, "--empresa is required"},
       {{"arquivos", "-e", "EMP1", "-v", "70"}, 2, "-v"},
+      // A reversed period is refused before the server is asked.
+      {{"gerar", "-e", "EMP1", "-m", "CN", "-i", "03/2015", "-f", "01/2015"},
+       2,
+       "o mês final 01/2015 é anterior ao inicial 03/2015"},
       {{"desconhecido"}, 2, ""},
   };
   for (const auto& c : casos) {

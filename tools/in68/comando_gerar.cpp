@@ -74,6 +74,8 @@ int Gera(const OpcoesGerar& o) {
   uint16_t final = 0;
   if (!LeMesAno(o.inicial, inicial)) return UsoInvalido("mês inicial inválido: " + o.inicial);
   if (!LeMesAno(o.final, final)) return UsoInvalido("mês final inválido: " + o.final);
+  // The server answers such a period with the table files alone.
+  if (final < inicial) return UsoInvalido(TextoPeriodoInvertido(o.inicial, o.final));
 
   ComPtr<IQVIN_Mestre> mestre;
   if (const int saida = AbreMestre(o.sessao, mestre); saida != kSaidaOk) return saida;
