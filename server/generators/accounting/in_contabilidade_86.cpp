@@ -246,6 +246,14 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
       const REG_SALDO_IN68_PS& saldo = registros[i];
       const _RegContaPS* conta = contas.Conta(saldo.lConta);
       if (conta == nullptr) return SaldoForaDoPlano(nome_cnsa, saldo.lConta);
+      // The totals' fields have no sign: a negative total would be written
+      // as its magnitude and the line would not add up.
+      if (saldo.cyDebitos < 0) {
+        return TotalNegativo(nome_cnsa, saldo.lConta, "débitos", saldo.cyDebitos);
+      }
+      if (saldo.cyCreditos < 0) {
+        return TotalNegativo(nome_cnsa, saldo.lConta, "créditos", saldo.cyCreditos);
+      }
       MontaLinhaCNSA(data, TextoDoCampo(conta->cCodigo), saldo, linha);
       if (const int32_t codigo = cnsa.Grava(linha.data(), linha.size()); codigo != QVARQ_OK) {
         return codigo;
