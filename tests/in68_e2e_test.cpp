@@ -114,8 +114,7 @@ TEST_F(In68Test, AnUnknownCompanyReachesNoOtherCompanysFiles) {
   const std::string antes = LeArquivo(dir_ + "/InMestre.dat");
   const fs::path onde = fs::current_path();
   fs::current_path(dir_);
-  const Execucao definir =
-      Roda({"propriedades", "-e", "NOPE", "--definir", "cFaxAnalista=LEAK"});
+  const Execucao definir = Roda({"propriedades", "-e", "NOPE", "--definir", "cFaxAnalista=LEAK"});
   const Execucao ler = Roda({"propriedades", "-e", "NOPE"});
   const Execucao arquivos = Roda({"arquivos", "-e", "NOPE"});
   fs::current_path(onde);

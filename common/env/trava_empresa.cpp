@@ -11,7 +11,9 @@
 #include "platform/home/home.h"
 #include "platform/text/cp1252.h"
 
-CTravaEmpresa::~CTravaEmpresa() { Libera(); }
+CTravaEmpresa::~CTravaEmpresa() {
+  Libera();
+}
 
 std::string CTravaEmpresa::Caminho(std::string_view codigo) {
   return qv::platform::CorvenaHome() + "/locks/" +
@@ -48,7 +50,9 @@ bool CTravaEmpresa::Trava(std::string_view codigo, int operacao, int* erro) {
   return true;
 }
 
-bool CTravaEmpresa::Compartilha(std::string_view codigo) { return Trava(codigo, LOCK_SH, nullptr); }
+bool CTravaEmpresa::Compartilha(std::string_view codigo) {
+  return Trava(codigo, LOCK_SH, nullptr);
+}
 
 bool CTravaEmpresa::TentaExclusiva(std::string_view codigo, int* erro) {
   return Trava(codigo, LOCK_EX | LOCK_NB, erro);

@@ -16,9 +16,9 @@ namespace {
 
 using qv::arq_test::ArqTest;
 using qv::arq_test::ChaveErros;
+using qv::arq_test::kFilhoFalhou;
 using qv::arq_test::LeChaveErros;
 using qv::arq_test::ReadWholeFile;
-using qv::arq_test::kFilhoFalhou;
 using qv::arq_test::Registrado;
 using qv::arq_test::RodaNoFilho;
 using qv::arq_test::WriteWholeFile;

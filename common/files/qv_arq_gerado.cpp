@@ -9,7 +9,9 @@ constexpr char kSufixoParcial[] = ".parcial";
 
 }  // namespace
 
-CQVArqGerado::~CQVArqGerado() { (void)Fecha(); }
+CQVArqGerado::~CQVArqGerado() {
+  (void)Fecha();
+}
 
 std::string CQVArqGerado::CaminhoParcial(const std::string& caminho) {
   const size_t barra = caminho.rfind('/');

@@ -15,7 +15,9 @@ using qv::arq_test::ReadWholeFile;
 using qv::arq_test::WriteWholeFile;
 using CQVArqGeradoTest = qv::arq_test::ArqTest;
 
-bool Existe(const std::string& caminho) { return std::filesystem::exists(caminho); }
+bool Existe(const std::string& caminho) {
+  return std::filesystem::exists(caminho);
+}
 
 TEST_F(CQVArqGeradoTest, TheFileTakesItsNameWhenItIsClosed) {
   const std::string caminho = Path("CNCO0125.txt");

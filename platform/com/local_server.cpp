@@ -145,8 +145,8 @@ int RunMessageLoop() {
       stall = std::min(stall, connection->StallDeadline());
     }
     if (stall != detail::SteadyClock::time_point::max()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-          stall - detail::SteadyClock::now());
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(stall - detail::SteadyClock::now());
       const int ms = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 60000));
       if (timeout < 0 || ms < timeout) timeout = ms;
     }

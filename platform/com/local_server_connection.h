@@ -87,8 +87,8 @@ class ServerConnection {
   // Keeps held_bytes_ in step with in_.
   void ResizeIn(size_t size);
 
-  int fd_;                    // -1 once closed
-  std::vector<uint8_t> in_;   // received, not yet served
+  int fd_;                             // -1 once closed
+  std::vector<uint8_t> in_;            // received, not yet served
   SteadyClock::time_point started_{};  // first byte of the request being read
   static std::atomic<size_t> held_bytes_;
   std::vector<uint8_t> out_;  // the reply being sent

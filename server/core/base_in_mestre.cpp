@@ -133,10 +133,9 @@ HRESULT CBaseINMestre::GeraDump(const std::string& modulo, uint16_t mes_inicial,
 HRESULT CBaseINMestre::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                    uint16_t mes_final, const std::string& relatorio,
                                    int32_t arquivo_unico) {
-  const bool tem_leiaute =
-      ((modulo == "CN" || modulo == "FN") &&
-       (m_iVersaoIN == kVersaoIN68 || m_iVersaoIN == kVersaoIN86)) ||
-      modulo == "EF" || modulo == "ES" || modulo == "PT";
+  const bool tem_leiaute = ((modulo == "CN" || modulo == "FN") &&
+                            (m_iVersaoIN == kVersaoIN68 || m_iVersaoIN == kVersaoIN86)) ||
+                           modulo == "EF" || modulo == "ES" || modulo == "PT";
   if (tem_leiaute && SemDiretorio()) return QVARQ_FILENOTFOUND;
   CTravaEmpresa trava;
   if (tem_leiaute) (void)trava.Compartilha(m_sEmpresa);

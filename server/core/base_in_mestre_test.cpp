@@ -332,7 +332,8 @@ TEST(BaseINMestreDefault, EachRouteReachesItsWriter) {
   home.Write("registry.reg",
              "Windows Registry Editor Version 5.00\n\n"
              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvena\\Empresas\\EMP1]\n"
-             "\"IN\"=\"" + home.dir() + "\"\n");
+             "\"IN\"=\"" +
+                 home.dir() + "\"\n");
   CBaseINMestre base;
   ASSERT_EQ(base.Inicializa("EMP1", 1, 1, 68), S_OK);
   BSTR d = nullptr;

@@ -131,7 +131,8 @@ inline HRESULT RotasGravadas::Gerador(CBaseINMestre& base, const char* rota,
 inline HRESULT RotasGravadas::Relatorio(CBaseINMestre& base, const char* rota,
                                         const std::string& modulo, uint16_t ini, uint16_t fim,
                                         const std::string& r, int32_t unico) {
-  chamadas.push_back({rota, modulo, ini, fim, unico, -1, -1, r, base.Diretorio(), EmpresaEmUso(base)});
+  chamadas.push_back(
+      {rota, modulo, ini, fim, unico, -1, -1, r, base.Diretorio(), EmpresaEmUso(base)});
   return resultado;
 }
 

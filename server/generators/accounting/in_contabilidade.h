@@ -29,8 +29,8 @@
 // error codes, file_codes.h); QVCN_E_CONTA_FORA_DO_PLANO for an entry or a
 // balance whose account the chart does not list (the run ends there and the
 // event log names the entry and the key); QVCN_E_TOTAL_NEGATIVO for an IN86
-// balance with a negative debit or credit total (the event log names it). On failure the files already
-// written stay and the out-parameters are left as they were.
+// balance with a negative debit or credit total (the event log names it). On failure the files
+// already written stay and the out-parameters are left as they were.
 //
 // Built by CRotasIN for one call and destroyed after it, on the thread of
 // the core object; it holds the core object only.

@@ -46,10 +46,10 @@ class IN86Test : public ContabilTeste {
 };
 
 // January: a debit-only entry whose history is 0 (the memo is its two-line
-// complement), numbers 57 and 11..15, a zero amount (no records), "*D P/ *C" with both accounts and with the credit side missing.
-// February: an expansion longer than the memo, an empty template with three
-// lines, entry number 1234567. The chart: an "S" account before any title
-// account, one after, a name longer than its 45 bytes, a code longer than
+// complement), numbers 57 and 11..15, a zero amount (no records), "*D P/ *C" with both accounts and
+// with the credit side missing. February: an expansion longer than the memo, an empty template with
+// three lines, entry number 1234567. The chart: an "S" account before any title account, one after,
+// a name longer than its 45 bytes, a code longer than
 // 28. The chart is dated by the still clock: 18/12/2026.
 TEST_F(IN86Test, MonthlyFilesOfTheFixtureMatchTheirGoldenFiles) {
   ASSERT_EQ(Gera86(kJan2025, kMar2025, 0), S_OK);
