@@ -51,13 +51,15 @@ int Registro(AcaoLavro acao) {
 // client's directory. The home is made if it does not exist yet.
 bool VaiParaCasa() {
   std::error_code erro;
-  const std::filesystem::path casa = qv::platform::CorvenaHome();
+  const std::filesystem::path casa = std::filesystem::absolute(qv::platform::CorvenaHome(), erro);
   std::filesystem::create_directories(casa, erro);
   std::filesystem::current_path(casa, erro);
   if (erro) {
     std::fprintf(stderr, "lavro: cannot work in %s: %s\n", casa.c_str(), erro.message().c_str());
     return false;
   }
+  // A relative home (--home casa) would otherwise resolve anew from here.
+  qv::platform::SetCorvenaHome(casa.string());
   return true;
 }
 
