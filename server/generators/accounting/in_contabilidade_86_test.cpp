@@ -127,6 +127,16 @@ TEST_F(IN86Test, AComplementBeyondTheEndOfItsFileEndsTheRun) {
   EXPECT_FALSE(Existe("CNSA0125.txt"));
 }
 
+// The text (UTF-8) of the event log's last entry, which must be an error of
+// `evento` with one string; empty when it is not.
+std::string UltimoEvento(HRESULT evento) {
+  std::vector<qv::eventlog::Entry> eventos;
+  if (qv::eventlog::ReadAll(eventos) != ERROR_SUCCESS || eventos.empty()) return {};
+  const qv::eventlog::Entry& ultimo = eventos.back();
+  if (ultimo.event_id != static_cast<uint32_t>(evento) || ultimo.strings.size() != 1) return {};
+  return qv::text::Cp1252ToUtf8(ultimo.strings[0]);
+}
+
 TEST_F(IN86Test, AnEntryWhoseAccountTheChartLacksEndsTheRun) {
   ServicoDesviado plano(CLSID_QVDF_Plano, Desvio{.conta_omitida = 7});
   ASSERT_EQ(plano.resultado(), S_OK);
@@ -140,11 +150,7 @@ TEST_F(IN86Test, AnEntryWhoseAccountTheChartLacksEndsTheRun) {
   ASSERT_EQ(registros.size(), 1u);  // entry 11 came before entry 10
   EXPECT_EQ(registros[0].substr(110, 12), "0125-0000011");
 
-  std::vector<qv::eventlog::Entry> eventos;
-  ASSERT_EQ(qv::eventlog::ReadAll(eventos), ERROR_SUCCESS);
-  ASSERT_FALSE(eventos.empty());
-  ASSERT_EQ(eventos.back().strings.size(), 1u);
-  const std::string texto = qv::text::Cp1252ToUtf8(eventos.back().strings[0]);
+  const std::string texto = UltimoEvento(QVCN_E_CONTA_FORA_DO_PLANO);
   EXPECT_NE(texto.find("lançamento de chave 10 (CNCO0125.txt)"), std::string::npos) << texto;
   EXPECT_NE(texto.find("a conta de chave 7,"), std::string::npos) << texto;
 }
@@ -171,12 +177,7 @@ TEST_F(IN86Test, ANegativeBalanceTotalEndsTheRunInsteadOfLosingItsSign) {
     EXPECT_EQ(Gerado("CNSA0125.txt"), "") << "the first balance is the negative one";
     EXPECT_FALSE(Existe("CNPlano.txt"));
 
-    std::vector<qv::eventlog::Entry> eventos;
-    ASSERT_EQ(qv::eventlog::ReadAll(eventos), ERROR_SUCCESS);
-    ASSERT_FALSE(eventos.empty());
-    EXPECT_EQ(eventos.back().event_id, static_cast<uint32_t>(QVCN_E_TOTAL_NEGATIVO));
-    ASSERT_EQ(eventos.back().strings.size(), 1u);
-    const std::string texto = qv::text::Cp1252ToUtf8(eventos.back().strings[0]);
+    const std::string texto = UltimoEvento(QVCN_E_TOTAL_NEGATIVO);
     EXPECT_NE(texto.find("em CNSA0125.txt tem total de débitos negativo " + std::string(c.texto)),
               std::string::npos)
         << texto;
