@@ -75,6 +75,8 @@ int Gera(const OpcoesGerar& o) {
   const std::string uso = " (use MM/AAAA, de " + FaixaDeMeses() + ")";
   if (!LeMesAno(o.inicial, inicial)) return UsoInvalido("mês inicial inválido: " + o.inicial + uso);
   if (!LeMesAno(o.final, final)) return UsoInvalido("mês final inválido: " + o.final + uso);
+  // The server answers such a period with the table files alone.
+  if (final < inicial) return UsoInvalido(TextoPeriodoInvertido(o.inicial, o.final));
 
   ComPtr<IQVIN_Mestre> mestre;
   if (const int saida = AbreMestre(o.sessao, mestre); saida != kSaidaOk) return saida;

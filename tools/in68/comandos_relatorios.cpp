@@ -162,7 +162,7 @@ bool MontaPedido(TipoRelatorio tipo, const std::string& modulo, const std::strin
     return false;
   }
   if (pedido.mes_final < pedido.mes_inicial) {
-    erro = "o mês final " + final_ + " é anterior ao inicial " + inicial;
+    erro = TextoPeriodoInvertido(inicial, final_);
     return false;
   }
   if (nome.empty()) {

@@ -34,10 +34,9 @@ class IN68Test : public ContabilTeste {
   }
 };
 
-// January: one-sided entries (debit only, credit only), a negative and a zero
-// amount, history codes 0, 20 and 1234, a two-line complement ("|") and one
-// with CR LF (a blank and "|"), an account code of 32 characters. February:
-// a complement of 169 characters and a complement with a "|" of its own.
+// January: one-sided entries (debit only, credit only), a zero amount, history codes 0, 20 and
+// 1234, a two-line complement ("|") and one with CR LF (a blank and "|"), an account code of 32
+// characters. February: a complement of 169 characters and a complement with a "|" of its own.
 // March: no entries. The chart has title accounts and a classification
 // longer than its column; the histories a text of 74 characters and an empty
 // one.

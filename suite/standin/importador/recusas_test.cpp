@@ -103,6 +103,9 @@ const Recusa kRecusas[] = {
      "$.lancamentos[0].valor: esperava um valor em texto decimal, como \"1234.5678\""},
     {"decimal comma", [](Json& j) { j["lancamentos"][0]["valor"] = "1,5"; },
      "$.lancamentos[0].valor: valor \"1,5\" não é um número decimal como \"1234.5678\""},
+    {"negative amount", [](Json& j) { j["lancamentos"][0]["valor"] = "-1.0001"; },
+     "$.lancamentos[0].valor: valor negativo \"-1.0001\" no lançamento de chave 10; o lado "
+     "(débito ou crédito) é o da conta e o valor é sempre positivo"},
     {"amount too large", [](Json& j) { j["lancamentos"][0]["valor"] = "922337203685478"; },
      "$.lancamentos[0].valor: valor \"922337203685478\" excede o limite de um valor monetário"},
     {"debit of no account", [](Json& j) { j["lancamentos"][0]["debito"] = 42; },
