@@ -1,0 +1,1 @@
+int main_stub_falhas_financeiro_test();

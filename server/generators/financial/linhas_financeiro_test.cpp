@@ -1,0 +1,1 @@
+int main_stub_linhas_financeiro_test();
