@@ -1,7 +1,8 @@
 // The fixture of the financial generator's tests: the small company of
 // testdata/empresa_financeira.json imported into a fresh $CORVENA_HOME with
 // the stand-in services registered, a core object bound to it, a reports
-// directory and a clock that stands still. The comparison with golden files
+// directory and the machine's simulated clock set to 18/12/2026 (it dates
+// both the IN86 files and the reports). The comparison with golden files
 // (QV_ATUALIZA_GOLDEN=1 rewrites them) and the other helpers are those of the
 // accounting tests.
 //
@@ -44,7 +45,6 @@ using qv::contabilidade::teste::DadosDeTeste;
 using qv::contabilidade::teste::IgualAoGolden;
 using qv::contabilidade::teste::LeArquivo;
 using qv::contabilidade::teste::Linhas;
-using qv::contabilidade::teste::RelogioParado;
 using qv::contabilidade::teste::SaidasIntactas;
 
 inline constexpr char kEmpresa[] = "FINAN_1";
@@ -101,11 +101,11 @@ class FinanceiroTeste : public ::testing::Test {
   bool Existe(const std::string& nome) const { return fs::exists(Diretorio() + nome); }
 
   HRESULT Gera68(uint16_t inicial, uint16_t final) {
-    CINFinanceiro financeiro(base_, relogio_);
+    CINFinanceiro financeiro(base_);
     return financeiro.GeraArquivos("FN", inicial, final, diretorio_.Receive(), lista_.Receive());
   }
   HRESULT Gera86(uint16_t inicial, uint16_t final) {
-    CINFinanceiro financeiro(base_, relogio_);
+    CINFinanceiro financeiro(base_);
     return financeiro.GeraArquivos86("FN", inicial, final, diretorio_.Receive(),
                                      lista_.Receive());
   }
@@ -118,7 +118,6 @@ class FinanceiroTeste : public ::testing::Test {
 
   qv::testing::TempHome home_;
   CBaseINMestre base_;
-  RelogioParado relogio_;
   std::string relatorios_;  // ends in "/"
   CComBSTR diretorio_;
   CComBSTR lista_;
