@@ -6,6 +6,7 @@
 #include "common/files/file_codes.h"
 #include "server/generators/accounting/servicos_desviados.h"
 #include "server/generators/financial/financeiro_teste.h"
+#include "suite/financial_services.h"
 #include "suite/suite_ids.h"
 
 namespace qv::financeiro::teste {
@@ -116,6 +117,38 @@ TEST_F(FalhasTest, TheParticipantsFileWithTheCEIInTheLists) {
   ASSERT_EQ(base_.MontaListaArquivos("FN", kJan2025, kJan2025, 0), 1);
   EXPECT_THAT(base_.ArquivosGerados(), ::testing::Contains("FNCFRT.DAT"));
   EXPECT_THAT(base_.ArquivosGerados(), ::testing::Contains("FNCF0125.DAT"));
+}
+
+}  // namespace
+}  // namespace qv::financeiro::teste
+
+namespace qv::financeiro::teste {
+namespace {
+
+// Every position the bills service gives names the month of the bill's
+// entry date, and its sequence fits the seven digits of the archive number:
+// a bill line always lands in a file the run created.
+TEST_F(FinanceiroTeste, EachPositionIsTheMonthOfTheEntryDate) {
+  ComPtr<IQVFN_RecPag> titulos;
+  ASSERT_EQ(CoCreateInstance(CLSID_QVFN_RecPag, nullptr, CLSCTX_SERVER, IID_IQVFN_RecPag,
+                             titulos.ReceiveVoid()),
+            S_OK);
+  ASSERT_EQ(titulos->Abre(CComBSTR(u"FINAN_1"), 1, 7), S_OK);
+  int32_t n = 0;
+  ASSERT_EQ(titulos->ConsultaPeriodo(CComBSTR(u"T"), 0, UltimoDiaDoMes(MesParaNumero(12, 2025)),
+                                     0, 0, CComBSTR(u"L"), &n),
+            S_OK);
+  ASSERT_EQ(n, 7);
+  std::vector<tagREG_POSRECPAGPS> posicoes(n);
+  ASSERT_EQ(titulos->LePosicoes(n, posicoes.data()), S_OK);
+  for (const tagREG_POSRECPAGPS& p : posicoes) {
+    tagREG_RECPAGPS titulo{};
+    CComBSTR complemento;
+    ASSERT_EQ(titulos->LeTitulo(p.lSequencia, p.iMes, &titulo, complemento.Receive()), S_OK);
+    EXPECT_EQ(p.iMes, MesDoDia(titulo.iDataEntrada)) << titulo.lChave;
+    EXPECT_GE(p.lSequencia, 1);
+    EXPECT_LE(p.lSequencia, kMaxSequenciaTitulo);
+  }
 }
 
 }  // namespace
