@@ -93,7 +93,7 @@ HRESULT CQVCFRTDados::Inicializa(std::string_view empresa, uint16_t usuario, int
   abertura.iUsuario = usuario_;
   abertura.lSessao = sessao_;
   abertura.cPlano = kPlanoContabil;
-  if (HRESULT hr = Repete([&] { return plano_->Abre(abertura); }); FAILED(hr)) return hr;  // 3
+  if (HRESULT hr = Repete([&] { return plano_->Abre(abertura); }); FAILED(hr)) return hr;   // 3
   if (HRESULT hr = Repete([&] { return plano_->PreparaContas(); }); FAILED(hr)) return hr;  // 5
   if (HRESULT hr = Repete([&] { return plano_->PreparaIndice(); }); FAILED(hr)) return hr;  // 6
 
@@ -136,8 +136,10 @@ HRESULT CQVCFRTDados::ProximaChave(char categoria, char selecao, int32_t lote, u
     const int32_t n = std::max(lote, 1);
     lote_.assign(static_cast<size_t>(n), 0);
     proxima_ = 0;
-    if (HRESULT hr = Repete([&] { return cfrt_ ? cfrt_->LeChaves(n, lote_.data())  // slot 5
-                                               : E_UNEXPECTED; });
+    if (HRESULT hr = Repete([&] {
+          return cfrt_ ? cfrt_->LeChaves(n, lote_.data())  // slot 5
+                       : E_UNEXPECTED;
+        });
         FAILED(hr)) {
       lote_.clear();
       return hr;
@@ -155,7 +157,9 @@ HRESULT CQVCFRTDados::ProximaChave(char categoria, char selecao, int32_t lote, u
   return S_OK;
 }
 
-void CQVCFRTDados::Limpa(DadosParticipante& dados) { std::memset(&dados, 0, sizeof dados); }
+void CQVCFRTDados::Limpa(DadosParticipante& dados) {
+  std::memset(&dados, 0, sizeof dados);
+}
 
 HRESULT CQVCFRTDados::Le(DadosParticipante& dados, int32_t) {
   if (!plano_ || !cfrt_) return E_UNEXPECTED;
@@ -172,8 +176,10 @@ HRESULT CQVCFRTDados::Le(DadosParticipante& dados, int32_t) {
 
   // The register entry: person kind, registrations, CEI and address.
   _REG_CFRTPS registro{};
-  if (HRESULT hr = Repete([&] { return cfrt_ ? cfrt_->LeRegistros(1, &chave, &registro)  // 22
-                                             : E_UNEXPECTED; });
+  if (HRESULT hr = Repete([&] {
+        return cfrt_ ? cfrt_->LeRegistros(1, &chave, &registro)  // 22
+                     : E_UNEXPECTED;
+      });
       FAILED(hr)) {
     return hr;
   }

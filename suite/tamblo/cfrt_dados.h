@@ -115,7 +115,7 @@ class CQVCFRTDados {
   bool lista_ativa_ = false;
   char categoria_ = 0;
   char selecao_ = 0;
-  int32_t restantes_ = 0;         // keys of the category still to deliver
-  std::vector<uint32_t> lote_;    // the batch held; empty when none
-  size_t proxima_ = 0;            // index of the next key of lote_
+  int32_t restantes_ = 0;       // keys of the category still to deliver
+  std::vector<uint32_t> lote_;  // the batch held; empty when none
+  size_t proxima_ = 0;          // index of the next key of lote_
 };

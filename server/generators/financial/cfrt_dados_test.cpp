@@ -18,8 +18,8 @@ using qv::contabilidade::teste::ServicoDesviado;
 
 // What the participant service double does and counts.
 struct Roteiro {
-  int slot = 0;               // the slot that answers `falha` ...
-  int vezes = 0;              // ... this many times, then the stand-in's answer
+  int slot = 0;   // the slot that answers `falha` ...
+  int vezes = 0;  // ... this many times, then the stand-in's answer
   HRESULT falha = HR_RPC_S_SERVER_UNAVAILABLE;
   std::atomic<int> chamadas{0};  // calls of `slot`
   std::atomic<int> criados{0};   // services created

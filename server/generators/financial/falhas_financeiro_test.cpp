@@ -20,11 +20,9 @@ class FalhasTest : public FinanceiroTeste {
   HRESULT GeraComSaidas(SaidasIntactas& saidas) {
     CINFinanceiro financeiro(base_);
     if (base_.VersaoIN() == kVersaoIN68) {
-      return financeiro.GeraArquivos("FN", kJan2025, kFev2025, &saidas.diretorio,
-                                     &saidas.arquivos);
+      return financeiro.GeraArquivos("FN", kJan2025, kFev2025, &saidas.diretorio, &saidas.arquivos);
     }
-    return financeiro.GeraArquivos86("FN", kJan2025, kFev2025, &saidas.diretorio,
-                                     &saidas.arquivos);
+    return financeiro.GeraArquivos86("FN", kJan2025, kFev2025, &saidas.diretorio, &saidas.arquivos);
   }
 };
 
@@ -135,8 +133,8 @@ TEST_F(FinanceiroTeste, EachPositionIsTheMonthOfTheEntryDate) {
             S_OK);
   ASSERT_EQ(titulos->Abre(CComBSTR(u"FINAN_1"), 1, 7), S_OK);
   int32_t n = 0;
-  ASSERT_EQ(titulos->ConsultaPeriodo(CComBSTR(u"T"), 0, UltimoDiaDoMes(MesParaNumero(12, 2025)),
-                                     0, 0, CComBSTR(u"L"), &n),
+  ASSERT_EQ(titulos->ConsultaPeriodo(CComBSTR(u"T"), 0, UltimoDiaDoMes(MesParaNumero(12, 2025)), 0,
+                                     0, CComBSTR(u"L"), &n),
             S_OK);
   ASSERT_EQ(n, 7);
   std::vector<tagREG_POSRECPAGPS> posicoes(n);

@@ -75,9 +75,10 @@ class FinanceiroTeste : public ::testing::Test {
     std::tm local{};
     localtime_r(&agora, &local);
     char valor[80];
-    std::snprintf(valor, sizeof valor, "1;18/12/2026;00:00:00:000;%02d/%02d/%04d;%02d:%02d:%02d:000",
-                  local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour,
-                  local.tm_min, local.tm_sec);
+    std::snprintf(valor, sizeof valor,
+                  "1;18/12/2026;00:00:00:000;%02d/%02d/%04d;%02d:%02d:%02d:000", local.tm_mday,
+                  local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min,
+                  local.tm_sec);
     qv::registry::Key ambiente;
     ASSERT_EQ(qv::registry::Key::Create(qv::registry::Root::LocalMachine, kChaveAmbienteMaquina,
                                         ambiente),
@@ -106,8 +107,7 @@ class FinanceiroTeste : public ::testing::Test {
   }
   HRESULT Gera86(uint16_t inicial, uint16_t final) {
     CINFinanceiro financeiro(base_);
-    return financeiro.GeraArquivos86("FN", inicial, final, diretorio_.Receive(),
-                                     lista_.Receive());
+    return financeiro.GeraArquivos86("FN", inicial, final, diretorio_.Receive(), lista_.Receive());
   }
   // The session's version decides the path.
   HRESULT Gera(uint16_t inicial, uint16_t final) {

@@ -40,8 +40,8 @@ HRESULT CINFinanceiro::GeraArquivos(const std::string&, uint16_t mes_inicial, ui
   });
 }
 
-HRESULT CINFinanceiro::GeraArquivos86(const std::string&, uint16_t mes_inicial,
-                                      uint16_t mes_final, BSTR* diretorio, BSTR* arquivos) {
+HRESULT CINFinanceiro::GeraArquivos86(const std::string&, uint16_t mes_inicial, uint16_t mes_final,
+                                      BSTR* diretorio, BSTR* arquivos) {
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
   return SemExcecoes([&]() -> HRESULT {
     std::string lista;

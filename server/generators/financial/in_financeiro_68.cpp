@@ -88,7 +88,7 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
     // 3.5. The results of the two reads are not examined.
     posicoes.assign(static_cast<size_t>(quantidade), tagREG_POSRECPAGPS{});
     registros.assign(static_cast<size_t>(quantidade), tagREG_RECPAGPS{});
-    (void)titulos->LePosicoes(quantidade, posicoes.data());                    // slot 6
+    (void)titulos->LePosicoes(quantidade, posicoes.data());                   // slot 6
     (void)titulos->LeTitulos(quantidade, posicoes.data(), registros.data());  // slot 7
 
     // 3.6.
@@ -102,9 +102,9 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
       _REG_DOCUMENTOPS documento{};
       (void)documentos->LeDocumento(titulo.iTipoDocumento, &documento);  // slot 4
       (void)tipos.Le(titulo.iTipoDocumento, &documento);
-      MontaLinhaFNCF({&titulo, Texto(participante.cCNPJ), Texto(documento.cCodigo),
-                      posicoes[i].lSequencia},
-                     linha);
+      MontaLinhaFNCF(
+          {&titulo, Texto(participante.cCNPJ), Texto(documento.cCodigo), posicoes[i].lSequencia},
+          linha);
       if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
         return codigo;
       }

@@ -48,8 +48,8 @@ HRESULT Cria(const CLSID& clsid, const IID& iid, ComPtr<I>& servico, HRESULT se_
   return S_OK;
 }
 
-HRESULT CriaEAbre(const std::string& empresa_texto, BSTR empresa, uint16_t usuario,
-                  int32_t sessao, ServicosIN86& s) {
+HRESULT CriaEAbre(const std::string& empresa_texto, BSTR empresa, uint16_t usuario, int32_t sessao,
+                  ServicosIN86& s) {
   HRESULT hr = Cria(CLSID_QVDF_Plano, IID_IQVDF_Plano, s.plano, QVFN_E_CRIA_PLANO);
   if (hr == S_OK) hr = Cria(CLSID_QVFN_RecPag, IID_IQVFN_RecPag, s.titulos, QVFN_E_CRIA_TITULOS);
   if (hr == S_OK) {
@@ -67,7 +67,7 @@ HRESULT CriaEAbre(const std::string& empresa_texto, BSTR empresa, uint16_t usuar
   plano.iUsuario = usuario;
   plano.lSessao = sessao;
   plano.cPlano = kPlanoContabil;
-  if (FAILED(s.plano->Abre(plano))) return QVFN_E_ABRE_PLANO;                        // slot 3
+  if (FAILED(s.plano->Abre(plano))) return QVFN_E_ABRE_PLANO;                         // slot 3
   if (FAILED(s.titulos->Abre(empresa, usuario, sessao))) return QVFN_E_ABRE_TITULOS;  // slot 3
   _REG_ABRECONSULTADOCPS consulta{};
   std::memcpy(consulta.cEmpresa, empresa_texto.data(),
@@ -206,7 +206,8 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
   // 3. The chart. One date of generation for the whole run: the clock is
   // read once.
   const std::string hoje = SoDigitos(DataHoje(true, m_relogio));
-  if (hr = EscrevePlano(*servicos.plano.get(), diretorio + kArquivoPlano, hoje); hr != S_OK) return hr;
+  if (hr = EscrevePlano(*servicos.plano.get(), diretorio + kArquivoPlano, hoje); hr != S_OK)
+    return hr;
   ListaArquivo(lista, kArquivoPlano);
 
   // 4. The participants.
@@ -271,8 +272,8 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
       const std::string historico =
           HistoricoFNFI(titulo.iHistorico > 0, modelo, complemento.ToCp1252());
       RegistroFNFI registro;
-      MontaFNFI({participante, titulo.iDataEntrada, historico, titulo.cyValor, 'C',
-                 tipo_documento, &titulo},
+      MontaFNFI({participante, titulo.iDataEntrada, historico, titulo.cyValor, 'C', tipo_documento,
+                 &titulo},
                 registro);
       if (hr = grava(MesDoDia(titulo.iDataEntrada), registro); hr != S_OK) return hr;
     }

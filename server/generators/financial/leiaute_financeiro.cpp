@@ -61,12 +61,9 @@ constexpr std::string_view kTitulos86[] = {
     "D|13|Final de Linha (Fixo CR/LF)|Picture X(02)|179",
 };
 constexpr std::string_view kPlano86[] = {
-    "D|1|Data de Atualização|Picture 9(08)|01",
-    "D|2|Código da Conta|Picture X(28)|09",
-    "D|3|Tipo da Conta|Picture X(1)|37",
-    "D|4|Código da Conta Título|Picture X(28)|38",
-    "D|5|Descrição da Conta|Picture X(45)|66",
-    "D|6|Final de Linha (Fixo CR/LF)|Picture X(02)|111",
+    "D|1|Data de Atualização|Picture 9(08)|01", "D|2|Código da Conta|Picture X(28)|09",
+    "D|3|Tipo da Conta|Picture X(1)|37",        "D|4|Código da Conta Título|Picture X(28)|38",
+    "D|5|Descrição da Conta|Picture X(45)|66",  "D|6|Final de Linha (Fixo CR/LF)|Picture X(02)|111",
 };
 constexpr std::string_view kPessoas86[] = {
     "D|01|Data de Atualização|Picture 9(08)|01",

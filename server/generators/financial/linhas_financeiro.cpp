@@ -56,20 +56,20 @@ void MontaLinhaFNCF(const TituloIN68& campos, std::string& linha) {
   if (tipo_documento.size() < 3) tipo_documento.insert(0, 3 - tipo_documento.size(), '0');
 
   linha.clear();
-  linha += receber ? "01" : "02";                             // 1
-  linha += Esquerda(SemCaracteres(campos.cnpj, "/.-"), 14);   // 3
-  linha += entrada;                                           // 17
-  linha += "000";                                             // 25
-  linha += valor;                                             // 28
-  linha += receber ? 'D' : 'C';                               // 45
-  linha += tipo_documento;                                    // 46
-  linha += Esquerda(Texto(t.cDocumento), 12);                 // 49
-  linha += "     ";                                           // 61
-  linha += entrada;                                           // 66
-  linha += FormataDiaDDMMAAAA(t.iDataVencimento);             // 74
-  linha += valor;                                             // 82
+  linha += receber ? "01" : "02";                                 // 1
+  linha += Esquerda(SemCaracteres(campos.cnpj, "/.-"), 14);       // 3
+  linha += entrada;                                               // 17
+  linha += "000";                                                 // 25
+  linha += valor;                                                 // 28
+  linha += receber ? 'D' : 'C';                                   // 45
+  linha += tipo_documento;                                        // 46
+  linha += Esquerda(Texto(t.cDocumento), 12);                     // 49
+  linha += "     ";                                               // 61
+  linha += entrada;                                               // 66
+  linha += FormataDiaDDMMAAAA(t.iDataVencimento);                 // 74
+  linha += valor;                                                 // 82
   linha += NumeroArquivamento(t.iDataEntrada, campos.sequencia);  // 99
-  linha += kFimDeLinha;                                       // 111
+  linha += kFimDeLinha;                                           // 111
 }
 
 std::string LinhasTBCatego() {
@@ -93,7 +93,7 @@ std::string CampoValorIN86(int64_t valor) {
 }
 
 HRESULT ValorDaBaixa(const _REG_BAIXAPS& baixa, int64_t& valor) {
-  static constexpr IndiceValorBaixa kSomam[] = {kBaixaJuros,    kBaixaMulta,    kBaixaCorrecao,
+  static constexpr IndiceValorBaixa kSomam[] = {kBaixaJuros, kBaixaMulta, kBaixaCorrecao,
                                                 kBaixaDespesas, kBaixaAcrescimos};
   static constexpr IndiceValorBaixa kSubtraem[] = {kBaixaDesconto,  kBaixaAbatimento,
                                                    kBaixaDevolucao, kBaixaIRRF,
