@@ -246,6 +246,7 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
   filtro.iDiaFinal = ultimo_dia;
   filtro.cSituacao = kSituacaoLancada;
   CConsultas consultas(participantes, *servicos.documentos.get(), *servicos.historicos.get());
+  CDatas datas;
   std::string participante, tipo_documento, modelo;
   std::vector<_REG_BAIXAPS> baixas;
   for (const tagREG_POSRECPAGPS& posicao : posicoes) {
@@ -274,7 +275,7 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
       RegistroFNFI registro;
       MontaFNFI({participante, titulo.iDataEntrada, historico, titulo.cyValor, 'C', tipo_documento,
                  &titulo},
-                registro);
+                datas, registro);
       if (hr = grava(MesDoDia(titulo.iDataEntrada), registro); hr != S_OK) return hr;
     }
 
@@ -303,7 +304,7 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
       const char operacao =
           ComparaMoeda(baixa.cyValores[kBaixaPrincipal], 0.0) == 0 ? 'B' : titulo.cTipo;
       RegistroFNFI registro;
-      MontaFNFI({participante, baixa.iData, "", valor, operacao, tipo_documento, &titulo},
+      MontaFNFI({participante, baixa.iData, "", valor, operacao, tipo_documento, &titulo}, datas,
                 registro);
       if (hr = grava(mes, registro); hr != S_OK) return hr;
     }

@@ -134,20 +134,26 @@ void MontaFNPlano(std::string_view hoje, const _RegContaPS& conta, const _RegCon
   registro.Poe(111, 2, kFimDeLinha);
 }
 
-void MontaFNFI(const LinhaFNFI& campos, RegistroFNFI& registro) {
+std::string_view CDatas::DDMMAAAA(uint16_t dia) {
+  auto [texto, novo] = textos_.try_emplace(dia);
+  if (novo) texto->second = FormataDiaDDMMAAAA(dia);
+  return texto->second;
+}
+
+void MontaFNFI(const LinhaFNFI& campos, CDatas& datas, RegistroFNFI& registro) {
   const tagREG_RECPAGPS& t = *campos.titulo;
-  registro.Poe(1, 28, Esquerda(campos.participante, 28));
-  registro.Poe(29, 14, Esquerda(campos.participante, 14));
-  registro.Poe(43, 8, FormataDiaDDMMAAAA(campos.data));
-  registro.Poe(51, kLarguraHistorico, Esquerda(campos.historico, kLarguraHistorico));
+  registro.PoeEsquerda(1, 28, campos.participante);
+  registro.PoeEsquerda(29, 14, campos.participante);
+  registro.Poe(43, 8, datas.DDMMAAAA(campos.data));
+  registro.PoeEsquerda(51, kLarguraHistorico, campos.historico);
   registro.Poe(101, 17, CampoValorIN86(campos.valor));
   registro.Poe(118, 1, std::string_view(&campos.operacao, 1));
-  registro.Poe(119, 3, Esquerda(campos.tipo_documento, 3));
-  registro.Poe(122, 12, Esquerda(Texto(t.cDocumento), 12));
+  registro.PoeEsquerda(119, 3, campos.tipo_documento);
+  registro.PoeEsquerda(122, 12, Texto(t.cDocumento));
   registro.Poe(134, 17, CampoValorIN86(t.cyValor));
-  registro.Poe(151, 8, FormataDiaDDMMAAAA(t.iDataEntrada));
-  registro.Poe(159, 8, FormataDiaDDMMAAAA(t.iDataVencimento));
-  registro.Poe(167, 12, std::string(12, ' '));
+  registro.Poe(151, 8, datas.DDMMAAAA(t.iDataEntrada));
+  registro.Poe(159, 8, datas.DDMMAAAA(t.iDataVencimento));
+  registro.PoeEsquerda(167, 12, "");
   registro.Poe(179, 2, kFimDeLinha);
 }
 

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/com/hresult.h"
 #include "suite/records_accounting.h"
@@ -54,6 +55,11 @@ struct RegistroFixo {
   // starts at position `inicio` (counted from 1).
   void Poe(size_t inicio, size_t largura, std::string_view texto) {
     std::memcpy(bytes + inicio - 1, texto.data(), texto.size() < largura ? texto.size() : largura);
+  }
+  // Poe of the text left-justified in the field ("%-Ns", then cut).
+  void PoeEsquerda(size_t inicio, size_t largura, std::string_view texto) {
+    std::memset(bytes + inicio - 1, ' ', largura);
+    Poe(inicio, largura, texto);
   }
 };
 using RegistroFNPlano = RegistroFixo<kTamanhoFNPlano>;
@@ -113,6 +119,16 @@ std::string HistoricoFNFI(bool tem_codigo, std::string_view modelo, std::string 
 void MontaFNPlano(std::string_view hoje, const _RegContaPS& conta, const _RegContaPS& superior,
                   RegistroFNPlano& registro);
 
+// The DDMMYYYY texts of the days a run writes, each formatted once: a year
+// of bills names a few hundred days many thousand times.
+class CDatas {
+ public:
+  std::string_view DDMMAAAA(uint16_t dia);
+
+ private:
+  std::unordered_map<uint16_t, std::string> textos_;
+};
+
 // What both kinds of FNFI line share: participant code, date, history,
 // amount, operation, and the bill's document, amount and dates.
 struct LinhaFNFI {
@@ -124,7 +140,7 @@ struct LinhaFNFI {
   std::string_view tipo_documento;
   const tagREG_RECPAGPS* titulo;
 };
-void MontaFNFI(const LinhaFNFI& campos, RegistroFNFI& registro);
+void MontaFNFI(const LinhaFNFI& campos, CDatas& datas, RegistroFNFI& registro);
 
 // The address field's text: street, ", S/N" or ", number", " complement".
 std::string Endereco(const DadosParticipante& dados);

@@ -38,8 +38,10 @@
 #include "common/data/dates.h"
 #include "common/files/qv_arq_ex.h"
 #include "platform/com/bstr.h"
+#include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/financial/in_financeiro.h"
+#include "suite/financial_services.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
 #include "tests/support/temp_home.h"
@@ -270,6 +272,44 @@ double Laco(const std::string& diretorio, const std::vector<std::string>& nomes,
   return tempo;
 }
 
+// The bills and their settlements through the bills service, the calls the
+// IN86 path makes for each bill (slots 8, 9, 5, 10 and 11): a cost that the
+// baseline does not carry.
+double LeituraPeloServico(double& so_titulos) {
+  ComPtr<IQVFN_RecPag> servico;
+  if (FAILED(CoCreateInstance(CLSID_QVFN_RecPag, nullptr, CLSCTX_SERVER, IID_IQVFN_RecPag,
+                              servico.ReceiveVoid())) ||
+      servico->Abre(CComBSTR(u"BENCHFN"), 1, 1) != S_OK) {
+    std::exit(1);
+  }
+  const auto inicio = Relogio::now();
+  int32_t n = 0;
+  (void)servico->ConsultaPeriodo(CComBSTR(u"T"), 0, UltimoDiaDoMes(MesParaNumero(12, 2025)), 0, 0,
+                                 CComBSTR(u"L"), &n);
+  std::vector<tagREG_POSRECPAGPS> posicoes(static_cast<size_t>(n));
+  (void)servico->LePosicoes(n, posicoes.data());
+  for (const tagREG_POSRECPAGPS& p : posicoes) {
+    tagREG_RECPAGPS titulo{};
+    CComBSTR complemento;
+    (void)servico->LeTitulo(p.lSequencia, p.iMes, &titulo, complemento.Receive());
+  }
+  so_titulos = Segundos(inicio);
+  _REG_FILTROBAIXAPS filtro{};
+  filtro.iDiaInicial = DiaParaNumero(1, 1, 2025);
+  filtro.iDiaFinal = UltimoDiaDoMes(MesParaNumero(12, 2025));
+  filtro.cSituacao = kSituacaoLancada;
+  std::vector<_REG_BAIXAPS> baixas;
+  for (const tagREG_POSRECPAGPS& p : posicoes) {
+    (void)servico->DefineFiltroBaixas(filtro);
+    (void)servico->Prepara();
+    uint16_t k = 0, total = 0;
+    (void)servico->ContaBaixas(p.iMes, p.lSequencia, &k, &total);
+    baixas.assign(k, _REG_BAIXAPS{});
+    if (k > 0) (void)servico->LeBaixas(p.iMes, p.lSequencia, k, baixas.data());
+  }
+  return Segundos(inicio);
+}
+
 bool LeArgumentos(int argc, char** argv, Tamanho& t, long& so) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -357,6 +397,9 @@ int main(int argc, char** argv) {
   const double laco_classe = Laco(diretorio, Nomes(lista68), rascunho, true, linhas);
   const double laco = Laco(diretorio, Nomes(lista68), rascunho, false, linhas);
 
+  double so_titulos = 0;
+  const double pelo_servico = LeituraPeloServico(so_titulos);
+
   const double registros = static_cast<double>(titulos + baixas);
   auto linha = [registros](const char* o_que, double s) {
     std::printf("%-48s %8.3f s  %10.0f rows/s\n", o_que, s, registros / s);
@@ -371,6 +414,8 @@ int main(int argc, char** argv) {
   std::printf("%-48s %8.3f s  (%llu lines)\n", "IN68 lines through CQVArqEx open/append/close",
               laco_classe, static_cast<unsigned long long>(linhas));
   std::printf("%-48s %8.3f s\n", "the same by a bare open/write/close", laco);
+  std::printf("%-48s %8.3f s  (the bills alone %.3f s)\n",
+              "bills and settlements through the bills service", pelo_servico, so_titulos);
   std::printf("\nIN86 / (read + buffered write)                   = %5.2f  (limit 2)\n",
               in86 / (leitura + escrita));
   std::printf("IN68 / (read + record-file open/append/close)    = %5.2f  (limit 1.2)\n",
