@@ -2,6 +2,7 @@
 // and TBTipDoc.dat. Every line is appended by opening the file, writing the
 // line and closing it (CQVArqEx::AbreAcrescentaFecha).
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/data/dates.h"
@@ -40,7 +41,7 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
   const uint16_t usuario = m_base.Usuario();
   const int32_t sessao = m_base.NumeroSessao();
 
-  // 1. The bills service, then the document-type service.
+  // The bills service, then the document-type service.
   CComBSTR empresa;
   if (FAILED(empresa.AssignCp1252(m_base.Empresa()))) return E_OUTOFMEMORY;
   ComPtr<IQVFN_RecPag> titulos;
@@ -50,7 +51,7 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
   hr = CriaEAbre(CLSID_QVDF_Documento, IID_IQVDF_Documento, empresa, usuario, sessao, documentos);
   if (hr != S_OK) return hr;
 
-  // 2. The document-type and CFRT connections; their results are not
+  // The document-type and CFRT connections; their results are not
   // examined (a register that cannot be reached gives empty entries).
   CConexaoTipoDocumento tipos;
   (void)tipos.Inicializa(m_base.Empresa(), usuario, sessao);
@@ -58,7 +59,7 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
   (void)cfrt.Inicializa(m_base.Empresa(), usuario, sessao);
   (void)cfrt.CriaServidor();
 
-  // 3. One FNCF file per month.
+  // One FNCF file per month, created empty even when the month has no bill.
   CComBSTR selecao, situacao;
   if (FAILED(selecao.AssignCp1252("")) || FAILED(situacao.AssignCp1252(kSituacaoLancadaTexto))) {
     return E_OUTOFMEMORY;
@@ -67,8 +68,9 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
   std::string linha;
   std::vector<tagREG_POSRECPAGPS> posicoes;
   std::vector<tagREG_RECPAGPS> registros;
+  std::unordered_map<uint32_t, std::string> cnpjs;    // participant key -> register's CNPJ/CPF
+  std::unordered_map<uint16_t, std::string> codigos;  // document type -> its code text
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
-    // 3.1 to 3.3.
     const std::string nome = "FNCF" + FormataMesMMAA(mes.mes) + ".dat";
     const std::string caminho = diretorio + nome;
     ListaArquivo(lista, nome);
@@ -76,7 +78,7 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
       return codigo;
     }
 
-    // 3.4.
+    // The bills whose entry date lies in the month.
     int32_t quantidade = 0;
     if (hr = titulos->ConsultaPeriodo(selecao, mes.primeiro_dia, mes.ultimo_dia, 0, 0,  // slot 4
                                       situacao, &quantidade);
@@ -85,33 +87,42 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
     }
     if (quantidade <= 0) continue;
 
-    // 3.5. The results of the two reads are not examined.
+    // Their positions and records; the results of the two reads are not
+    // examined.
     posicoes.assign(static_cast<size_t>(quantidade), tagREG_POSRECPAGPS{});
     registros.assign(static_cast<size_t>(quantidade), tagREG_RECPAGPS{});
     (void)titulos->LePosicoes(quantidade, posicoes.data());                   // slot 6
     (void)titulos->LeTitulos(quantidade, posicoes.data(), registros.data());  // slot 7
 
-    // 3.6.
+    // One line per bill in the order received. The register and the
+    // document types do not change while the files are generated: each key
+    // is asked once a run.
     for (size_t i = 0; i < registros.size(); ++i) {
       const tagREG_RECPAGPS& titulo = registros[i];
-      _REG_CFRTPS participante{};
-      if (IQVDF_CFRT* servico = cfrt.GetInterface(); servico != nullptr) {
-        const uint32_t chave = titulo.lParticipante;
-        (void)servico->LeRegistros(1, &chave, &participante);  // slot 22
+      auto [cnpj, novo_participante] = cnpjs.try_emplace(titulo.lParticipante);
+      if (novo_participante) {
+        _REG_CFRTPS participante{};
+        if (IQVDF_CFRT* servico = cfrt.GetInterface(); servico != nullptr) {
+          const uint32_t chave = titulo.lParticipante;
+          (void)servico->LeRegistros(1, &chave, &participante);  // slot 22
+        }
+        cnpj->second = Texto(participante.cCNPJ);
       }
-      _REG_DOCUMENTOPS documento{};
-      (void)documentos->LeDocumento(titulo.iTipoDocumento, &documento);  // slot 4
-      (void)tipos.Le(titulo.iTipoDocumento, &documento);
-      MontaLinhaFNCF(
-          {&titulo, Texto(participante.cCNPJ), Texto(documento.cCodigo), posicoes[i].lSequencia},
-          linha);
+      auto [codigo, novo_tipo] = codigos.try_emplace(titulo.iTipoDocumento);
+      if (novo_tipo) {
+        _REG_DOCUMENTOPS documento{};
+        (void)documentos->LeDocumento(titulo.iTipoDocumento, &documento);  // slot 4
+        (void)tipos.Le(titulo.iTipoDocumento, &documento);
+        codigo->second = Texto(documento.cCodigo);
+      }
+      MontaLinhaFNCF({&titulo, cnpj->second, codigo->second, posicoes[i].lSequencia}, linha);
       if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
         return codigo;
       }
     }
   }
 
-  // 4. The two categories.
+  // The two categories.
   {
     const std::string caminho = diretorio + kArquivoCategorias;
     ListaArquivo(lista, kArquivoCategorias);
@@ -124,7 +135,7 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
     }
   }
 
-  // 5. The document types: the service's list, then the connection's, into
+  // The document types: the service's list, then the connection's, into
   // the same count and array; the connection's answer is the one written.
   {
     CComBSTR filtro;
@@ -154,6 +165,6 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
     }
   }
 
-  // 6. The services are released as the run ends.
+  // The services are released as the run ends.
   return S_OK;
 }

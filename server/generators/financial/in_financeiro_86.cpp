@@ -178,7 +178,7 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
   const uint16_t usuario = m_base.Usuario();
   const int32_t sessao = m_base.NumeroSessao();
 
-  // 1. The FNFI files of the period, created empty and held open until the
+  // The FNFI files of the period, created empty and held open until the
   // end; a line is written into the file of its month.
   std::string lista_fnfi;
   std::vector<std::unique_ptr<CArquivoRegistros>> fnfi;
@@ -196,21 +196,21 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
     return codigo == QVARQ_OK ? S_OK : ComBitsDeArquivo(codigo);
   };
 
-  // 2. The services.
+  // The services, created and opened in this order.
   CComBSTR empresa;
   if (FAILED(empresa.AssignCp1252(m_base.Empresa()))) return E_OUTOFMEMORY;
   ServicosIN86 servicos;
   HRESULT hr = CriaEAbre(m_base.Empresa(), empresa, usuario, sessao, servicos);
   if (hr != S_OK) return hr;
 
-  // 3. The chart. One date of generation for the whole run: the clock is
+  // The chart. One date of generation for the whole run: the clock is
   // read once.
   const std::string hoje = SoDigitos(DataHoje(true, m_relogio));
   if (hr = EscrevePlano(*servicos.plano.get(), diretorio + kArquivoPlano, hoje); hr != S_OK)
     return hr;
   ListaArquivo(lista, kArquivoPlano);
 
-  // 4. The participants.
+  // The participants; the reader stays open for the bill lines.
   CQVCFRTDados participantes;
   std::string nome_participantes;
   if (hr = EscreveParticipantes(m_base, participantes, hoje, nome_participantes); hr != S_OK) {
@@ -218,7 +218,7 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
   }
   ListaArquivo(lista, nome_participantes);
 
-  // 5. The bills up to the end of the period, and their settlements.
+  // The bills up to the end of the period, and their settlements.
   const uint16_t primeiro_dia = DiaDoMes(1, mes_inicial);
   const uint16_t ultimo_dia = UltimoDiaDoMes(mes_final);
   CComBSTR selecao, situacao;
@@ -250,7 +250,6 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
   std::string participante, tipo_documento, modelo;
   std::vector<_REG_BAIXAPS> baixas;
   for (const tagREG_POSRECPAGPS& posicao : posicoes) {
-    // 5.1.
     tagREG_RECPAGPS titulo{};
     CComBSTR complemento;
     if (hr = titulos.LeTitulo(posicao.lSequencia, posicao.iMes, &titulo,  // slot 8
@@ -260,7 +259,8 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
     }
     const uint32_t chave_participante = titulo.lParticipante & 0xFFFFu;
 
-    // 5.2. The bill line goes into the file of its entry month.
+    // A bill entered in the period: its line goes into the file of its entry
+    // month, which the run created.
     if (primeiro_dia <= titulo.iDataEntrada && titulo.iDataEntrada <= ultimo_dia) {
       if (hr = consultas.Participante(chave_participante, participante); hr != S_OK) return hr;
       if (hr = consultas.TipoDocumento(titulo.iTipoDocumento, tipo_documento); FAILED(hr)) {
@@ -279,7 +279,7 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
       if (hr = grava(MesDoDia(titulo.iDataEntrada), registro); hr != S_OK) return hr;
     }
 
-    // 5.3. Its settlements dated in the period, each into the file of its
+    // Its settlements dated in the period, each into the file of its
     // month, whether or not the bill's own line was written.
     (void)titulos.DefineFiltroBaixas(filtro);  // slot 9
     (void)titulos.Prepara();                   // slot 5
@@ -310,7 +310,7 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
     }
   }
 
-  // 6. The FNFI files are complete.
+  // The FNFI files are complete.
   for (const auto& arquivo : fnfi) {
     if (const int32_t codigo = arquivo->Fecha(); codigo != QVARQ_OK) {
       return ComBitsDeArquivo(codigo);

@@ -145,13 +145,12 @@ HRESULT EscreveLeiaute(CBaseINMestre& base, const std::string& modulo, uint16_t 
                        uint16_t mes_final, const std::string& nome,
                        const Bloco* (*bloco_de)(std::string_view)) {
   CRelatorioIN relatorio(base);
-  // 1.
   if (HRESULT hr = relatorio.Preambulo(modulo, mes_inicial, mes_final, 0, nome); hr != S_OK) {
     return hr;
   }
-  // 2.
   relatorio.EscreveCabecalho(TipoRelatorio::kLeiaute);
-  // 3.
+  // One block per file of the list that has one; a file without one still
+  // counts for the marker of the next.
   const std::vector<std::string>& arquivos = base.ArquivosGerados();
   for (size_t i = 0; i < arquivos.size(); ++i) {
     const Bloco* bloco = bloco_de(arquivos[i]);
@@ -163,7 +162,6 @@ HRESULT EscreveLeiaute(CBaseINMestre& base, const std::string& modulo, uint16_t 
     relatorio.Linha("D||||");
     for (const std::string& linha : bloco->linhas) relatorio.Linha(linha);
   }
-  // 4.
   return relatorio.Conclui();
 }
 

@@ -17,7 +17,7 @@ constexpr char kSelecaoTodos = 'X';
 
 HRESULT EscreveParticipantes(CBaseINMestre& base, CQVCFRTDados& leitor, const std::string& hoje,
                              std::string& nome) {
-  // 1.
+  // The file with the CEI for the variant, without it otherwise.
   const bool com_cei = base.VarianteIN86() != 0;
   nome = com_cei ? kArquivoCFRT : kArquivoPessoas;
   CArquivoRegistros arquivo;
@@ -27,12 +27,12 @@ HRESULT EscreveParticipantes(CBaseINMestre& base, CQVCFRTDados& leitor, const st
     return ComBitsDeArquivo(codigo);
   }
 
-  // 2.
   if (FAILED(leitor.Inicializa(base.Empresa(), base.Usuario(), base.NumeroSessao()))) {
     return QVFN_E_PARTICIPANTES;
   }
 
-  // 3. A write that fails ends the run: the file would miss a participant.
+  // Category by category, each participant code once. A write that fails ends the run: the file
+  // would miss a participant.
   std::unordered_set<std::string> escritos;
   std::string linha;
   for (const char categoria : kCategorias) {
@@ -57,7 +57,6 @@ HRESULT EscreveParticipantes(CBaseINMestre& base, CQVCFRTDados& leitor, const st
     }
   }
 
-  // 4.
   if (const int32_t codigo = arquivo.Fecha(); codigo != QVARQ_OK) return ComBitsDeArquivo(codigo);
   return S_OK;
 }
