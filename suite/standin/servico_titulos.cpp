@@ -31,6 +31,11 @@ constexpr char kBaixas[] =
     "b.correcao, b.abatimento, b.devolucao, b.despesas, b.acrescimos, b.irrf, b.retencoes, "
     "b.outras_deducoes FROM titulos t LEFT JOIN baixas b ON b.titulo = t.chave "
     "WHERE t.mes = ?1 AND t.sequencia = ?2 ORDER BY b.data, b.numero";
+// The same for a bill whose key and participant the last bill read gave.
+constexpr char kBaixasDoTitulo[] =
+    "SELECT numero, data, ?2, principal, saldo, desconto, juros, multa, correcao, abatimento, "
+    "devolucao, despesas, acrescimos, irrf, retencoes, outras_deducoes FROM baixas "
+    "WHERE titulo = ?1 ORDER BY data, numero";
 
 // The dates a filter lets through when none was set.
 constexpr char kAntesDeTudo[] = "0000-00-00";
@@ -65,10 +70,12 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->consulta, kConsulta);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->titulo, kTitulo);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->baixas, kBaixas);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->baixas_do_titulo, kBaixasDoTitulo);
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
     posicoes_.clear();
     lidas_ = BaixasLidas{};
+    ultimo_ = UltimoTitulo{};
     filtro_inicio_ = kAntesDeTudo;
     filtro_fim_ = kDepoisDeTudo;
     return S_OK;
@@ -202,11 +209,18 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     lidas_.existe = false;
     lidas_.total = 0;
     lidas_.filtradas.clear();
-    CComando& c = sessao_->baixas;
+    // A reader that read the bill just before asks for its settlements by
+    // the bill's key, a cheaper search than by its position.
+    const bool pelo_titulo = ultimo_.mes == mes && ultimo_.sequencia == sequencia;
+    CComando& c = pelo_titulo ? sessao_->baixas_do_titulo : sessao_->baixas;
     c.Reinicia();
-    if (c.LigaInteiro(1, mes) != SQLITE_OK || c.LigaInteiro(2, sequencia) != SQLITE_OK) {
+    if (pelo_titulo
+            ? c.LigaInteiro(1, ultimo_.chave) != SQLITE_OK ||
+                  c.LigaInteiro(2, ultimo_.participante) != SQLITE_OK
+            : c.LigaInteiro(1, mes) != SQLITE_OK || c.LigaInteiro(2, sequencia) != SQLITE_OK) {
       return QVDB_E_BANCO;
     }
+    lidas_.existe = pelo_titulo;
     int rc;
     while ((rc = c.Passo()) == SQLITE_ROW) {
       lidas_.existe = true;
@@ -245,6 +259,7 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     HRESULT hr = rc == SQLITE_DONE ? QVDB_E_NAO_ENCONTRADO : QVDB_E_BANCO;
     if (rc == SQLITE_ROW) {
       t.lChave = static_cast<uint32_t>(c.Inteiro(0));
+      ultimo_ = {mes, sequencia, c.Inteiro(0), c.Inteiro(2)};
       t.iMes = mes;
       t.lSequencia = sequencia;
       const std::string_view tipo = c.Texto(1);
@@ -273,12 +288,21 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     CComando consulta;
     CComando titulo;
     CComando baixas;
+    CComando baixas_do_titulo;
   };
   std::unique_ptr<Sessao> sessao_;            // non-null iff the service is open
   std::vector<tagREG_POSRECPAGPS> posicoes_;  // the positions of the last period query
   std::string filtro_inicio_ = kAntesDeTudo;  // the settlement filter's first and last dates
   std::string filtro_fim_ = kDepoisDeTudo;
   BaixasLidas lidas_;  // the last bill's settlements; reset when the service opens
+  // The position, key and participant of the last bill read (mes 0: none).
+  struct UltimoTitulo {
+    uint16_t mes = 0;
+    int32_t sequencia = 0;
+    int64_t chave = 0;
+    int64_t participante = 0;
+  };
+  UltimoTitulo ultimo_;
 };
 
 }  // namespace
