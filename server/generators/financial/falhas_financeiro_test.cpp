@@ -143,9 +143,12 @@ TEST_F(FinanceiroTeste, EachPositionIsTheMonthOfTheEntryDate) {
     tagREG_RECPAGPS titulo{};
     CComBSTR complemento;
     ASSERT_EQ(titulos->LeTitulo(p.lSequencia, p.iMes, &titulo, complemento.Receive()), S_OK);
-    EXPECT_EQ(p.iMes, MesDoDia(titulo.iDataEntrada)) << titulo.lChave;
-    EXPECT_GE(p.lSequencia, 1);
-    EXPECT_LE(p.lSequencia, kMaxSequenciaTitulo);
+    const uint16_t mes = p.iMes;  // copies of the packed fields
+    const int32_t sequencia = p.lSequencia;
+    const uint32_t chave = titulo.lChave;
+    EXPECT_EQ(mes, MesDoDia(titulo.iDataEntrada)) << chave;
+    EXPECT_GE(sequencia, 1);
+    EXPECT_LE(sequencia, kMaxSequenciaTitulo);
   }
 }
 

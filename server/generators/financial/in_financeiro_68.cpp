@@ -99,20 +99,23 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
     // is asked once a run.
     for (size_t i = 0; i < registros.size(); ++i) {
       const tagREG_RECPAGPS& titulo = registros[i];
-      auto [cnpj, novo_participante] = cnpjs.try_emplace(titulo.lParticipante);
+      // Copies: the record is packed, a reference to its fields would be
+      // misaligned.
+      const uint32_t chave_participante = titulo.lParticipante;
+      const uint16_t tipo_documento = titulo.iTipoDocumento;
+      auto [cnpj, novo_participante] = cnpjs.try_emplace(chave_participante);
       if (novo_participante) {
         _REG_CFRTPS participante{};
         if (IQVDF_CFRT* servico = cfrt.GetInterface(); servico != nullptr) {
-          const uint32_t chave = titulo.lParticipante;
-          (void)servico->LeRegistros(1, &chave, &participante);  // slot 22
+          (void)servico->LeRegistros(1, &chave_participante, &participante);  // slot 22
         }
         cnpj->second = Texto(participante.cCNPJ);
       }
-      auto [codigo, novo_tipo] = codigos.try_emplace(titulo.iTipoDocumento);
+      auto [codigo, novo_tipo] = codigos.try_emplace(tipo_documento);
       if (novo_tipo) {
         _REG_DOCUMENTOPS documento{};
-        (void)documentos->LeDocumento(titulo.iTipoDocumento, &documento);  // slot 4
-        (void)tipos.Le(titulo.iTipoDocumento, &documento);
+        (void)documentos->LeDocumento(tipo_documento, &documento);  // slot 4
+        (void)tipos.Le(tipo_documento, &documento);
         codigo->second = Texto(documento.cCodigo);
       }
       MontaLinhaFNCF({&titulo, cnpj->second, codigo->second, posicoes[i].lSequencia}, linha);
