@@ -15,6 +15,7 @@ struct CasoGolden {
   const char* pasta;  // under testdata/golden
   std::vector<std::string> arquivos;
   std::string lista;
+  friend void PrintTo(const CasoGolden& caso, std::ostream* os) { *os << caso.pasta; }
 };
 
 const CasoGolden kCasos[] = {
