@@ -258,6 +258,7 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
       return hr;
     }
     const uint32_t chave_participante = titulo.lParticipante & 0xFFFFu;
+    const std::string valor_titulo = CampoValorIN86(titulo.cyValor);
 
     // A bill entered in the period: its line goes into the file of its entry
     // month, which the run created.
@@ -274,7 +275,7 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
           HistoricoFNFI(titulo.iHistorico > 0, modelo, complemento.ToCp1252());
       RegistroFNFI registro;
       MontaFNFI({participante, titulo.iDataEntrada, historico, titulo.cyValor, 'C', tipo_documento,
-                 &titulo},
+                 &titulo, valor_titulo},
                 datas, registro);
       if (hr = grava(MesDoDia(titulo.iDataEntrada), registro); hr != S_OK) return hr;
     }
@@ -304,8 +305,9 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
       const char operacao =
           ComparaMoeda(baixa.cyValores[kBaixaPrincipal], 0.0) == 0 ? 'B' : titulo.cTipo;
       RegistroFNFI registro;
-      MontaFNFI({participante, baixa.iData, "", valor, operacao, tipo_documento, &titulo}, datas,
-                registro);
+      MontaFNFI(
+          {participante, baixa.iData, "", valor, operacao, tipo_documento, &titulo, valor_titulo},
+          datas, registro);
       if (hr = grava(mes, registro); hr != S_OK) return hr;
     }
   }

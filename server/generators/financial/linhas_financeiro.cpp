@@ -150,7 +150,7 @@ void MontaFNFI(const LinhaFNFI& campos, CDatas& datas, RegistroFNFI& registro) {
   registro.Poe(118, 1, std::string_view(&campos.operacao, 1));
   registro.PoeEsquerda(119, 3, campos.tipo_documento);
   registro.PoeEsquerda(122, 12, Texto(t.cDocumento));
-  registro.Poe(134, 17, CampoValorIN86(t.cyValor));
+  registro.Poe(134, 17, campos.valor_titulo);
   registro.Poe(151, 8, datas.DDMMAAAA(t.iDataEntrada));
   registro.Poe(159, 8, datas.DDMMAAAA(t.iDataVencimento));
   registro.PoeEsquerda(167, 12, "");

@@ -139,6 +139,7 @@ struct LinhaFNFI {
   char operacao;
   std::string_view tipo_documento;
   const tagREG_RECPAGPS* titulo;
+  std::string_view valor_titulo;  // CampoValorIN86 of the bill's amount
 };
 void MontaFNFI(const LinhaFNFI& campos, CDatas& datas, RegistroFNFI& registro);
 
