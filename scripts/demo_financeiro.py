@@ -3,7 +3,8 @@
 Comercial Aurora sells to a handful of markets, bakeries and restaurants and
 buys from food industries and distributors; a carrier brings the goods. Each
 participant is an account of the chart (customers under 1.1.03, suppliers
-under 2.1.01), keyed 26 to 38, after the accounts make_demo.py lists. Every month has about fourteen bills receivable (sales on 28 to
+under 2.1.01), keyed 26 to 39, after the accounts make_demo.py lists (39 is a sales
+representative, category R). Every month has about fourteen bills receivable (sales on 28 to
 45 days, by duplicata or bank slip) and eight payable (purchases, freight,
 services, rent), and most bills are settled: on time, late with interest and
 fine, early with a discount, or in two instalments. Seeded, so every run
@@ -39,6 +40,14 @@ FORNECEDORES = [
      "Rua Hércules Florence", 501),
     (38, "Imobiliária Campos Elíseos Ltda", "F", "J", "Campinas", "SP", "Centro",
      "Av. Francisco Glicério", 1020),
+]
+
+# Participants of category R and T of their own: a sales representative paid
+# by commission (a natural person without a number in the address) and the
+# carrier above doubles as T.
+OUTROS = [
+    (39, "Ricardo Mendes Representações", "R", "F", "Americana", "SP", "Vila Santa Catarina",
+     "Rua Fernando de Camargo", 0),
 ]
 
 TIPOS_DOCUMENTO = [
@@ -88,8 +97,8 @@ def _contas(descricao):
     contas = []
     for conta in descricao["contas"]:
         contas.append(conta)
-        if conta["chave"] == 5:  # Clientes
-            grupo, pai = CLIENTES, 2
+        if conta["chave"] == 5:  # Clientes, and the representative after them
+            grupo, pai = CLIENTES + OUTROS, 2
             prefixo, classe = "1103", "1.1.03"
         elif conta["chave"] == 12:  # Fornecedores
             grupo, pai = FORNECEDORES, 11
@@ -105,7 +114,8 @@ def _contas(descricao):
 
 def _participantes(aleatorio):
     itens = []
-    for chave, nome, categorias, pessoa, cidade, uf, bairro, rua, numero in CLIENTES + FORNECEDORES:
+    for chave, nome, categorias, pessoa, cidade, uf, bairro, rua, numero in (CLIENTES + FORNECEDORES
+                                                                            + OUTROS):
         p = {"conta": chave, "categorias": categorias, "tipo_pessoa": pessoa,
              "cnpj_cpf": _cpf(aleatorio) if pessoa == "F" else _cnpj(aleatorio),
              "logradouro": rua, "bairro": bairro, "cidade": cidade, "uf": uf, "pais": "Brasil",
@@ -220,6 +230,20 @@ def _titulos_e_baixas(aleatorio):
             nfs += 1
             titulo("P", 37, 7, f"NFS {nfs}", datetime.date(2025, mes, min(25, ultimo)), 10,
                    aleatorio.randint(60_000, 150_000), 0, "Armazenagem do trimestre")
+    # The representative's commission every other month, by receipt, paid on
+    # its due date (after the rest, so that the seeded draws stay as they were).
+    for mes in range(2, 13, 2):
+        chave += 1
+        emissao = datetime.date(2025, mes, 28)
+        vencimento = emissao + datetime.timedelta(days=10)
+        titulos.append({"chave": chave, "tipo": "P", "participante": 39, "tipo_documento": 5,
+                        "documento": f"REC {mes:02d}/25", "emissao": emissao.isoformat(),
+                        "vencimento": vencimento.isoformat(),
+                        "valor": _dinheiro(120_000 + 5_000 * mes),
+                        "complemento": f"Comissão de vendas\n{mes:02d}/2025"})
+        if vencimento <= datetime.date(2025, 12, 31):
+            baixas.append({"titulo": chave, "data": vencimento.isoformat(),
+                           "principal": _dinheiro(120_000 + 5_000 * mes)})
     return titulos, baixas
 
 

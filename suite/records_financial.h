@@ -159,5 +159,8 @@ inline constexpr size_t kMaxSerieDocumento = sizeof(_REG_CONSULTADOCUMENTOPS::cS
 inline constexpr size_t kMaxModeloFiscal = sizeof(_REG_CONSULTADOCUMENTOPS::cModeloFiscal) - 1;
 // The largest participant key: the settlement record carries it in 16 bits.
 inline constexpr uint32_t kMaxChaveParticipante = 0xFFFF;
+// The largest sequence number of a month's bills: the IN68 archive number
+// (MMYY-NNNNNNN) holds seven digits in its 12 positions.
+inline constexpr int32_t kMaxSequenciaTitulo = 9'999'999;
 // Document-type codes are written as three digits.
 inline constexpr int32_t kMaxCodigoTipoDocumento = 999;

@@ -182,7 +182,7 @@ TEST_F(LavroE2ETest, RegisteredServedAndEndedWhenIdle) {
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"CN"), 1885, 1886, &d, &a, 0), QVDB_E_EMPRESA);
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"EF"), 1885, 1886, &d, &a, 0), S_OK);
   EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"ES"), 1885, 1886, &d, &a, 0), S_OK);
-  EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"FN"), 1885, 1886, &d, &a, 0), E_NOTIMPL);
+  EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"FN"), 1885, 1886, &d, &a, 0), QVDB_E_EMPRESA);
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"PT"), 1885, 1886, &d, &a, 0), S_OK);
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"cn"), 1885, 1886, &d, &a, 0), S_OK);
   EXPECT_EQ(d, nullptr);

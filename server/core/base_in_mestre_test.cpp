@@ -339,7 +339,7 @@ TEST(BaseINMestreDefault, EachRouteReachesItsWriter) {
   BSTR d = nullptr;
   BSTR a = nullptr;
   EXPECT_EQ(base.GeraArquivos(0, "CN", 1, 2, &d, &a, 0), REGDB_E_CLASSNOTREG);
-  EXPECT_EQ(base.GeraArquivos(0, "FN", 1, 2, &d, &a, 0), E_NOTIMPL);
+  EXPECT_EQ(base.GeraArquivos(0, "FN", 1, 2, &d, &a, 0), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(base.GeraArquivos(0, "EF", 1, 2, &d, &a, 0), S_OK);
   EXPECT_EQ(base.GeraArquivos(4, "ES", 1, 2, &d, &a, 0), S_OK);
   EXPECT_EQ(d, nullptr);

@@ -27,7 +27,7 @@ std::vector<std::string_view> MascarasDoModulo(std::string_view modulo, uint16_t
   }
   if (modulo == "FN") {
     if (versao == kVersaoIN68) return {"FNCF*.*", "TB*.*"};
-    if (versao == kVersaoIN86) return {"FNFI*.*", "FNPL*.*", "FNPE*.*"};
+    if (versao == kVersaoIN86) return {"FNFI*.*", "FNPL*.*", "FNPE*.*", "FNCFRT.*"};
     return {};
   }
   if (modulo == "ES") return {"ESCT*.*", "ESIN*.*", "ESPR*.*"};

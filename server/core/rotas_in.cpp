@@ -3,6 +3,7 @@
 #include "server/core/acompanhamento.h"
 #include "server/core/dump.h"
 #include "server/generators/accounting/in_contabilidade.h"
+#include "server/generators/financial/in_financeiro.h"
 
 // Writers not built yet answer E_NOTIMPL; each body is replaced by its
 // writer's construction and call.
@@ -30,15 +31,20 @@ HRESULT CRotasIN::ContabilidadeIN68(CBaseINMestre& base, const std::string& modu
 }
 
 // CINFinanceiro, IN86 generator.
-HRESULT CRotasIN::FinanceiroIN86(CBaseINMestre&, const std::string&, uint16_t, uint16_t, BSTR*,
-                                 BSTR*, int32_t) {
-  return E_NOTIMPL;
+// The single-file flag does not reach it: only the IN86 accounting has one.
+HRESULT CRotasIN::FinanceiroIN86(CBaseINMestre& base, const std::string& modulo,
+                                 uint16_t mes_inicial, uint16_t mes_final, BSTR* diretorio,
+                                 BSTR* arquivos, int32_t) {
+  CINFinanceiro financeiro(base);
+  return financeiro.GeraArquivos86(modulo, mes_inicial, mes_final, diretorio, arquivos);
 }
 
 // CINFinanceiro, IN68 generator.
-HRESULT CRotasIN::FinanceiroIN68(CBaseINMestre&, const std::string&, uint16_t, uint16_t, BSTR*,
-                                 BSTR*) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::FinanceiroIN68(CBaseINMestre& base, const std::string& modulo,
+                                 uint16_t mes_inicial, uint16_t mes_final, BSTR* diretorio,
+                                 BSTR* arquivos) {
+  CINFinanceiro financeiro(base);
+  return financeiro.GeraArquivos(modulo, mes_inicial, mes_final, diretorio, arquivos);
 }
 
 // CINPXEscritaFiscal, tax-book file list.
@@ -70,15 +76,19 @@ HRESULT CRotasIN::LeiauteContabilidadeIN68(CBaseINMestre& base, const std::strin
 }
 
 // CINFinanceiro, IN86 layout.
-HRESULT CRotasIN::LeiauteFinanceiroIN86(CBaseINMestre&, const std::string&, uint16_t, uint16_t,
-                                        const std::string&) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::LeiauteFinanceiroIN86(CBaseINMestre& base, const std::string& modulo,
+                                        uint16_t mes_inicial, uint16_t mes_final,
+                                        const std::string& relatorio) {
+  CINFinanceiro financeiro(base);
+  return financeiro.GeraLeiaute86(modulo, mes_inicial, mes_final, relatorio);
 }
 
 // CINFinanceiro, IN68 layout.
-HRESULT CRotasIN::LeiauteFinanceiroIN68(CBaseINMestre&, const std::string&, uint16_t, uint16_t,
-                                        const std::string&) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::LeiauteFinanceiroIN68(CBaseINMestre& base, const std::string& modulo,
+                                        uint16_t mes_inicial, uint16_t mes_final,
+                                        const std::string& relatorio) {
+  CINFinanceiro financeiro(base);
+  return financeiro.GeraLeiaute(modulo, mes_inicial, mes_final, relatorio);
 }
 
 // CINPXEscritaFiscal, tax-book layout.

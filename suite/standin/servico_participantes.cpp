@@ -18,10 +18,14 @@ namespace {
 
 constexpr char kCategoria[] =
     "SELECT chave FROM participantes WHERE instr(categorias, ?1) > 0 ORDER BY ordem";
+// The register answers the account's CNPJ/CPF for a participant without one
+// of its own, as the chart answers the participant's for an account without.
 constexpr char kParticipante[] =
-    "SELECT categorias, tipo_pessoa, cnpj, inscricao_estadual, inscricao_municipal, cei, "
-    "logradouro, numero, sem_numero, complemento, bairro, cidade, uf, pais, cep "
-    "FROM participantes WHERE chave = ?1";
+    "SELECT p.categorias, p.tipo_pessoa, "
+    "CASE WHEN p.cnpj <> '' THEN p.cnpj ELSE COALESCE(c.cnpj, '') END, "
+    "p.inscricao_estadual, p.inscricao_municipal, p.cei, p.logradouro, p.numero, p.sem_numero, "
+    "p.complemento, p.bairro, p.cidade, p.uf, p.pais, p.cep "
+    "FROM participantes p LEFT JOIN contas c ON c.chave = p.chave WHERE p.chave = ?1";
 // The only selector of a category list: every participant of it.
 constexpr char kSelecaoTodos[] = "X";
 

@@ -1,6 +1,7 @@
 // The bills service over the company's database: the tables titulos and
 // baixas. A period query lists positions (month, sequence) in that order;
 // bills and settlements are then read by position.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,14 +24,18 @@ constexpr char kConsulta[] =
 constexpr char kTitulo[] =
     "SELECT chave, tipo, participante, tipo_documento, documento, emissao, vencimento, valor, "
     "historico, complemento FROM titulos WHERE mes = ?1 AND sequencia = ?2";
-constexpr char kContaBaixas[] =
-    "SELECT COALESCE(SUM(b.data BETWEEN ?3 AND ?4), 0), COUNT(b.numero), COUNT(t.chave) "
-    "FROM titulos t LEFT JOIN baixas b ON b.titulo = t.chave WHERE t.mes = ?1 AND t.sequencia = ?2";
+// Every settlement of the bill at a position, the bill's row alone (NULL
+// settlement columns) when it has none, no row when no bill is there.
 constexpr char kBaixas[] =
     "SELECT b.numero, b.data, t.participante, b.principal, b.saldo, b.desconto, b.juros, b.multa, "
     "b.correcao, b.abatimento, b.devolucao, b.despesas, b.acrescimos, b.irrf, b.retencoes, "
-    "b.outras_deducoes FROM titulos t JOIN baixas b ON b.titulo = t.chave "
-    "WHERE t.mes = ?1 AND t.sequencia = ?2 AND b.data BETWEEN ?3 AND ?4 ORDER BY b.data, b.numero";
+    "b.outras_deducoes FROM titulos t LEFT JOIN baixas b ON b.titulo = t.chave "
+    "WHERE t.mes = ?1 AND t.sequencia = ?2 ORDER BY b.data, b.numero";
+// The same for a bill whose key and participant the last bill read gave.
+constexpr char kBaixasDoTitulo[] =
+    "SELECT numero, data, ?2, principal, saldo, desconto, juros, multa, correcao, abatimento, "
+    "devolucao, despesas, acrescimos, irrf, retencoes, outras_deducoes FROM baixas "
+    "WHERE titulo = ?1 ORDER BY data, numero";
 
 // The dates a filter lets through when none was set.
 constexpr char kAntesDeTudo[] = "0000-00-00";
@@ -57,11 +62,13 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     HRESULT hr = nova->banco.Abre(empresa);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->consulta, kConsulta);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->titulo, kTitulo);
-    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->conta_baixas, kContaBaixas);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->baixas, kBaixas);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->baixas_do_titulo, kBaixasDoTitulo);
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
     posicoes_.clear();
+    lidas_ = BaixasLidas{};
+    ultimo_ = UltimoTitulo{};
     filtro_inicio_ = kAntesDeTudo;
     filtro_fim_ = kDepoisDeTudo;
     return S_OK;
@@ -154,20 +161,12 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     if (total != nullptr) *total = 0;
     if (quantidade == nullptr || total == nullptr) return E_POINTER;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
-    CComando& c = sessao_->conta_baixas;
-    if (HRESULT hr = Liga(c, mes, sequencia); FAILED(hr)) return hr;
-    const int rc = c.Passo();
-    HRESULT hr = QVDB_E_BANCO;
-    if (rc == SQLITE_ROW && c.Inteiro(2) == 0) {
-      hr = QVDB_E_NAO_ENCONTRADO;
-    } else if (rc == SQLITE_ROW) {
-      // A bill has at most 65535 settlements (numero is 16-bit).
-      *quantidade = static_cast<uint16_t>(c.Inteiro(0));
-      *total = static_cast<uint16_t>(c.Inteiro(1));
-      hr = S_OK;
-    }
-    c.Reinicia();
-    return hr;
+    if (HRESULT hr = LeDoBanco(mes, sequencia); FAILED(hr)) return hr;
+    if (!lidas_.existe) return QVDB_E_NAO_ENCONTRADO;
+    // A bill has at most 65535 settlements (numero is 16-bit).
+    *quantidade = static_cast<uint16_t>(lidas_.filtradas.size());
+    *total = lidas_.total;
+    return S_OK;
   }
 
   HRESULT LeBaixas(uint16_t mes, int32_t sequencia, uint16_t quantidade,
@@ -175,30 +174,69 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     if (quantidade > 0 && baixas == nullptr) return E_POINTER;
     if (quantidade > 0) std::memset(baixas, 0, sizeof(_REG_BAIXAPS) * quantidade);
     if (!sessao_) return QVDB_E_NAO_ABERTO;
-    CComando& c = sessao_->baixas;
-    if (HRESULT hr = Liga(c, mes, sequencia); FAILED(hr)) return hr;
-    int rc = SQLITE_DONE;
-    for (uint16_t i = 0; i < quantidade && (rc = c.Passo()) == SQLITE_ROW; ++i) {
-      _REG_BAIXAPS& b = baixas[i];
-      b.iMes = mes;
-      b.lSequencia = sequencia;
-      b.iNumero = static_cast<uint16_t>(c.Inteiro(0));
-      b.iData = DiaDeIso(c.Texto(1));
-      b.iParticipante = static_cast<uint16_t>(c.Inteiro(2));
-      for (int k = 0; k < kValoresBaixa; ++k) b.cyValores[k] = c.Inteiro(3 + k);
-    }
-    c.Reinicia();
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? S_OK : QVDB_E_BANCO;
+    if (HRESULT hr = LeDoBanco(mes, sequencia); FAILED(hr)) return hr;
+    const size_t n = std::min<size_t>(quantidade, lidas_.filtradas.size());
+    std::copy_n(lidas_.filtradas.begin(), n, baixas);
+    return S_OK;
   }
 
  private:
-  // Binds (mes, sequencia) and the filter's dates to a settlement statement.
-  HRESULT Liga(CComando& c, uint16_t mes, int32_t sequencia) {
+  // The settlements of the bill at (mes, sequencia) that the filter lets
+  // through, read once for the count and the read that follows it.
+  struct BaixasLidas {
+    bool valida = false;  // the fields below are those of this key and filter
+    uint16_t mes = 0;
+    int32_t sequencia = 0;
+    std::string inicio, fim;
+    bool existe = false;  // a bill is at the position
+    uint16_t total = 0;   // its settlements, filtered or not
+    std::vector<_REG_BAIXAPS> filtradas;
+  };
+
+  HRESULT LeDoBanco(uint16_t mes, int32_t sequencia) {
+    if (lidas_.valida && lidas_.mes == mes && lidas_.sequencia == sequencia &&
+        lidas_.inicio == filtro_inicio_ && lidas_.fim == filtro_fim_) {
+      return S_OK;
+    }
+    lidas_.valida = false;
+    lidas_.existe = false;
+    lidas_.total = 0;
+    lidas_.filtradas.clear();
+    // A reader that read the bill just before asks for its settlements by
+    // the bill's key, a cheaper search than by its position.
+    const bool pelo_titulo = ultimo_.mes == mes && ultimo_.sequencia == sequencia;
+    CComando& c = pelo_titulo ? sessao_->baixas_do_titulo : sessao_->baixas;
     c.Reinicia();
-    if (c.LigaInteiro(1, mes) != SQLITE_OK || c.LigaInteiro(2, sequencia) != SQLITE_OK ||
-        c.LigaTexto(3, filtro_inicio_) != SQLITE_OK || c.LigaTexto(4, filtro_fim_) != SQLITE_OK) {
+    if (pelo_titulo
+            ? c.LigaInteiro(1, ultimo_.chave) != SQLITE_OK ||
+                  c.LigaInteiro(2, ultimo_.participante) != SQLITE_OK
+            : c.LigaInteiro(1, mes) != SQLITE_OK || c.LigaInteiro(2, sequencia) != SQLITE_OK) {
       return QVDB_E_BANCO;
     }
+    lidas_.existe = pelo_titulo;
+    int rc;
+    while ((rc = c.Passo()) == SQLITE_ROW) {
+      lidas_.existe = true;
+      if (c.Nulo(0)) continue;  // the bill has no settlement
+      ++lidas_.total;
+      const std::string_view data = c.Texto(1);
+      if (data < filtro_inicio_ || data > filtro_fim_) continue;
+      _REG_BAIXAPS b{};
+      b.iMes = mes;
+      b.lSequencia = sequencia;
+      b.iNumero = static_cast<uint16_t>(c.Inteiro(0));
+      b.iData = DiaDeIso(data);
+      b.iParticipante = static_cast<uint16_t>(c.Inteiro(2));
+      for (int k = 0; k < kValoresBaixa; ++k) b.cyValores[k] = c.Inteiro(3 + k);
+      lidas_.filtradas.push_back(b);
+    }
+    c.Reinicia();
+    if (rc != SQLITE_DONE) return QVDB_E_BANCO;
+    lidas_.valida = true;
+    lidas_.mes = mes;
+    lidas_.sequencia = sequencia;
+    lidas_.inicio = filtro_inicio_;
+    lidas_.fim = filtro_fim_;
     return S_OK;
   }
 
@@ -214,6 +252,7 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     HRESULT hr = rc == SQLITE_DONE ? QVDB_E_NAO_ENCONTRADO : QVDB_E_BANCO;
     if (rc == SQLITE_ROW) {
       t.lChave = static_cast<uint32_t>(c.Inteiro(0));
+      ultimo_ = {mes, sequencia, c.Inteiro(0), c.Inteiro(2)};
       t.iMes = mes;
       t.lSequencia = sequencia;
       const std::string_view tipo = c.Texto(1);
@@ -241,13 +280,22 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     CBancoEmpresa banco;  // before the statements that use it
     CComando consulta;
     CComando titulo;
-    CComando conta_baixas;
     CComando baixas;
+    CComando baixas_do_titulo;
   };
   std::unique_ptr<Sessao> sessao_;            // non-null iff the service is open
   std::vector<tagREG_POSRECPAGPS> posicoes_;  // the positions of the last period query
   std::string filtro_inicio_ = kAntesDeTudo;  // the settlement filter's first and last dates
   std::string filtro_fim_ = kDepoisDeTudo;
+  BaixasLidas lidas_;  // the last bill's settlements; reset when the service opens
+  // The position, key and participant of the last bill read (mes 0: none).
+  struct UltimoTitulo {
+    uint16_t mes = 0;
+    int32_t sequencia = 0;
+    int64_t chave = 0;
+    int64_t participante = 0;
+  };
+  UltimoTitulo ultimo_;
 };
 
 }  // namespace

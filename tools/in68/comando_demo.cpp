@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/env/registry_paths.h"
@@ -99,21 +100,25 @@ void AdicionaDemo(CLI::App& programa, int& saida) {
     // The PDFs go beside the reports, wherever the installation keeps them.
     const std::string pdfs = qv::text::Cp1252ToUtf8(DiretorioRelatorios());
     int falhas = 0;
-    for (const char* versao : {"68", "86"}) {
-      const std::vector<std::string> periodo = {"-e",      kEmpresaDemo, "-m",      "CN", "-i",
-                                                "01/2025", "-f",         "12/2025", "-v", versao};
-      std::vector<std::string> gerar = {"gerar"};
-      gerar.insert(gerar.end(), periodo.begin(), periodo.end());
-      if (Passo(gerar) != kSaidaOk) {
-        ++falhas;
-        continue;
-      }
-      for (const char* relatorio : {"acompanhamento", "dump", "leiaute"}) {
-        std::vector<std::string> pedido = {relatorio};
-        pedido.insert(pedido.end(), periodo.begin(), periodo.end());
-        const std::string nome = std::string("demo-cn") + versao + "-" + relatorio;
-        pedido.insert(pedido.end(), {"-o", nome + ".txt", "--pdf", pdfs + nome + ".pdf"});
-        if (Passo(pedido) != kSaidaOk) ++falhas;
+    // The accounting and the financial files of 2025 in both versions, each
+    // with its three reports.
+    for (const auto& [modulo, prefixo] : {std::pair{"CN", "demo-cn"}, std::pair{"FN", "demo-fn"}}) {
+      for (const char* versao : {"68", "86"}) {
+        const std::vector<std::string> periodo = {"-e", kEmpresaDemo, "-m", modulo, "-i", "01/2025",
+                                                  "-f", "12/2025",    "-v", versao};
+        std::vector<std::string> gerar = {"gerar"};
+        gerar.insert(gerar.end(), periodo.begin(), periodo.end());
+        if (Passo(gerar) != kSaidaOk) {
+          ++falhas;
+          continue;
+        }
+        for (const char* relatorio : {"acompanhamento", "dump", "leiaute"}) {
+          std::vector<std::string> pedido = {relatorio};
+          pedido.insert(pedido.end(), periodo.begin(), periodo.end());
+          const std::string nome = std::string(prefixo) + versao + "-" + relatorio;
+          pedido.insert(pedido.end(), {"-o", nome + ".txt", "--pdf", pdfs + nome + ".pdf"});
+          if (Passo(pedido) != kSaidaOk) ++falhas;
+        }
       }
     }
     std::cout << "\n"

@@ -25,6 +25,8 @@ using Vistos = std::map<int64_t, std::string>;
 constexpr int64_t kMaxValor = 9'999'999'999'999'999;
 // The longest complement of a bill (it becomes a history of 50 positions).
 constexpr size_t kMaxComplementoTitulo = 250;
+// The width of the CNPJ/CPF in the financial files.
+constexpr size_t kLarguraCNPJArquivos = 14;
 
 class CFinanceiro {
  public:
@@ -79,6 +81,17 @@ class CFinanceiro {
         return leitor_.Recusa(Caminho(c, "cnpj_cpf"), "cnpj_cpf \"" + p.cnpj +
                                                           "\" difere do cnpj \"" + da_conta +
                                                           "\" da conta " + std::to_string(conta));
+      }
+      // The IN68 bill line carries the CNPJ/CPF the register answers (the
+      // participant's, or its account's) without '/', '.' and '-' in 14
+      // positions; a longer one would grow the line.
+      const std::string& cnpj = p.cnpj.empty() ? da_conta : p.cnpj;
+      if (const size_t n = SemPontuacao(cnpj).size(); n > kLarguraCNPJArquivos) {
+        return leitor_.Recusa(Caminho(c, "cnpj_cpf"),
+                              std::string(p.cnpj.empty() ? "o cnpj da conta " : "cnpj_cpf ") +
+                                  "\"" + cnpj + "\" tem " + std::to_string(n) +
+                                  " caracteres sem '/', '.' e '-', mais que as 14 posições do "
+                                  "CNPJ/CPF nos arquivos financeiros");
       }
       p.chave = static_cast<uint32_t>(conta);
       p.tipo_pessoa = tipo[0];
@@ -149,8 +162,7 @@ class CFinanceiro {
       indice_titulos_.emplace(t.chave, f_.titulos.size());
       f_.titulos.push_back(std::move(t));
     }
-    Posiciona();
-    return true;
+    return Posiciona();
   }
 
   bool Baixas(const Json& lista) {
@@ -249,9 +261,20 @@ class CFinanceiro {
                                     "cabe nos campos de 17 dígitos dos arquivos financeiros");
   }
 
+  // The CNPJ/CPF as the IN68 files write it.
+  static std::string SemPontuacao(const std::string& texto) {
+    std::string limpo;
+    for (char ch : texto) {
+      if (ch != '/' && ch != '.' && ch != '-') limpo += ch;
+    }
+    return limpo;
+  }
+
   // Each bill's position: the month of its entry date and its sequence in
-  // that month, by date and then key.
-  void Posiciona() {
+  // that month, by date and then key. The sequence is the number of the
+  // bill's archive number in the IN68 files, which holds seven digits: a
+  // month with more bills is refused.
+  bool Posiciona() {
     std::vector<TituloLido*> ordem;
     ordem.reserve(f_.titulos.size());
     for (TituloLido& t : f_.titulos) ordem.push_back(&t);
@@ -267,7 +290,16 @@ class CFinanceiro {
         sequencia = 0;
       }
       t->sequencia = ++sequencia;
+      if (t->sequencia > kMaxSequenciaTitulo) {
+        const size_t i = static_cast<size_t>(t - f_.titulos.data());
+        return leitor_.Recusa(Caminho(Caminho("$.titulos", i), "emissao"),
+                              "o mês " + FormataMes(mes, true) + " tem mais de " +
+                                  std::to_string(kMaxSequenciaTitulo) +
+                                  " títulos, o maior número de arquivamento dos arquivos "
+                                  "financeiros");
+      }
     }
+    return true;
   }
 
   // Each settlement's number within its bill (by date, then description

@@ -46,6 +46,14 @@ const Recusa kRecusas[] = {
      "\"98.765.432/0001-10\" da conta 9"},
     {"CNPJ of 20", [](Json& j) { j["participantes"][0]["cnpj_cpf"] = std::string(20, '1'); },
      "$.participantes[0].cnpj_cpf: texto de 20 caracteres excede o limite de 19 do campo"},
+    {"CNPJ that would grow the IN68 line",
+     [](Json& j) { j["participantes"][0]["cnpj_cpf"] = "123 456 789 0123"; },
+     "$.participantes[0].cnpj_cpf: cnpj_cpf \"123 456 789 0123\" tem 16 caracteres sem '/', '.' "
+     "e '-', mais que as 14 posições do CNPJ/CPF nos arquivos financeiros"},
+    {"account CNPJ that would grow the IN68 line",
+     [](Json& j) { j["contas"][8]["cnpj"] = "987654320001100"; },
+     "$.participantes[2].cnpj_cpf: o cnpj da conta \"987654320001100\" tem 15 caracteres "
+     "sem '/', '.' e '-', mais que as 14 posições do CNPJ/CPF nos arquivos financeiros"},
     {"CEI of 13", [](Json& j) { j["participantes"][0]["cei"] = std::string(13, '1'); },
      "$.participantes[0].cei: texto de 13 caracteres excede o limite de 12 do campo"},
     {"street of 61", [](Json& j) { j["participantes"][0]["logradouro"] = std::string(61, 'R'); },

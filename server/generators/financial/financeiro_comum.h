@@ -1,0 +1,64 @@
+// What the IN68 and IN86 paths of CINFinanceiro share: the file list, the
+// record-file steps of each path and the out-parameters of a successful run.
+//
+// Internal to server/generators/financial; one generator run, on its thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/files/file_codes.h"
+#include "common/files/qv_arq_ex.h"
+#include "common/files/qv_arq_gerado.h"
+#include "platform/com/bstr.h"
+#include "platform/com/hresult.h"
+
+namespace qv::financeiro {
+
+// Appends `nome` and a carriage return to the file list.
+inline void ListaArquivo(std::string& lista, std::string_view nome) {
+  lista += nome;
+  lista += '\r';
+}
+
+// A file error code or a service status with the bits 0x80040000 added, as
+// the IN86 path ends with it.
+inline HRESULT ComBitsDeArquivo(int32_t status) {
+  return static_cast<HRESULT>(static_cast<uint32_t>(status) | kFileCodeFacilityBits);
+}
+
+// IN68: creates the file empty (mode "C", record length 1) and closes it.
+[[nodiscard]] int32_t CriaArquivoVazio(CQVArqEx& arquivo, const std::string& caminho);
+// IN68: opens the file in mode "G", appends the line and closes it again.
+[[nodiscard]] int32_t AcrescentaLinha(CQVArqEx& arquivo, const std::string& caminho,
+                                      std::string_view linha);
+
+// IN86: a file of fixed records, held open while its records are written.
+// It is a CQVArqGerado: records go out in blocks of about 64 KiB, so that a
+// record costs no system call of its own, and the file appears under its
+// name only whole, so that a killed run never leaves part of a record. What
+// is pending is written when the file is closed, and also when the run ends
+// early (the destructor), so that every record built before a failure is in
+// the file.
+class CArquivoRegistros {
+ public:
+  // Starts the file empty: the record file's code.
+  [[nodiscard]] int32_t Cria(const std::string& caminho, size_t tamanho);
+  [[nodiscard]] int32_t Grava(const char* registro);
+  // Writes what is pending, closes and puts the file in place: the first
+  // failing code.
+  [[nodiscard]] int32_t Fecha();
+
+ private:
+  CQVArqGerado arquivo_;
+  size_t tamanho_ = 0;
+};
+
+// Sets *diretorio and *arquivos to new strings of the texts: S_OK, or
+// E_OUTOFMEMORY leaving both as they were.
+[[nodiscard]] HRESULT DevolveSaidas(std::string_view diretorio_texto, std::string_view lista,
+                                    BSTR* diretorio, BSTR* arquivos);
+
+}  // namespace qv::financeiro

@@ -1,0 +1,324 @@
+// The IN86 path of CINFinanceiro: the FNFI files of the period, created
+// first and held open, FNPlano.dat, the participants file, then the bills
+// and their settlements, each line into the file of its month.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/data/clock.h"
+#include "common/data/dates.h"
+#include "common/data/money.h"
+#include "common/env/activation.h"
+#include "common/files/file_codes.h"
+#include "platform/com/class_table.h"
+#include "server/core/base_in_mestre.h"
+#include "server/generators/financial/financeiro_comum.h"
+#include "server/generators/financial/in_financeiro.h"
+#include "server/generators/financial/linhas_financeiro.h"
+#include "server/generators/financial/participantes.h"
+#include "suite/chart_services.h"
+#include "suite/financial_services.h"
+#include "suite/suite_results.h"
+#include "suite/tamblo/cfrt_dados.h"
+
+using namespace qv::financeiro;
+
+namespace {
+
+constexpr char kArquivoPlano[] = "FNPlano.dat";
+constexpr uint32_t kCria = kCriaReportaEventos | kCriaRepete;
+
+// The four services of the path, in the order they are created and opened.
+struct ServicosIN86 {
+  ComPtr<IQVDF_Plano> plano;
+  ComPtr<IQVFN_RecPag> titulos;
+  ComPtr<IQVDF_ConsultaDocumento> documentos;
+  ComPtr<IQVCN_Historico> historicos;
+};
+
+template <class I>
+HRESULT Cria(const CLSID& clsid, const IID& iid, ComPtr<I>& servico, HRESULT se_falhar) {
+  if (FAILED(CriaInstancia(clsid, nullptr, CLSCTX_ALL, iid, servico.ReceiveVoid(), kCria)) ||
+      !servico) {
+    return se_falhar;
+  }
+  return S_OK;
+}
+
+HRESULT CriaEAbre(const std::string& empresa_texto, BSTR empresa, uint16_t usuario, int32_t sessao,
+                  ServicosIN86& s) {
+  HRESULT hr = Cria(CLSID_QVDF_Plano, IID_IQVDF_Plano, s.plano, QVFN_E_CRIA_PLANO);
+  if (hr == S_OK) hr = Cria(CLSID_QVFN_RecPag, IID_IQVFN_RecPag, s.titulos, QVFN_E_CRIA_TITULOS);
+  if (hr == S_OK) {
+    hr = Cria(CLSID_QVDF_ConsultaDocumento, IID_IQVDF_ConsultaDocumento, s.documentos,
+              QVFN_E_CRIA_CONSULTA_DOCUMENTO);
+  }
+  if (hr == S_OK) {
+    hr = Cria(CLSID_QVCN_Historico, IID_IQVCN_Historico, s.historicos, QVFN_E_CRIA_HISTORICO);
+  }
+  if (hr != S_OK) return hr;
+
+  _REG_ABREPLANOPS plano{};
+  std::memcpy(plano.cEmpresa, empresa_texto.data(),
+              std::min(empresa_texto.size(), sizeof plano.cEmpresa - 1));
+  plano.iUsuario = usuario;
+  plano.lSessao = sessao;
+  plano.cPlano = kPlanoContabil;
+  if (FAILED(s.plano->Abre(plano))) return QVFN_E_ABRE_PLANO;                         // slot 3
+  if (FAILED(s.titulos->Abre(empresa, usuario, sessao))) return QVFN_E_ABRE_TITULOS;  // slot 3
+  _REG_ABRECONSULTADOCPS consulta{};
+  std::memcpy(consulta.cEmpresa, empresa_texto.data(),
+              std::min(empresa_texto.size(), sizeof consulta.cEmpresa - 1));
+  consulta.iUsuario = usuario;
+  consulta.lSessao = sessao;
+  if (FAILED(s.documentos->Abre(consulta))) return QVFN_E_ABRE_CONSULTA_DOCUMENTO;  // slot 3
+  if (FAILED(s.historicos->Abre(empresa, usuario, sessao))) return QVFN_E_ABRE_HISTORICO;
+  return S_OK;
+}
+
+// The answers of the run's lookups, by key. Participants, document types and
+// standard histories do not change while the files are generated, so each
+// key is asked once; a failed answer ends the run and is not kept.
+class CConsultas {
+ public:
+  CConsultas(CQVCFRTDados& participantes, IQVDF_ConsultaDocumento& documentos,
+             IQVCN_Historico& historicos)
+      : participantes_(participantes), documentos_(documentos), historicos_(historicos) {}
+
+  // The participant code of a register key.
+  HRESULT Participante(uint32_t chave, std::string& codigo) {
+    if (const auto lido = codigos_.find(chave); lido != codigos_.end()) {
+      codigo = lido->second;
+      return S_OK;
+    }
+    DadosParticipante dados;
+    CQVCFRTDados::Limpa(dados);
+    dados.lChave = chave;
+    if (HRESULT hr = participantes_.Le(dados, 0); hr != S_OK) return hr;
+    codigo = std::string(Texto(dados.cCodigo));
+    codigos_.emplace(chave, codigo);
+    return S_OK;
+  }
+
+  // The code text of a document type; a positive status is no failure.
+  HRESULT TipoDocumento(int32_t codigo, std::string& texto) {
+    if (const auto lido = tipos_.find(codigo); lido != tipos_.end()) {
+      texto = lido->second;
+      return S_OK;
+    }
+    _REG_CONSULTADOCUMENTOPS registro{};
+    if (HRESULT hr = documentos_.LeDocumento(codigo, &registro, 0); FAILED(hr)) return hr;  // 4
+    texto = std::string(Texto(registro.cCodigo));
+    tipos_.emplace(codigo, texto);
+    return S_OK;
+  }
+
+  // The template text of a standard history.
+  HRESULT Historico(int32_t codigo, std::string& texto) {
+    if (const auto lido = historicos_lidos_.find(codigo); lido != historicos_lidos_.end()) {
+      texto = lido->second;
+      return S_OK;
+    }
+    _REG_HISTORICOPS registro{};
+    if (HRESULT hr = historicos_.LeHistorico(codigo, &registro); hr != S_OK) return hr;  // 4
+    texto = std::string(Texto(registro.cTexto));
+    historicos_lidos_.emplace(codigo, texto);
+    return S_OK;
+  }
+
+ private:
+  CQVCFRTDados& participantes_;
+  IQVDF_ConsultaDocumento& documentos_;
+  IQVCN_Historico& historicos_;
+  std::unordered_map<uint32_t, std::string> codigos_;
+  std::unordered_map<int32_t, std::string> tipos_;
+  std::unordered_map<int32_t, std::string> historicos_lidos_;
+};
+
+// FNPlano.dat: accounts 1 to N - 1, each with the code of its superior.
+// A key that names no account (a gap the chart left) is passed over.
+HRESULT EscrevePlano(IQVDF_Plano& plano, const std::string& caminho, const std::string& hoje) {
+  CArquivoRegistros arquivo;
+  if (const int32_t codigo = arquivo.Cria(caminho, kTamanhoFNPlano); codigo != QVARQ_OK) {
+    return ComBitsDeArquivo(codigo);
+  }
+  uint32_t quantidade = 0;
+  if (HRESULT hr = plano.QuantidadeContas(&quantidade); hr != S_OK) {  // slot 7
+    return ComBitsDeArquivo(hr);
+  }
+  for (uint32_t i = 1; i < quantidade; ++i) {
+    _RegContaPS conta{};
+    if (HRESULT hr = plano.LeConta(i, &conta); hr != S_OK) {  // slot 4
+      if (hr == QVDB_E_NAO_ENCONTRADO) continue;
+      return ComBitsDeArquivo(hr);
+    }
+    _RegContaPS superior{};
+    if (conta.lContaPai != 0) {
+      if (HRESULT hr = plano.LeConta(conta.lContaPai, &superior); hr != S_OK) {
+        return ComBitsDeArquivo(hr);
+      }
+    }
+    RegistroFNPlano registro;
+    MontaFNPlano(hoje, conta, superior, registro);
+    if (const int32_t codigo = arquivo.Grava(registro.bytes); codigo != QVARQ_OK) {
+      return ComBitsDeArquivo(codigo);
+    }
+  }
+  if (const int32_t codigo = arquivo.Fecha(); codigo != QVARQ_OK) return ComBitsDeArquivo(codigo);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::string& lista) {
+  const std::string& diretorio = m_base.Diretorio();
+  const uint16_t usuario = m_base.Usuario();
+  const int32_t sessao = m_base.NumeroSessao();
+
+  // The FNFI files of the period, created empty and held open until the
+  // end; a line is written into the file of its month.
+  std::string lista_fnfi;
+  std::vector<std::unique_ptr<CArquivoRegistros>> fnfi;
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+    const std::string nome = "FNFI" + FormataMesMMAA(mes.mes) + ".dat";
+    ListaArquivo(lista_fnfi, nome);
+    fnfi.push_back(std::make_unique<CArquivoRegistros>());
+    if (const int32_t codigo = fnfi.back()->Cria(diretorio + nome, kTamanhoFNFI);
+        codigo != QVARQ_OK) {
+      return ComBitsDeArquivo(codigo);
+    }
+  }
+  auto grava = [&](uint16_t mes, const RegistroFNFI& registro) -> HRESULT {
+    const int32_t codigo = fnfi[mes - mes_inicial]->Grava(registro.bytes);
+    return codigo == QVARQ_OK ? S_OK : ComBitsDeArquivo(codigo);
+  };
+
+  // The services, created and opened in this order.
+  CComBSTR empresa;
+  if (FAILED(empresa.AssignCp1252(m_base.Empresa()))) return E_OUTOFMEMORY;
+  ServicosIN86 servicos;
+  HRESULT hr = CriaEAbre(m_base.Empresa(), empresa, usuario, sessao, servicos);
+  if (hr != S_OK) return hr;
+
+  // The chart. One date of generation for the whole run: the clock is
+  // read once.
+  const std::string hoje = SoDigitos(DataHoje(true, m_relogio));
+  if (hr = EscrevePlano(*servicos.plano.get(), diretorio + kArquivoPlano, hoje); hr != S_OK)
+    return hr;
+  ListaArquivo(lista, kArquivoPlano);
+
+  // The participants; the reader stays open for the bill lines.
+  CQVCFRTDados participantes;
+  std::string nome_participantes;
+  if (hr = EscreveParticipantes(m_base, participantes, hoje, nome_participantes); hr != S_OK) {
+    return hr;
+  }
+  ListaArquivo(lista, nome_participantes);
+
+  // The bills up to the end of the period, and their settlements.
+  const uint16_t primeiro_dia = DiaDoMes(1, mes_inicial);
+  const uint16_t ultimo_dia = UltimoDiaDoMes(mes_final);
+  CComBSTR selecao, situacao;
+  if (FAILED(selecao.AssignCp1252(kSelecaoTodos)) ||
+      FAILED(situacao.AssignCp1252(kSituacaoLancadaTexto))) {
+    return E_OUTOFMEMORY;
+  }
+  IQVFN_RecPag& titulos = *servicos.titulos.get();
+  int32_t quantidade = 0;
+  if (mes_inicial <= mes_final) {
+    if (hr = titulos.ConsultaPeriodo(selecao, 0, ultimo_dia, 0, 0, situacao,  // slot 4
+                                     &quantidade);
+        hr != S_OK) {
+      return hr;
+    }
+  }
+  (void)titulos.Prepara();  // slot 5
+  std::vector<tagREG_POSRECPAGPS> posicoes(static_cast<size_t>(std::max(quantidade, 0)));
+  if (!posicoes.empty()) {
+    if (hr = titulos.LePosicoes(quantidade, posicoes.data()); hr != S_OK) return hr;  // slot 6
+  }
+
+  _REG_FILTROBAIXAPS filtro{};
+  filtro.iDiaInicial = primeiro_dia;
+  filtro.iDiaFinal = ultimo_dia;
+  filtro.cSituacao = kSituacaoLancada;
+  CConsultas consultas(participantes, *servicos.documentos.get(), *servicos.historicos.get());
+  CDatas datas;
+  std::string participante, tipo_documento, modelo;
+  std::vector<_REG_BAIXAPS> baixas;
+  for (const tagREG_POSRECPAGPS& posicao : posicoes) {
+    tagREG_RECPAGPS titulo{};
+    CComBSTR complemento;
+    if (hr = titulos.LeTitulo(posicao.lSequencia, posicao.iMes, &titulo,  // slot 8
+                              complemento.Receive());
+        hr != S_OK) {
+      return hr;
+    }
+    const uint32_t chave_participante = titulo.lParticipante & 0xFFFFu;
+    const std::string valor_titulo = CampoValorIN86(titulo.cyValor);
+
+    // A bill entered in the period: its line goes into the file of its entry
+    // month, which the run created.
+    if (primeiro_dia <= titulo.iDataEntrada && titulo.iDataEntrada <= ultimo_dia) {
+      if (hr = consultas.Participante(chave_participante, participante); hr != S_OK) return hr;
+      if (hr = consultas.TipoDocumento(titulo.iTipoDocumento, tipo_documento); FAILED(hr)) {
+        return hr;
+      }
+      modelo.clear();
+      if (titulo.iHistorico > 0) {
+        if (hr = consultas.Historico(titulo.iHistorico, modelo); hr != S_OK) return hr;
+      }
+      const std::string historico =
+          HistoricoFNFI(titulo.iHistorico > 0, modelo, complemento.ToCp1252());
+      RegistroFNFI registro;
+      MontaFNFI({participante, titulo.iDataEntrada, historico, titulo.cyValor, 'C', tipo_documento,
+                 &titulo, valor_titulo},
+                datas, registro);
+      if (hr = grava(MesDoDia(titulo.iDataEntrada), registro); hr != S_OK) return hr;
+    }
+
+    // Its settlements dated in the period, each into the file of its
+    // month, whether or not the bill's own line was written.
+    (void)titulos.DefineFiltroBaixas(filtro);  // slot 9
+    (void)titulos.Prepara();                   // slot 5
+    uint16_t k = 0, total = 0;
+    if (hr = titulos.ContaBaixas(posicao.iMes, posicao.lSequencia, &k, &total); hr != S_OK) {
+      return hr;  // slot 10
+    }
+    if (k == 0) continue;
+    baixas.assign(k, _REG_BAIXAPS{});
+    if (hr = titulos.LeBaixas(posicao.iMes, posicao.lSequencia, k, baixas.data()); hr != S_OK) {
+      return hr;  // slot 11
+    }
+    for (const _REG_BAIXAPS& baixa : baixas) {
+      const uint16_t mes = MesDoDia(baixa.iData);
+      if (mes < mes_inicial || mes > mes_final) continue;
+      if (hr = consultas.Participante(baixa.iParticipante, participante); hr != S_OK) return hr;
+      if (hr = consultas.TipoDocumento(titulo.iTipoDocumento, tipo_documento); FAILED(hr)) {
+        return hr;
+      }
+      int64_t valor = 0;
+      if (hr = ValorDaBaixa(baixa, valor); hr != S_OK) return hr;
+      const char operacao =
+          ComparaMoeda(baixa.cyValores[kBaixaPrincipal], 0.0) == 0 ? 'B' : titulo.cTipo;
+      RegistroFNFI registro;
+      MontaFNFI(
+          {participante, baixa.iData, "", valor, operacao, tipo_documento, &titulo, valor_titulo},
+          datas, registro);
+      if (hr = grava(mes, registro); hr != S_OK) return hr;
+    }
+  }
+
+  // The FNFI files are complete.
+  for (const auto& arquivo : fnfi) {
+    if (const int32_t codigo = arquivo->Fecha(); codigo != QVARQ_OK) {
+      return ComBitsDeArquivo(codigo);
+    }
+  }
+  lista += lista_fnfi;
+  lista += '\r';
+  return S_OK;
+}

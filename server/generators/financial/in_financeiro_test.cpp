@@ -1,0 +1,164 @@
+// The financial files of the fixture company against their golden files,
+// in both versions and the variant with the CEI, the receipt, the dump and
+// the layout of each, the shape of every line, and the file lists.
+#include <gmock/gmock.h>
+
+#include "server/core/acompanhamento.h"
+#include "server/core/dump.h"
+#include "server/generators/financial/financeiro_teste.h"
+
+namespace qv::financeiro::teste {
+namespace {
+
+struct CasoGolden {
+  uint16_t versao;
+  const char* pasta;  // under testdata/golden
+  std::vector<std::string> arquivos;
+  std::string lista;
+  friend void PrintTo(const CasoGolden& caso, std::ostream* os) { *os << caso.pasta; }
+};
+
+const CasoGolden kCasos[] = {
+    {68,
+     "in68",
+     {"FNCF0125.dat", "FNCF0225.dat", "FNCF0325.dat", "TBCatego.dat", "TBTipDoc.dat"},
+     "FNCF0125.dat\rFNCF0225.dat\rFNCF0325.dat\rTBCatego.dat\rTBTipDoc.dat\r"},
+    {86,
+     "in86",
+     {"FNPlano.dat", "FNPessoa.dat", "FNFI0125.dat", "FNFI0225.dat", "FNFI0325.dat"},
+     "FNPlano.dat\rFNPessoa.dat\rFNFI0125.dat\rFNFI0225.dat\rFNFI0325.dat\r\r"},
+    {87,
+     "in87",
+     {"FNPlano.dat", "FNCFRT.dat", "FNFI0125.dat", "FNFI0225.dat", "FNFI0325.dat"},
+     "FNPlano.dat\rFNCFRT.dat\rFNFI0125.dat\rFNFI0225.dat\rFNFI0325.dat\r\r"},
+};
+
+class GoldenTest : public FinanceiroTeste, public ::testing::WithParamInterface<CasoGolden> {};
+
+// January to March 2025: the files, then the three reports of the same
+// period, each against its golden file.
+TEST_P(GoldenTest, FilesAndReportsOfTheFixtureMatchTheirGoldenFiles) {
+  const CasoGolden& caso = GetParam();
+  Sessao(caso.versao);
+  ASSERT_EQ(Gera(kJan2025, kMar2025), S_OK);
+  EXPECT_EQ(Lista(), caso.lista);
+  EXPECT_EQ(diretorio_.ToCp1252(), Diretorio());
+  const std::string pasta = std::string(caso.pasta) + "/";
+  for (const std::string& nome : caso.arquivos) {
+    EXPECT_TRUE(IgualAoGolden(Diretorio() + nome, pasta + nome));
+  }
+
+  CINAcompanhamento acompanhamento(base_);
+  ASSERT_EQ(acompanhamento.Gera("FN", kJan2025, kMar2025, "acompanhamento.rel", 0), S_OK);
+  EXPECT_TRUE(IgualAoGolden(relatorios_ + "acompanhamento.rel", pasta + "acompanhamento.rel"));
+  CINDump dump(base_);
+  ASSERT_EQ(dump.Gera("FN", kJan2025, kMar2025, "dump.rel", 0), S_OK);
+  EXPECT_TRUE(IgualAoGolden(relatorios_ + "dump.rel", pasta + "dump.rel"));
+  ASSERT_EQ(base_.GeraLeiaute("FN", kJan2025, kMar2025, "leiaute.rel", 0), S_OK);
+  EXPECT_TRUE(IgualAoGolden(relatorios_ + "leiaute.rel", pasta + "leiaute.rel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Versoes, GoldenTest, ::testing::ValuesIn(kCasos),
+                         [](const auto& info) { return std::string(info.param.pasta); });
+
+// Every line of every file has the length of its layout and ends in CR LF,
+// with no CR, LF or NUL inside it: the multi-line complements of bills 100
+// and 103 and the names longer than their fields included.
+TEST_F(FinanceiroTeste, EveryLineHasTheLengthOfItsLayout) {
+  struct Formato {
+    uint16_t versao;
+    const char* arquivo;
+    size_t tamanho;
+  };
+  const Formato formatos[] = {
+      {68, "FNCF0125.dat", 112}, {68, "FNCF0225.dat", 112}, {68, "FNCF0325.dat", 112},
+      {68, "TBCatego.dat", 22},  {68, "TBTipDoc.dat", 57},  {86, "FNPlano.dat", 112},
+      {86, "FNPessoa.dat", 266}, {86, "FNFI0125.dat", 180}, {86, "FNFI0225.dat", 180},
+      {86, "FNFI0325.dat", 180}, {87, "FNCFRT.dat", 278},
+  };
+  for (const Formato& f : formatos) {
+    SCOPED_TRACE(std::string(f.arquivo) + " " + std::to_string(f.versao));
+    Sessao(f.versao);
+    ASSERT_EQ(Gera(kJan2025, kMar2025), S_OK);
+    const std::string conteudo = Gerado(f.arquivo);
+    ASSERT_FALSE(conteudo.empty());
+    ASSERT_EQ(conteudo.size() % f.tamanho, 0u);
+    for (size_t i = 0; i < conteudo.size(); i += f.tamanho) {
+      const std::string linha = conteudo.substr(i, f.tamanho);
+      EXPECT_EQ(linha.substr(f.tamanho - 2), "\r\n") << "line " << i / f.tamanho + 1;
+      EXPECT_EQ(linha.find_first_of(std::string("\r\n\0", 3)), f.tamanho - 2)
+          << "line " << i / f.tamanho + 1;
+    }
+  }
+}
+
+// A period whose first month is after its last: only the tables.
+TEST_F(FinanceiroTeste, AnEmptyPeriodWritesOnlyTheTables) {
+  Sessao(68);
+  ASSERT_EQ(Gera68(kMar2025, kJan2025), S_OK);
+  EXPECT_EQ(Lista(), "TBCatego.dat\rTBTipDoc.dat\r");
+  Sessao(86);
+  ASSERT_EQ(Gera86(kMar2025, kJan2025), S_OK);
+  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\r\r");
+}
+
+// A month without bills still has its (empty) file, and a period that ends
+// in December 2026 closes the month by the last-day rule in both paths.
+TEST_F(FinanceiroTeste, MonthsWithoutBillsUpToDecember2026) {
+  const uint16_t nov = MesParaNumero(11, 2026), dez = MesParaNumero(12, 2026);
+  Sessao(68);
+  ASSERT_EQ(Gera68(nov, dez), S_OK);
+  EXPECT_EQ(Lista(), "FNCF1126.dat\rFNCF1226.dat\rTBCatego.dat\rTBTipDoc.dat\r");
+  EXPECT_TRUE(Existe("FNCF1226.dat"));
+  EXPECT_EQ(Gerado("FNCF1226.dat"), "");
+  Sessao(86);
+  ASSERT_EQ(Gera86(nov, dez), S_OK);
+  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\rFNFI1126.dat\rFNFI1226.dat\r\r");
+  EXPECT_EQ(Gerado("FNFI1226.dat"), "");
+}
+
+// A bill of December 2024 settled in January: January's file holds the
+// settlement alone; bill 105 of March settled in April: March holds the bill
+// alone. Bills reach the file of their entry month.
+TEST_F(FinanceiroTeste, BillsAndSettlementsLandInTheFileOfTheirMonth) {
+  Sessao(86);
+  ASSERT_EQ(Gera86(kJan2025, kMar2025), S_OK);
+  const std::string janeiro = Gerado("FNFI0125.dat");
+  const std::string marco = Gerado("FNFI0325.dat");
+  const std::string emissao_104 = FormataDiaDDMMAAAA(DiaParaNumero(15, 12, 2024));
+  const std::string emissao_105 = FormataDiaDDMMAAAA(DiaParaNumero(31, 3, 2025));
+  int baixas_104 = 0, linhas_105 = 0;
+  for (size_t i = 0; i < janeiro.size(); i += 180) {
+    if (janeiro.substr(i + 150, 8) == emissao_104) {
+      ++baixas_104;
+      EXPECT_EQ(janeiro.substr(i + 42, 8), FormataDiaDDMMAAAA(DiaParaNumero(10, 1, 2025)));
+    }
+  }
+  for (size_t i = 0; i < marco.size(); i += 180) {
+    if (marco.substr(i + 150, 8) == emissao_105) {
+      ++linhas_105;
+      EXPECT_EQ(marco[i + 117], 'C');
+    }
+  }
+  EXPECT_EQ(baixas_104, 1);
+  EXPECT_EQ(linhas_105, 1);
+}
+
+// The core object routes module FN by the session's version; the
+// single-file flag does not reach the financial files.
+TEST_F(FinanceiroTeste, TheCoreObjectRoutesModuleFNToTheGenerator) {
+  CComBSTR diretorio, arquivos;
+  Sessao(68);
+  ASSERT_EQ(
+      base_.GeraArquivos(0, "FN", kJan2025, kJan2025, diretorio.Receive(), arquivos.Receive(), 1),
+      S_OK);
+  EXPECT_EQ(arquivos.ToCp1252(), "FNCF0125.dat\rTBCatego.dat\rTBTipDoc.dat\r");
+  Sessao(87);
+  ASSERT_EQ(
+      base_.GeraArquivos(0, "FN", kJan2025, kJan2025, diretorio.Receive(), arquivos.Receive(), 1),
+      S_OK);
+  EXPECT_EQ(arquivos.ToCp1252(), "FNPlano.dat\rFNCFRT.dat\rFNFI0125.dat\r\r");
+}
+
+}  // namespace
+}  // namespace qv::financeiro::teste
