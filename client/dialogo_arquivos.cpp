@@ -54,6 +54,9 @@ DialogoArquivos::DialogoArquivos(QWidget* pai, const CIN68Doc& documento) : QDia
   auto* rotulo = new QLabel(QStringLiteral("&Local dos Arquivos:"), this);
   local_ = new QLineEdit(DeCp1252(documento.diretorio), this);
   local_->setReadOnly(true);
+  local_->setMinimumWidth(std::min(local_->fontMetrics().horizontalAdvance(local_->text()) + 16,
+                                   80 * caractere));
+  local_->setCursorPosition(0);
   rotulo->setBuddy(local_);
   linha->addWidget(rotulo);
   linha->addWidget(local_, 1);

@@ -106,8 +106,8 @@ DialogoPropriedades::DialogoPropriedades(QWidget* pai, CIN68Doc& documento)
     if (auto* rotulo = qobject_cast<QLabel*>(formulario->labelForField(linha))) {
       rotulo->setBuddy(campo);
     }
-    campo->setMinimumWidth(campo->fontMetrics().horizontalAdvance(QLatin1Char('M')) *
-                           static_cast<int>(std::min<size_t>(c.limite, 30)));
+    campo->setMinimumWidth(campo->fontMetrics().horizontalAdvance(
+        QString(static_cast<qsizetype>(c.limite), QLatin1Char('N'))));
     campos_.push_back(campo);
   }
   layout->addWidget(aviso_);
