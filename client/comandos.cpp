@@ -13,9 +13,10 @@ using enum Produto;
 constexpr ComandoRelatorio kRelatorios[] = {
     {ID_ACOMPANHAMENTO_CONTABILIDADE, kContabilidade, "CN", kAcompanhamento, kTituloAcompanhamento,
      239801, 0},
-    {ID_ACOMPANHAMENTO_FINANCEIRO, kFinanceiro, "FN", kAcompanhamento, kTituloAcompanhamento, 239828,
+    {ID_ACOMPANHAMENTO_FINANCEIRO, kFinanceiro, "FN", kAcompanhamento, kTituloAcompanhamento,
+     239828, 0},
+    {ID_ACOMPANHAMENTO_PX_FISCAL, kPXFiscal, "EF", kAcompanhamento, kTituloAcompanhamento, 243531,
      0},
-    {ID_ACOMPANHAMENTO_PX_FISCAL, kPXFiscal, "EF", kAcompanhamento, kTituloAcompanhamento, 243531, 0},
     {ID_ACOMPANHAMENTO_PX_PATRIMONIAL, kPXPatrimonial, "PT", kAcompanhamento, kTituloAcompanhamento,
      249131, 0},
     {ID_DUMP_CONTABILIDADE, kContabilidade, "CN", kDump, kTituloDump, 239781, 0},

@@ -57,7 +57,7 @@ struct ComandoRelatorio {
   Produto produto;
   const char* modulo;  // module code sent to lavro ("PT" for PX Patrimonial)
   MetodoRelatorio metodo;
-  const char* titulo;  // caption of the report dialog, UTF-8
+  const char* titulo;     // caption of the report dialog, UTF-8
   int32_t identificador;  // call site reported on failure
   int32_t mensagem;       // message number reported on failure
 };

@@ -25,8 +25,8 @@ DialogoArquivos::DialogoArquivos(QWidget* pai, const CIN68Doc& documento) : QDia
   auto* layout = new QVBoxLayout(this);
   const ListaArquivos& lista = documento.arquivos;
   grade_ = new QTableWidget(static_cast<int>(lista.nomes.size()), 2, this);
-  grade_->setHorizontalHeaderLabels({QStringLiteral("Nome do Arquivo"),
-                                     QStringLiteral("Identificação")});
+  grade_->setHorizontalHeaderLabels(
+      {QStringLiteral("Nome do Arquivo"), QStringLiteral("Identificação")});
   grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grade_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -54,8 +54,8 @@ DialogoArquivos::DialogoArquivos(QWidget* pai, const CIN68Doc& documento) : QDia
   auto* rotulo = new QLabel(QStringLiteral("&Local dos Arquivos:"), this);
   local_ = new QLineEdit(DeCp1252(documento.diretorio), this);
   local_->setReadOnly(true);
-  local_->setMinimumWidth(std::min(local_->fontMetrics().horizontalAdvance(local_->text()) + 16,
-                                   80 * caractere));
+  local_->setMinimumWidth(
+      std::min(local_->fontMetrics().horizontalAdvance(local_->text()) + 16, 80 * caractere));
   local_->setCursorPosition(0);
   rotulo->setBuddy(local_);
   linha->addWidget(rotulo);

@@ -56,8 +56,8 @@ DialogoMeses::DialogoMeses(QWidget* pai, CIN68Doc& documento, const ChamadasPeri
   DefineMes(*final_, ultimo);
   limites_ = new QLabel(this);
   if (primeiro != 0 && ultimo != 0) {
-    limites_->setText(QStringLiteral("Período da empresa: %1 a %2")
-                          .arg(TextoMes(primeiro), TextoMes(ultimo)));
+    limites_->setText(
+        QStringLiteral("Período da empresa: %1 a %2").arg(TextoMes(primeiro), TextoMes(ultimo)));
   }
   limites_->setEnabled(false);
   auto* ajuda = new QShortcut(QKeySequence::HelpContents, this);

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "client/ajuda.h"
 #include "platform/text/cp1252.h"
@@ -88,7 +88,8 @@ DialogoPropriedades::DialogoPropriedades(QWidget* pai, CIN68Doc& documento)
     campo->setText(QString::fromStdString(LeCampo(lido_, c)));
     campo->setToolTip(QStringLiteral("No máximo %1 caracteres").arg(c.limite));
     uso->setText(Uso(*campo, c));
-    connect(campo, &QLineEdit::textChanged, uso, [campo, uso, &c] { uso->setText(Uso(*campo, c)); });
+    connect(campo, &QLineEdit::textChanged, uso,
+            [campo, uso, &c] { uso->setText(Uso(*campo, c)); });
     connect(campo, &QLineEdit::inputRejected, this, [this, &c] {
       const QString rotulo = QString::fromUtf8(c.rotulo).remove(QLatin1Char('&'));
       aviso_->setText(QStringLiteral("%1 %2").arg(

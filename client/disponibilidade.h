@@ -15,10 +15,10 @@ namespace velin68 {
 struct EstadoDisponibilidade {
   bool empresa_linha_comando = false;  // the company came with switch E
   bool empresa_aberta = false;
-  bool modulo_cn = false;  // accounting data ("CN")
-  bool modulo_fn = false;  // financial data ("FN")
-  bool modulo_ef = false;  // PX Fiscal data ("EF")
-  bool modulo_cp = false;  // PX Patrimonial data ("CP")
+  bool modulo_cn = false;   // accounting data ("CN")
+  bool modulo_fn = false;   // financial data ("FN")
+  bool modulo_ef = false;   // PX Fiscal data ("EF")
+  bool modulo_cp = false;   // PX Patrimonial data ("CP")
   bool direito_in[4] = {};  // rights 1 to 4 of system "IN"
   bool direito_df2 = false;
   bool direito_df3 = false;

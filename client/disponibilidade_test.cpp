@@ -94,8 +94,8 @@ TEST(Disponibilidade, EachCommandFollowsItsRule) {
 TEST(Disponibilidade, CommandLineCompanyDisablesEveryCompanyCommand) {
   EstadoDisponibilidade e = Tudo();
   e.empresa_linha_comando = true;
-  const int companhia[] = {ID_ABRIR_EMPRESA, ID_FECHAR_EMPRESA, ID_ARQUIVOS_GERADOS,
-                           ID_GERAR_CONTABILIDADE, ID_GERAR_FINANCEIRO, ID_GERAR_PX_FISCAL,
+  const int companhia[] = {ID_ABRIR_EMPRESA,        ID_FECHAR_EMPRESA,    ID_ARQUIVOS_GERADOS,
+                           ID_GERAR_CONTABILIDADE,  ID_GERAR_FINANCEIRO,  ID_GERAR_PX_FISCAL,
                            ID_GERAR_PX_PATRIMONIAL, ID_CADASTRO_USUARIOS, ID_CADASTRO_EMPRESA};
   for (int comando : companhia) EXPECT_FALSE(ComandoHabilitado(e, comando)) << comando;
   for (const ComandoRelatorio& r : ComandosRelatorio()) {

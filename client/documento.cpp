@@ -112,8 +112,8 @@ void CIN68Doc::CarregaDireitos() {
   if (FAILED(hr = servico->LeUsuario(usuario, &registro, 0))) {
     QVTrataErro2(hr, 239658, 0, origem);
   }
-  nome_usuario =
-      qv::text::Cp1252ToUtf8(std::string(registro.cNome, strnlen(registro.cNome, sizeof registro.cNome)));
+  nome_usuario = qv::text::Cp1252ToUtf8(
+      std::string(registro.cNome, strnlen(registro.cNome, sizeof registro.cNome)));
 
   const auto consulta = [&](const char* sistema, int32_t identificador, auto&& cada) {
     _REG_CHAVEDIREITOPS chave{};
@@ -168,9 +168,8 @@ void CIN68Doc::LigaServidor() {
     QVTrataErro2(hr, 239721, 0, origem);
     return;
   }
-  hr = ui_.Executa("Conectando ao servidor lavro", [&] {
-    return mestre_->Inicializa(bs_empresa, usuario, sessao, kVersaoIN68);
-  });
+  hr = ui_.Executa("Conectando ao servidor lavro",
+                   [&] { return mestre_->Inicializa(bs_empresa, usuario, sessao, kVersaoIN68); });
   if (hr != S_OK) QVTrataErro2(hr, 239721, 0, origem);
 }
 
@@ -236,9 +235,8 @@ void CIN68Doc::LePropriedades(_REG_IN_MESTREPS& registro) {
 }
 
 void CIN68Doc::GravaPropriedades(_REG_PROPRIEDADEPS& registro) {
-  const HRESULT hr = ChamaMestre("Gravando as propriedades", [&](IQVIN_Mestre& m) {
-    return m.GravaPropriedade(&registro);
-  });
+  const HRESULT hr = ChamaMestre("Gravando as propriedades",
+                                 [&](IQVIN_Mestre& m) { return m.GravaPropriedade(&registro); });
   if (hr != S_OK) QVTrataErro2(hr, 239909, 0, {"PropriedadesDlg", empresa});
 }
 

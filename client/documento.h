@@ -87,17 +87,17 @@ class CIN68Doc {
   const EstadoAplicacao& Aplicacao() const { return aplicacao_; }
 
   // The document's state; all empty, zero or false at construction.
-  std::string empresa;     // code page 1252; empty = no company open
+  std::string empresa;  // code page 1252; empty = no company open
   uint16_t usuario = 0;
-  int32_t sessao = 0;      // 0 = no session held
+  int32_t sessao = 0;        // 0 = no session held
   std::string nome_empresa;  // UTF-8, from the company service
   std::string nome_usuario;  // UTF-8, from the user-rights service
   bool modulo_cn = false, modulo_fn = false, modulo_ef = false, modulo_cp = false;
   bool direito_in[4] = {};
   bool direito_df2 = false, direito_df3 = false;
   uint16_t mes_inicial = 0, mes_final = 0;  // last confirmed period (month numbers)
-  ListaArquivos arquivos;   // the list last shown
-  std::string diretorio;    // code page 1252: the directory of that list
+  ListaArquivos arquivos;                   // the list last shown
+  std::string diretorio;                    // code page 1252: the directory of that list
 
  private:
   void CarregaEmpresa();

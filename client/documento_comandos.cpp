@@ -20,7 +20,7 @@ constexpr char kUnidade[] = "IN68Doc";
 constexpr char kTitulo[] = "Velora IN68";
 
 // The files PX Patrimonial writes, in the order the list shows them.
-constexpr const char* kArquivosPatrimonio[] = {"CPSAL68.DAT", "CPSUSP68.DAT",  "CPBENS68.DAT",
+constexpr const char* kArquivosPatrimonio[] = {"CPSAL68.DAT",   "CPSUSP68.DAT",  "CPBENS68.DAT",
                                                "TBPlanoPX.DAT", "TBCCustos.DAT", "TBTPMov.DAT",
                                                "TBSitua.DAT"};
 
@@ -95,8 +95,8 @@ void CIN68Doc::GeraModulo(const char* modulo, int32_t identificador, const char*
 void CIN68Doc::GeraPXFiscal() {
   constexpr char kFalha[] = "PX Fiscal - Problema na geração dos arquivos da IN68\n\n";
   ComPtr<IQVPX_Fiscal> servico;
-  const HRESULT criado = CoCreateInstance(CLSID_QVPX_Fiscal, nullptr, CLSCTX_ALL,
-                                          IID_IQVPX_Fiscal, servico.ReceiveVoid());
+  const HRESULT criado = CoCreateInstance(CLSID_QVPX_Fiscal, nullptr, CLSCTX_ALL, IID_IQVPX_Fiscal,
+                                          servico.ReceiveVoid());
   _REG_PXFISCALPS requisicao{};
   std::strncpy(requisicao.cEmpresa, empresa.c_str(), sizeof requisicao.cEmpresa - 1);
   requisicao.iUsuario = usuario;
@@ -108,9 +108,8 @@ void CIN68Doc::GeraPXFiscal() {
   // files, whatever the record says.
   HRESULT hr = criado;
   if (SUCCEEDED(hr)) {
-    hr = ui_.Executa("Gerando os arquivos do PX Fiscal", [&] {
-      return servico->GeraArquivos(&requisicao, &requisicao.iDiaInicial);
-    });
+    hr = ui_.Executa("Gerando os arquivos do PX Fiscal",
+                     [&] { return servico->GeraArquivos(&requisicao, &requisicao.iDiaInicial); });
   }
   if (FAILED(hr) || requisicao.iResultado != kPXResultadoOk) {
     Mensagem(kFalha);
@@ -132,8 +131,8 @@ void CIN68Doc::GeraPXFiscal() {
 void CIN68Doc::GeraPXPatrimonial() {
   if (ui_.PedePeriodo(*this)) {
     ComPtr<IQVPX_Patrimonio> servico;
-    HRESULT hr = CoCreateInstance(CLSID_QVPX_Patrimonio, nullptr, CLSCTX_ALL,
-                                  IID_IQVPX_Patrimonio, servico.ReceiveVoid());
+    HRESULT hr = CoCreateInstance(CLSID_QVPX_Patrimonio, nullptr, CLSCTX_ALL, IID_IQVPX_Patrimonio,
+                                  servico.ReceiveVoid());
     CComBSTR bs_empresa;
     if (SUCCEEDED(hr)) hr = bs_empresa.AssignCp1252(empresa);
     if (SUCCEEDED(hr)) {

@@ -70,9 +70,9 @@ class Documento : public DocumentoTest {
   void Registra(const CLSID& clsid, qv::suite::CriaServico cria) {
     auto* fabrica = new qv::suite::CFabrica(cria);
     DWORD cookie = 0;
-    ASSERT_EQ(CoRegisterClassObject(clsid, fabrica, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                    &cookie),
-              S_OK);
+    ASSERT_EQ(
+        CoRegisterClassObject(clsid, fabrica, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie),
+        S_OK);
     fabrica->Release();
     registros_.push_back(cookie);
   }
@@ -189,9 +189,8 @@ TEST_F(Documento, GenerationSendsThePeriodAndShowsTheList) {
   ui_.final_ = MesParaNumero(3, 2025);
   ServidorFalso().lista = u"CNLC0125.dat\rCNLC0225.dat\r\rTBPlano.dat\r";
   ASSERT_TRUE(doc.Comando(ID_GERAR_CONTABILIDADE));
-  EXPECT_EQ(ServidorFalso().chamadas.back(), "GeraArquivos CN " +
-                                                 std::to_string(ui_.inicial) + " " +
-                                                 std::to_string(ui_.final_) + " 0");
+  EXPECT_EQ(ServidorFalso().chamadas.back(), "GeraArquivos CN " + std::to_string(ui_.inicial) +
+                                                 " " + std::to_string(ui_.final_) + " 0");
   EXPECT_EQ(ui_.listas_mostradas, 1);
   EXPECT_EQ(ui_.lista_mostrada.nomes,
             (std::vector<std::string>{"CNLC0125.dat", "CNLC0225.dat", "", "TBPlano.dat"}));
@@ -277,9 +276,9 @@ TEST_F(Documento, PXPatrimonialListsItsSevenFilesEvenWhenCancelled) {
 TEST_F(Documento, ReportsAreWrittenAndTheViewerStartedEvenAfterAFailure) {
   // The base product's directory holds a viewer that records its arguments.
   const std::string marca = home_.dir() + "/argumentos";
-  const std::string lintor = home_.Write(
-      "base/lintor", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + marca + ".tmp && mv " + marca +
-                         ".tmp " + marca + "\n");
+  const std::string lintor =
+      home_.Write("base/lintor", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + marca + ".tmp && mv " +
+                                     marca + ".tmp " + marca + "\n");
   ASSERT_EQ(chmod(lintor.c_str(), 0755), 0);
   qv::registry::Key chave;
   ASSERT_EQ(qv::registry::Key::Create(qv::registry::Root::LocalMachine,
@@ -294,9 +293,8 @@ TEST_F(Documento, ReportsAreWrittenAndTheViewerStartedEvenAfterAFailure) {
   ServidorFalso().resultado = E_NOTIMPL;
   doc.Comando(ID_LEIAUTE_FINANCEIRO);
   EXPECT_EQ(ui_.titulos_relatorio.back(), "Leiaute dos arquivos");
-  EXPECT_EQ(ServidorFalso().chamadas.back(),
-            "GeraLeiaute FN " + std::to_string(ui_.inicial) + " " + std::to_string(ui_.final_) +
-                " 0");
+  EXPECT_EQ(ServidorFalso().chamadas.back(), "GeraLeiaute FN " + std::to_string(ui_.inicial) + " " +
+                                                 std::to_string(ui_.final_) + " 0");
   ASSERT_EQ(caixas_.size(), 1u);
   EXPECT_NE(caixas_[0].texto.find("Não foi possível gerar o leiaute dos arquivos."),
             std::string::npos)

@@ -35,8 +35,8 @@ class MestreFalso final : public qv::suite::CServico<IQVIN_Mestre> {
   HRESULT GravaPropriedade(_REG_PROPRIEDADEPS*) override {
     return Registra("GravaPropriedade"), S_OK;
   }
-  HRESULT GeraArquivos(BSTR modulo, uint16_t inicial, uint16_t final_, BSTR* diretorio,
-                       BSTR* lista, int32_t unico) override {
+  HRESULT GeraArquivos(BSTR modulo, uint16_t inicial, uint16_t final_, BSTR* diretorio, BSTR* lista,
+                       int32_t unico) override {
     Registra("GeraArquivos " + Texto(modulo) + " " + std::to_string(inicial) + " " +
              std::to_string(final_) + " " + std::to_string(unico));
     return Lista(diretorio, lista);
@@ -74,8 +74,7 @@ class MestreFalso final : public qv::suite::CServico<IQVIN_Mestre> {
                                static_cast<uint32_t>(ServidorFalso().lista.size()));
     return ServidorFalso().resultado;
   }
-  static HRESULT Relatorio(const char* metodo, BSTR m, uint16_t i, uint16_t f, BSTR n,
-                           int32_t u) {
+  static HRESULT Relatorio(const char* metodo, BSTR m, uint16_t i, uint16_t f, BSTR n, int32_t u) {
     ServidorFalso().ultimo_relatorio = Texto(n);
     Registra(std::string(metodo) + " " + Texto(m) + " " + std::to_string(i) + " " +
              std::to_string(f) + " " + std::to_string(u));

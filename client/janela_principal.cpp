@@ -95,8 +95,7 @@ void CMainFrame::CriaBarras() {
   barra_->addAction(acoes_[ID_ABRIR_EMPRESA]);
   barra_->addAction(acoes_[ID_FECHAR_EMPRESA]);
   // The bar's own toggle (its context menu) keeps the menu's check mark true.
-  connect(barra_, &QToolBar::visibilityChanged, acoes_[ID_BARRA_FERRAMENTAS],
-          &QAction::setChecked);
+  connect(barra_, &QToolBar::visibilityChanged, acoes_[ID_BARRA_FERRAMENTAS], &QAction::setChecked);
 
   auto* ocioso = new QLabel(QString::fromUtf8(kTextoOcioso), this);
   statusBar()->addWidget(ocioso, 1);
@@ -121,14 +120,13 @@ void CMainFrame::AtualizaComandos() {
   const bool aberta = !documento_.empresa.empty();
   painel_usuario_->setText(aberta ? QString::fromUtf8(kPrefixoUsuario) +
                                         QString::fromStdString(documento_.nome_usuario) +
-                                        QStringLiteral("  Empresa: ") +
-                                        DeCp1252(documento_.empresa)
+                                        QStringLiteral("  Empresa: ") + DeCp1252(documento_.empresa)
                                   : QString());
   painel_usuario_->setEnabled(aberta);
-  empresa_form_->setText(aberta ? QStringLiteral("%1 (%2)").arg(
-                                      QString::fromStdString(documento_.nome_empresa),
-                                      DeCp1252(documento_.empresa))
-                                : QStringLiteral("Nenhuma empresa aberta"));
+  empresa_form_->setText(
+      aberta ? QStringLiteral("%1 (%2)").arg(QString::fromStdString(documento_.nome_empresa),
+                                             DeCp1252(documento_.empresa))
+             : QStringLiteral("Nenhuma empresa aberta"));
 }
 
 void CMainFrame::Executa(int comando) {

@@ -8,8 +8,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -105,7 +105,8 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
     EXPECT_EQ(grade.horizontalHeaderItem(1)->text(), "Identificação");
     EXPECT_EQ(grade.item(0, 0)->text().toUpper(), "CNLC0125.DAT");
     EXPECT_EQ(grade.item(0, 1)->text(), "Lançamentos");
-    EXPECT_TRUE(fs::exists(d.Local()->text().toStdString() + grade.item(0, 0)->text().toStdString()));
+    EXPECT_TRUE(
+        fs::exists(d.Local()->text().toStdString() + grade.item(0, 0)->text().toStdString()));
     Captura(d, "dialogo_arquivos_gerados");
     QTest::keyClick(&d, Qt::Key_Escape);
   });
@@ -246,7 +247,9 @@ TEST_F(Janela, CancellingLeavesEverythingAsItWas) {
   janela.Acao(ID_PROPRIEDADES)->trigger();
   _REG_IN_MESTREPS lido{};
   janela.Documento().LePropriedades(lido);
-  EXPECT_STREQ(lido.cNomeResponsavel, "Ana L\xFA" "cia");
+  EXPECT_STREQ(lido.cNomeResponsavel,
+               "Ana L\xFA"
+               "cia");
 }
 
 HRESULT PeriodoFalha(const IID&, void** objeto) {

@@ -25,9 +25,9 @@ void JanelaTest::SetUp() {
   empresa_ = qv::suite::teste::kCodigo;
   std::string saida;
   int status = -1;
-  ASSERT_EQ(qv::platform::RunCaptured(QV_LAVRO, {"--home", home_.dir(), "/RegServer"}, saida,
-                                      &status),
-            S_OK);
+  ASSERT_EQ(
+      qv::platform::RunCaptured(QV_LAVRO, {"--home", home_.dir(), "/RegServer"}, saida, &status),
+      S_OK);
   ASSERT_EQ(status, 0) << saida;
 
   // The base product's directory holds the viewer; the reports go to the home.

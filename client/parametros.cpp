@@ -23,8 +23,7 @@ int64_t LeDecimal(const std::string& texto, bool& estourou) {
 
 }  // namespace
 
-bool LeParametros(const std::vector<std::string>& argumentos, CQVParametros& p,
-                  std::string& erro) {
+bool LeParametros(const std::vector<std::string>& argumentos, CQVParametros& p, std::string& erro) {
   p = CQVParametros{};
   for (const std::string& argumento : argumentos) {
     if (argumento.size() < 2 || (argumento[0] != '-' && argumento[0] != '/')) continue;

@@ -51,10 +51,8 @@ TEST(Parametros, RefusesWhatTheRecordsCannotCarry) {
     std::string argumento;
     const char* motivo;
   } casos[] = {
-      {"-EABCDEFGHIJKLMNOPQRSTUVWX", "23"},
-      {"-E..\\OUTRA", "não pode conter"},
-      {"-Ea/b", "não pode conter"},
-      {"-U65536", "65535"},
+      {"-EABCDEFGHIJKLMNOPQRSTUVWX", "23"}, {"-E..\\OUTRA", "não pode conter"},
+      {"-Ea/b", "não pode conter"},         {"-U65536", "65535"},
       {"-L99999999999", "32 bits"},
   };
   for (const auto& c : casos) {

@@ -41,8 +41,8 @@ struct ChamadasPeriodo {
   const char* unidade;  // source unit named in a failure report
   int32_t cria, abre, prepara, le_inicial, le_final;
 };
-inline constexpr ChamadasPeriodo kChamadasGeraArquivos = {"IN68GeraArquivosDlg", 239859, 239861,
-                                                          239879,  239887, 239895};
+inline constexpr ChamadasPeriodo kChamadasGeraArquivos = {
+    "IN68GeraArquivosDlg", 239859, 239861, 239879, 239887, 239895};
 inline constexpr ChamadasPeriodo kChamadasImprimir = {"ImprimirDlg", 239537, 239542,
                                                       239551,        239569, 239577};
 

@@ -17,9 +17,9 @@ std::string FormataPosicao(const PosicaoJanela& p) {
 std::optional<PosicaoJanela> LePosicao(const std::string& texto) {
   PosicaoJanela p;
   char resto = 0;
-  const int lidos = std::sscanf(texto.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &p.flags,
-                                &p.mostra, &p.min_x, &p.min_y, &p.max_x, &p.max_y, &p.esquerda,
-                                &p.topo, &p.direita, &p.baixo, &resto);
+  const int lidos =
+      std::sscanf(texto.c_str(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &p.flags, &p.mostra, &p.min_x,
+                  &p.min_y, &p.max_x, &p.max_y, &p.esquerda, &p.topo, &p.direita, &p.baixo, &resto);
   if (lidos != 10) return std::nullopt;
   return p;
 }

@@ -14,9 +14,9 @@
 
 namespace velin68 {
 
-inline constexpr uint32_t kMostraNormal = 1;       // SW_SHOWNORMAL
-inline constexpr uint32_t kMostraMinimizada = 2;   // SW_SHOWMINIMIZED
-inline constexpr uint32_t kMostraMaximizada = 3;   // SW_SHOWMAXIMIZED
+inline constexpr uint32_t kMostraNormal = 1;        // SW_SHOWNORMAL
+inline constexpr uint32_t kMostraMinimizada = 2;    // SW_SHOWMINIMIZED
+inline constexpr uint32_t kMostraMaximizada = 3;    // SW_SHOWMAXIMIZED
 inline constexpr uint32_t kRestauraMaximizada = 2;  // WPF_RESTORETOMAXIMIZED
 
 struct PosicaoJanela {

@@ -7,10 +7,10 @@
 namespace velin68 {
 namespace {
 
-#define QV_CAMPO(grupo, rotulo, campo, limite, cpf)                                    \
-  CampoPropriedade {                                                                   \
-    grupo, rotulo, limite, offsetof(_REG_IN_MESTREPS, campo),                          \
-        offsetof(_REG_PROPRIEDADEPS, campo), cpf                                       \
+#define QV_CAMPO(grupo, rotulo, campo, limite, cpf)                                                \
+  CampoPropriedade {                                                                               \
+    grupo, rotulo, limite, offsetof(_REG_IN_MESTREPS, campo), offsetof(_REG_PROPRIEDADEPS, campo), \
+        cpf                                                                                        \
   }
 
 constexpr char kResponsavel[] = "Responsável";
@@ -42,8 +42,8 @@ std::string ValidaPropriedade(const CampoPropriedade& campo, const std::string& 
     return "O texto tem caracteres que o arquivo das propriedades não guarda.";
   }
   if (cp1252.size() > campo.limite) {
-    return "O texto tem " + std::to_string(cp1252.size()) + " caracteres; o campo aceita no máximo " +
-           std::to_string(campo.limite) + ".";
+    return "O texto tem " + std::to_string(cp1252.size()) +
+           " caracteres; o campo aceita no máximo " + std::to_string(campo.limite) + ".";
   }
   return {};
 }

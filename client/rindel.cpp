@@ -44,8 +44,8 @@ std::string TextoErro(HRESULT status, int32_t identificador, int32_t mensagem,
   return texto;
 }
 
-void QVTrataErro2(HRESULT status, int32_t identificador, int32_t mensagem,
-                  const OrigemErro& origem, std::source_location local) {
+void QVTrataErro2(HRESULT status, int32_t identificador, int32_t mensagem, const OrigemErro& origem,
+                  std::source_location local) {
   (void)qv::ui::MessageBox(
       TextoErro(status, identificador, mensagem, origem, static_cast<int>(local.line())),
       kTituloVelora, qv::ui::MB_OK | qv::ui::MB_ICONHAND);
@@ -67,8 +67,8 @@ std::string TextoMensagemSistema(int32_t numero, const char* sistema) {
       if (m.numero == numero) return qv::text::Utf8ToCp1252(m.texto);
     }
   }
-  return qv::text::Utf8ToCp1252("Erro desconhecido encontrado. Código (") +
-         std::to_string(numero) + ")";
+  return qv::text::Utf8ToCp1252("Erro desconhecido encontrado. Código (") + std::to_string(numero) +
+         ")";
 }
 
 void QVMensagem(int32_t numero, const char* sistema) {

@@ -31,8 +31,7 @@ std::string TextoErro(HRESULT status, int32_t identificador, int32_t mensagem,
 
 // Reports the failed call in an error message box; returns when the
 // operator has closed it.
-void QVTrataErro2(HRESULT status, int32_t identificador, int32_t mensagem,
-                  const OrigemErro& origem,
+void QVTrataErro2(HRESULT status, int32_t identificador, int32_t mensagem, const OrigemErro& origem,
                   std::source_location local = std::source_location::current());
 
 // The text of message `numero` of `sistema` (code page 1252): the line of the

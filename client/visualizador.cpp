@@ -94,10 +94,9 @@ int IniciaPrograma(const std::string& programa, const std::vector<std::string>& 
   (void)posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
   const bool busca = caminho.find('/') == std::string::npos;
-  const int erro = busca ? posix_spawnp(&pid, caminho.c_str(), nullptr, &atributos, argv.data(),
-                                        environ)
-                         : posix_spawn(&pid, caminho.c_str(), nullptr, &atributos, argv.data(),
-                                       environ);
+  const int erro =
+      busca ? posix_spawnp(&pid, caminho.c_str(), nullptr, &atributos, argv.data(), environ)
+            : posix_spawn(&pid, caminho.c_str(), nullptr, &atributos, argv.data(), environ);
   posix_spawnattr_destroy(&atributos);
   switch (erro) {
     case 0: {

@@ -81,7 +81,8 @@ TEST(Visualizador, StartResultsAndTheirMessages) {
     int resultado;
     const char* mensagem;
   } casos[] = {
-      {home.dir() + "/bin/inexistente", kInicioArquivoNaoEncontrado, "Nome do executável inválido."},
+      {home.dir() + "/bin/inexistente", kInicioArquivoNaoEncontrado,
+       "Nome do executável inválido."},
       {home.dir() + "/sem/lintor", kInicioCaminhoNaoEncontrado, "Caminho do executável inválido."},
       {comum, kInicioFormatoInvalido, "O módulo a ser executado é inválido."},
       {"programa-que-nao-existe-no-path", kInicioArquivoNaoEncontrado,
