@@ -86,9 +86,7 @@ void DialogoMeses::keyPressEvent(QKeyEvent* evento) {
   QDialog::keyPressEvent(evento);
 }
 
-DialogoPeriodo::DialogoPeriodo(QWidget* pai, CIN68Doc& documento)
-    : DialogoMeses(pai, documento, kChamadasGeraArquivos) {
-  setWindowTitle(QStringLiteral("Gerar Arquivos"));
+QDialogButtonBox* DialogoMeses::MontaLayout() {
   auto* layout = new QVBoxLayout(this);
   auto* campos = new QFormLayout;
   campos->addRow(QStringLiteral("&Mês/Ano Inicial:"), inicial_);
@@ -96,36 +94,36 @@ DialogoPeriodo::DialogoPeriodo(QWidget* pai, CIN68Doc& documento)
   layout->addLayout(campos);
   layout->addWidget(limites_);
   auto* botoes = new QDialogButtonBox(this);
-  QPushButton* ok = botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancelar =
-      botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-  ok->setAutoDefault(false);
-  cancelar->setAutoDefault(false);
   layout->addWidget(botoes);
-  connect(ok, &QPushButton::clicked, this, &DialogoPeriodo::Processa);
-  connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-  setTabOrder(inicial_, final_);
-  setTabOrder(final_, ok);
-  setTabOrder(ok, cancelar);
   inicial_->setFocus();
+  return botoes;  // the Tab order follows the buttons' creation, after the edits
+}
+
+QPushButton* DialogoMeses::Botao(QDialogButtonBox& botoes, const char* texto,
+                                 QDialogButtonBox::ButtonRole papel) {
+  QPushButton* botao = botoes.addButton(QString::fromUtf8(texto), papel);
+  // Enter is the OK processing of keyPressEvent, whichever button has the focus.
+  botao->setAutoDefault(false);
+  return botao;
+}
+
+DialogoPeriodo::DialogoPeriodo(QWidget* pai, CIN68Doc& documento)
+    : DialogoMeses(pai, documento, kChamadasGeraArquivos) {
+  setWindowTitle(QStringLiteral("Gerar Arquivos"));
+  QDialogButtonBox& botoes = *MontaLayout();
+  connect(Botao(botoes, "OK", QDialogButtonBox::AcceptRole), &QPushButton::clicked, this,
+          &DialogoPeriodo::Processa);
+  connect(Botao(botoes, "Cancelar", QDialogButtonBox::RejectRole), &QPushButton::clicked, this,
+          &QDialog::reject);
 }
 
 DialogoImprimir::DialogoImprimir(QWidget* pai, CIN68Doc& documento, const QString& titulo)
     : DialogoMeses(pai, documento, kChamadasImprimir), escolha_(kVisualizar) {
   setWindowTitle(titulo);
-  auto* layout = new QVBoxLayout(this);
-  auto* campos = new QFormLayout;
-  campos->addRow(QStringLiteral("&Mês/Ano Inicial:"), inicial_);
-  campos->addRow(QStringLiteral("Mês/Ano &Final:"), final_);
-  layout->addLayout(campos);
-  layout->addWidget(limites_);
-  auto* botoes = new QDialogButtonBox(this);
-  imprimir_ = botoes->addButton(QStringLiteral("&Imprimir"), QDialogButtonBox::ActionRole);
-  visualizar_ = botoes->addButton(QStringLiteral("&Visualizar"), QDialogButtonBox::ActionRole);
-  QPushButton* cancelar =
-      botoes->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
-  for (QPushButton* b : {imprimir_, visualizar_, cancelar}) b->setAutoDefault(false);
-  layout->addWidget(botoes);
+  QDialogButtonBox& botoes = *MontaLayout();
+  imprimir_ = Botao(botoes, "&Imprimir", QDialogButtonBox::ActionRole);
+  visualizar_ = Botao(botoes, "&Visualizar", QDialogButtonBox::ActionRole);
+  QPushButton* cancelar = Botao(botoes, "&Cancelar", QDialogButtonBox::RejectRole);
   connect(imprimir_, &QPushButton::clicked, this, [this] {
     escolha_ = kImprimir;
     Processa();
@@ -135,11 +133,6 @@ DialogoImprimir::DialogoImprimir(QWidget* pai, CIN68Doc& documento, const QStrin
     Processa();
   });
   connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-  setTabOrder(inicial_, final_);
-  setTabOrder(final_, imprimir_);
-  setTabOrder(imprimir_, visualizar_);
-  setTabOrder(visualizar_, cancelar);
-  inicial_->setFocus();
 }
 
 }  // namespace velin68

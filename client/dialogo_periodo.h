@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 
 #include "client/documento.h"
 #include "client/periodo.h"
@@ -37,6 +38,10 @@ class DialogoMeses : public QDialog {
   // the message shown and the dialog kept open.
   void Processa();
   void keyPressEvent(QKeyEvent* evento) override;
+  // The edits, the period's limits and an empty button box, laid out.
+  QDialogButtonBox* MontaLayout();
+  static QPushButton* Botao(QDialogButtonBox& botoes, const char* texto,
+                            QDialogButtonBox::ButtonRole papel);
 
   CIN68Doc& documento_;
   PeriodoEmpresa periodo_;
