@@ -1,6 +1,8 @@
 // The start of velin68 (CIN68App's instance initialisation): COM for the
 // multithreaded apartment and its security, the proxy of IQVIN_Mestre, the
 // suite's client-side services, the command line, the window, the company.
+#include <cstdio>
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -31,6 +33,7 @@ int ExecutaVelin68(int argc, char** argv) {
   }
   CQVParametros parametros;
   if (std::string erro; !LeParametros(argumentos, parametros, erro)) {
+    std::fprintf(stderr, "velin68: %s\n", erro.c_str());
     QMessageBox::critical(nullptr, QStringLiteral("Velora IN68"), QString::fromStdString(erro));
     return 2;
   }
