@@ -53,12 +53,22 @@ QPushButton* Botao(QDialog& d, const QString& texto) {
   return nullptr;
 }
 
+// Every label with a mnemonic leads to a field, so Alt+letter reaches it.
+void VerificaMnemonicos(QWidget& dialogo) {
+  for (const QLabel* rotulo : dialogo.findChildren<QLabel*>()) {
+    if (rotulo->text().contains(QLatin1Char('&'))) {
+      EXPECT_NE(rotulo->buddy(), nullptr) << rotulo->text().toStdString();
+    }
+  }
+}
+
 class Janela : public JanelaTest {
  protected:
   // Opens the company through the chooser.
   void Abre(CMainFrame& janela) {
     QuandoAbrir<DialogoEmpresa>([this](DialogoEmpresa& d) {
       Captura(d, "dialogo_empresa");
+      VerificaMnemonicos(d);
       EscolheEmpresa(d, empresa_);
     });
     ASSERT_TRUE(janela.Documento().OnNewDocument());
@@ -94,6 +104,7 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
     EXPECT_EQ(DialogoMeses::Mes(*d.Final()), Mes(12, 2025));
     DialogoMeses::DefineMes(*d.Final(), Mes(3, 2025));
     Captura(d, "dialogo_gerar_arquivos");
+    VerificaMnemonicos(d);
     Botao(d, "OK")->click();
   });
   bool listou = false;
@@ -108,6 +119,7 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
     EXPECT_TRUE(
         fs::exists(d.Local()->text().toStdString() + grade.item(0, 0)->text().toStdString()));
     Captura(d, "dialogo_arquivos_gerados");
+    VerificaMnemonicos(d);
     QTest::keyClick(&d, Qt::Key_Escape);
   });
   janela.Acao(ID_GERAR_CONTABILIDADE)->trigger();
@@ -139,6 +151,13 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
 
   // Arquivo > Propriedades: the values lavro keeps, changed and saved.
   QuandoAbrir<DialogoPropriedades>([](DialogoPropriedades& d) {
+    VerificaMnemonicos(d);
+    // Tab walks the fields in the dialog's order.
+    for (size_t i = 0; i + 1 < d.Campos().size(); ++i) {
+      d.Campos()[i]->setFocus();
+      QTest::keyClick(d.Campos()[i], Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), d.Campos()[i + 1]) << i;
+    }
     QLineEdit& nome = *d.Campos()[0];
     EXPECT_EQ(nome.text(), "Ana Lúcia");
     EXPECT_EQ(d.Campos()[1]->text(), "123.456.789-01");
