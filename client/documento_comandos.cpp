@@ -97,7 +97,7 @@ void CIN68Doc::GeraPXFiscal() {
   ComPtr<IQVPX_Fiscal> servico;
   const HRESULT criado = CoCreateInstance(CLSID_QVPX_Fiscal, nullptr, CLSCTX_ALL, IID_IQVPX_Fiscal,
                                           servico.ReceiveVoid());
-  _REG_PXFISCALPS requisicao{};
+  alignas(4) _REG_PXFISCALPS requisicao{};  // the service is handed its day field's address
   std::strncpy(requisicao.cEmpresa, empresa.c_str(), sizeof requisicao.cEmpresa - 1);
   requisicao.iUsuario = usuario;
   requisicao.lSessao = sessao;

@@ -41,7 +41,7 @@ bool SessaoAberta(const char* empresa, int32_t sessao) {
 }
 
 // The last PX Fiscal request, recorded by a fake service.
-_REG_PXFISCALPS g_requisicao_px{};
+alignas(4) _REG_PXFISCALPS g_requisicao_px{};
 uint16_t g_resultado_px = kPXResultadoOk;
 int g_chamadas_patrimonio = 0;
 
@@ -231,10 +231,14 @@ TEST_F(Documento, PXFiscalAsksForWholeMonthsAndListsTheDescriptions) {
   ui_.final_ = MesParaNumero(12, 2026);  // the last month of the window
   ServidorFalso().lista = u"EFT009.TXT\rTabela de CFOP\rEFT014.TXT\rProdutos do PX\r";
   doc.Comando(ID_GERAR_PX_FISCAL);
-  EXPECT_EQ(g_requisicao_px.iDiaInicial, DiaParaNumero(1, 11, 2026));
-  EXPECT_EQ(g_requisicao_px.iDiaFinal, DiaParaNumero(31, 12, 2026));
+  const uint16_t primeiro = g_requisicao_px.iDiaInicial;
+  const uint16_t ultimo = g_requisicao_px.iDiaFinal;
+  EXPECT_EQ(primeiro, DiaParaNumero(1, 11, 2026));
+  EXPECT_EQ(ultimo, UltimoDiaDoMes(MesParaNumero(12, 2026)));
+  EXPECT_EQ(MesDoDia(ultimo), MesParaNumero(12, 2026));
   EXPECT_STREQ(g_requisicao_px.cEmpresa, kEmpresa1);
-  EXPECT_EQ(g_requisicao_px.lSessao, doc.sessao);
+  const int32_t sessao_px = g_requisicao_px.lSessao;  // a packed field: copied, not bound
+  EXPECT_EQ(sessao_px, doc.sessao);
   EXPECT_EQ(ServidorFalso().chamadas.back().substr(0, 15), "GeraArquivos EF");
   EXPECT_EQ(ui_.lista_mostrada.descricoes,
             (std::vector<std::string>{"Tabela de CFOP", "Produtos do PX"}));
