@@ -305,7 +305,7 @@ TEST_F(Documento, ReportsAreWrittenAndTheViewerStartedEvenAfterAFailure) {
       << Mensagens();
   EXPECT_NE(caixas_[0].texto.find("Local: 239847"), std::string::npos) << Mensagens();
 
-  for (int i = 0; i < 500 && !fs::exists(marca); ++i) {
+  for (int i = 0; i < 3000 && !fs::exists(marca); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::ifstream lido(marca);

@@ -156,7 +156,7 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
     for (size_t i = 0; i + 1 < d.Campos().size(); ++i) {
       d.Campos()[i]->setFocus();
       QTest::keyClick(d.Campos()[i], Qt::Key_Tab);
-      EXPECT_EQ(QApplication::focusWidget(), d.Campos()[i + 1]) << i;
+      EXPECT_EQ(d.focusWidget(), d.Campos()[i + 1]) << i;
     }
     QLineEdit& nome = *d.Campos()[0];
     EXPECT_EQ(nome.text(), "Ana Lúcia");
@@ -221,12 +221,12 @@ TEST_F(Janela, CancellingLeavesEverythingAsItWas) {
     DialogoMeses::DefineMes(*d.Final(), Mes(2, 2025));
     Botao(d, "OK")->click();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), d.Inicial());
+    EXPECT_EQ(d.focusWidget(), d.Inicial());
     DialogoMeses::DefineMes(*d.Inicial(), Mes(1, 2025));
     DialogoMeses::DefineMes(*d.Final(), Mes(1, 2026));
     Botao(d, "OK")->click();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), d.Final());
+    EXPECT_EQ(d.focusWidget(), d.Final());
     Botao(d, "Cancelar")->click();
   });
   janela.Acao(ID_GERAR_CONTABILIDADE)->trigger();

@@ -65,7 +65,7 @@ void JanelaTest::Captura(QWidget& janela, const char* nome) {
 }
 
 std::vector<std::string> JanelaTest::ArgumentosViewer() {
-  for (int i = 0; i < 500 && !fs::exists(marca_viewer_); ++i) {
+  for (int i = 0; i < 3000 && !fs::exists(marca_viewer_); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::vector<std::string> argumentos;

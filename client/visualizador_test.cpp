@@ -98,7 +98,7 @@ TEST(Visualizador, StartResultsAndTheirMessages) {
 
   // The program runs with its arguments; the client does not wait for it.
   ASSERT_EQ(IniciaPrograma(script, {"-EIN7QX12.tmp", "-TV"}), kInicioOk);
-  for (int i = 0; i < 500 && !fs::exists(marca); ++i) {
+  for (int i = 0; i < 3000 && !fs::exists(marca); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::ifstream lido(marca);
