@@ -194,6 +194,13 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
   EXPECT_FALSE(janela.Acao(ID_GERAR_CONTABILIDADE)->isEnabled());
   EXPECT_TRUE(caixas_.empty()) << Mensagens();
 
+  // Help without help files says so, naming the file it looked for.
+  janela.Acao(ID_AJUDA_VELORA)->trigger();
+  janela.Acao(ID_CONTEUDO_INDICE)->trigger();
+  ASSERT_EQ(caixas_.size(), 2u) << Mensagens();
+  EXPECT_NE(caixas_[0].find("não está instalado: ARVELIN68.hlp"), std::string::npos) << Mensagens();
+  EXPECT_NE(caixas_[1].find("não está instalado: VELIN68.hlp"), std::string::npos) << Mensagens();
+
   // Closing keeps the window's place for the next start.
   janela.close();
   EXPECT_TRUE(LePosicao(LePerfil(kValorPosicao)).has_value()) << LePerfil(kValorPosicao);
