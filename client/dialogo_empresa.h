@@ -1,0 +1,38 @@
+// "Abrir Empresa": the company chooser of the client, in place of the
+// suite's outside one. It lists the companies of the registry file with
+// their names and asks for the user number.
+//
+// UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QDialog>
+
+class QSpinBox;
+class QTreeWidget;
+class QPushButton;
+
+namespace velin68 {
+
+class DialogoEmpresa final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `empresa` (code page 1252) and `usuario` are preselected.
+  DialogoEmpresa(QWidget* pai, const std::string& empresa, uint16_t usuario);
+
+  std::string Empresa() const;  // code page 1252
+  uint16_t Usuario() const;
+
+  QTreeWidget* Lista() const { return lista_; }
+  QSpinBox* CampoUsuario() const { return usuario_; }
+
+ private:
+  QTreeWidget* lista_;
+  QSpinBox* usuario_;
+  QPushButton* ok_;
+};
+
+}  // namespace velin68

@@ -1,0 +1,314 @@
+// The client's windows on the offscreen platform, against lavro started by
+// activation in a temporary home: what an operator does, dialog by dialog.
+#include "client/janela_principal.h"
+
+#include <filesystem>
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "client/comandos.h"
+#include "client/dialogo_arquivos.h"
+#include "client/dialogo_empresa.h"
+#include "client/dialogo_periodo.h"
+#include "client/dialogo_propriedades.h"
+#include "client/janela_teste.h"
+#include "client/menus.h"
+#include "client/posicao_janela.h"
+#include "client/visualizador.h"
+#include "common/data/dates.h"
+#include "platform/com/class_table.h"
+#include "suite/standin/servico.h"
+#include "suite/suite_ids.h"
+
+namespace velin68::teste {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Chooses the row of `empresa` and confirms with the keyboard.
+void EscolheEmpresa(DialogoEmpresa& d, const std::string& empresa) {
+  const auto achados = d.Lista()->findItems(QString::fromStdString(empresa), Qt::MatchExactly);
+  ASSERT_EQ(achados.size(), 1);
+  d.Lista()->setCurrentItem(achados.front());
+  d.CampoUsuario()->setValue(1);
+  d.accept();
+}
+
+QPushButton* Botao(QDialog& d, const QString& texto) {
+  for (QPushButton* b : d.findChildren<QPushButton*>()) {
+    if (b->text() == texto) return b;
+  }
+  ADD_FAILURE() << "sem o botão " << texto.toStdString();
+  return nullptr;
+}
+
+// Every label with a mnemonic leads to a field, so Alt+letter reaches it.
+void VerificaMnemonicos(QWidget& dialogo) {
+  for (const QLabel* rotulo : dialogo.findChildren<QLabel*>()) {
+    if (rotulo->text().contains(QLatin1Char('&'))) {
+      EXPECT_NE(rotulo->buddy(), nullptr) << rotulo->text().toStdString();
+    }
+  }
+}
+
+class Janela : public JanelaTest {
+ protected:
+  // Opens the company through the chooser.
+  void Abre(CMainFrame& janela) {
+    QuandoAbrir<DialogoEmpresa>([this](DialogoEmpresa& d) {
+      Captura(d, "dialogo_empresa");
+      VerificaMnemonicos(d);
+      EscolheEmpresa(d, empresa_);
+    });
+    ASSERT_TRUE(janela.Documento().OnNewDocument());
+    janela.AtualizaComandos();
+  }
+  uint16_t Mes(uint16_t m, uint16_t a) const { return MesParaNumero(m, a); }
+};
+
+TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
+  CMainFrame janela(app_);
+  EXPECT_EQ(janela.windowTitle(), "Velora IN68");
+  Abre(janela);
+  janela.Mostra();
+  EXPECT_EQ(janela.windowTitle(), "Velora IN68 - Comércio Pequeno Ltda");
+  EXPECT_EQ(janela.PainelUsuario()->text(), "Usuário: Ana  Empresa: Peq_1");
+  EXPECT_TRUE(janela.Acao(ID_GERAR_CONTABILIDADE)->isEnabled());
+  EXPECT_FALSE(janela.Acao(ID_GERAR_PX_PATRIMONIAL)->isEnabled());  // no "CP" data
+  EXPECT_EQ(janela.Acao(ID_ABRIR_EMPRESA)->statusTip(), "Abre outra empresa");
+  EXPECT_EQ(janela.Acao(ID_ABRIR_EMPRESA)->toolTip(), "Abrir Empresa");
+  // Every item keeps its command number as its data.
+  for (const ItemMenu& item : ItensMenu()) {
+    if (item.texto == nullptr) continue;
+    QAction* acao = janela.Acao(item.comando);
+    ASSERT_NE(acao, nullptr) << item.texto;
+    EXPECT_EQ(acao->data().toInt(), item.comando) << item.texto;
+    EXPECT_EQ(acao->text(), QString::fromUtf8(item.texto));
+  }
+  Captura(janela, "janela_principal");
+
+  // Movimento > Gerar Arquivos > Contabilidade for January to March 2025.
+  QuandoAbrir<DialogoPeriodo>([this](DialogoPeriodo& d) {
+    EXPECT_EQ(DialogoMeses::Mes(*d.Inicial()), Mes(1, 2025));  // the company's whole period
+    EXPECT_EQ(DialogoMeses::Mes(*d.Final()), Mes(12, 2025));
+    DialogoMeses::DefineMes(*d.Final(), Mes(3, 2025));
+    Captura(d, "dialogo_gerar_arquivos");
+    VerificaMnemonicos(d);
+    Botao(d, "OK")->click();
+  });
+  bool listou = false;
+  QuandoAbrir<DialogoArquivos>([&](DialogoArquivos& d) {
+    listou = true;
+    QTableWidget& grade = *d.Grade();
+    ASSERT_GE(grade.rowCount(), 6);
+    EXPECT_EQ(grade.horizontalHeaderItem(0)->text(), "Nome do Arquivo");
+    EXPECT_EQ(grade.horizontalHeaderItem(1)->text(), "Identificação");
+    EXPECT_EQ(grade.item(0, 0)->text().toUpper(), "CNLC0125.DAT");
+    EXPECT_EQ(grade.item(0, 1)->text(), "Lançamentos");
+    EXPECT_TRUE(
+        fs::exists(d.Local()->text().toStdString() + grade.item(0, 0)->text().toStdString()));
+    Captura(d, "dialogo_arquivos_gerados");
+    VerificaMnemonicos(d);
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  janela.Acao(ID_GERAR_CONTABILIDADE)->trigger();
+  EXPECT_TRUE(listou);
+  EXPECT_EQ(janela.Documento().mes_final, Mes(3, 2025));
+  EXPECT_TRUE(caixas_.empty()) << Mensagens();
+
+  // Exibir > Arquivos Gerados asks lavro what is there.
+  QuandoAbrir<DialogoArquivos>([](DialogoArquivos& d) {
+    EXPECT_FALSE(d.Grade()->findItems("Saldos", Qt::MatchExactly).isEmpty());
+    d.reject();
+  });
+  janela.Acao(ID_ARQUIVOS_GERADOS)->trigger();
+
+  // Relatórios > Acompanhamento > Contabilidade, previewed.
+  QuandoAbrir<DialogoImprimir>([this](DialogoImprimir& d) {
+    EXPECT_EQ(d.windowTitle(), "Relatório de Acompanhamento");
+    DialogoMeses::DefineMes(*d.Final(), Mes(3, 2025));
+    Captura(d, "dialogo_relatorio");
+    d.BotaoVisualizar()->click();
+  });
+  janela.Acao(ID_ACOMPANHAMENTO_CONTABILIDADE)->trigger();
+  const std::vector<std::string> argumentos = ArgumentosViewer();
+  ASSERT_EQ(argumentos.size(), 2u);
+  EXPECT_EQ(argumentos[1], "-TV");
+  ASSERT_EQ(argumentos[0].substr(0, 4), "-EIN");
+  EXPECT_GT(fs::file_size(relatorios_ + argumentos[0].substr(2)), 200u);
+  EXPECT_TRUE(caixas_.empty()) << Mensagens();
+
+  // Arquivo > Propriedades: the values lavro keeps, changed and saved.
+  QuandoAbrir<DialogoPropriedades>([](DialogoPropriedades& d) {
+    VerificaMnemonicos(d);
+    // Tab walks the fields in the dialog's order.
+    for (size_t i = 0; i + 1 < d.Campos().size(); ++i) {
+      d.Campos()[i]->setFocus();
+      QTest::keyClick(d.Campos()[i], Qt::Key_Tab);
+      EXPECT_EQ(d.focusWidget(), d.Campos()[i + 1]) << i;
+    }
+    QLineEdit& nome = *d.Campos()[0];
+    EXPECT_EQ(nome.text(), "Ana Lúcia");
+    EXPECT_EQ(d.Campos()[1]->text(), "123.456.789-01");
+    // A 41st character cannot be typed, and the dialog says why.
+    nome.clear();
+    QTest::keyClicks(&nome, QString(41, QLatin1Char('x')));
+    EXPECT_EQ(nome.text(), QString(40, QLatin1Char('x')));
+    EXPECT_FALSE(d.Aviso()->text().isEmpty());
+    nome.clear();
+    QTest::keyClicks(&nome, "Maria Jos");
+    nome.insert("é");  // QTest types ASCII only
+    Captura(d, "dialogo_propriedades");
+    d.accept();
+  });
+  janela.Acao(ID_PROPRIEDADES)->trigger();
+  _REG_IN_MESTREPS lido{};
+  janela.Documento().LePropriedades(lido);
+  EXPECT_STREQ(lido.cNomeResponsavel, "Maria Jos\xE9");
+  EXPECT_STREQ(lido.cCPFResponsavel, "123.456.789-01");
+  EXPECT_EQ(lido.cEmailAnalista[0], '\0');  // no control: sent empty
+
+  // Ajuda > Sobre.
+  QuandoAbrir<QMessageBox>([](QMessageBox& d) {
+    Captura(d, "sobre");
+    d.accept();
+  });
+  janela.Acao(ID_APP_ABOUT)->trigger();
+
+  // Arquivo > Fechar Empresa.
+  janela.Acao(ID_FECHAR_EMPRESA)->trigger();
+  EXPECT_EQ(janela.windowTitle(), "Velora IN68");
+  EXPECT_TRUE(janela.PainelUsuario()->text().isEmpty());
+  EXPECT_TRUE(janela.Acao(ID_PROPRIEDADES)->isEnabled());
+  EXPECT_FALSE(janela.Acao(ID_GERAR_CONTABILIDADE)->isEnabled());
+  EXPECT_TRUE(caixas_.empty()) << Mensagens();
+
+  // Help without help files says so, naming the file it looked for.
+  janela.Acao(ID_AJUDA_VELORA)->trigger();
+  janela.Acao(ID_CONTEUDO_INDICE)->trigger();
+  ASSERT_EQ(caixas_.size(), 2u) << Mensagens();
+  EXPECT_NE(caixas_[0].find("não está instalado: ARVELIN68.hlp"), std::string::npos) << Mensagens();
+  EXPECT_NE(caixas_[1].find("não está instalado: VELIN68.hlp"), std::string::npos) << Mensagens();
+
+  // Closing keeps the window's place for the next start.
+  janela.close();
+  EXPECT_TRUE(LePosicao(LePerfil(kValorPosicao)).has_value()) << LePerfil(kValorPosicao);
+}
+
+TEST_F(Janela, CancellingLeavesEverythingAsItWas) {
+  {
+    CMainFrame janela(app_);
+    QuandoAbrir<DialogoEmpresa>([](DialogoEmpresa& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    EXPECT_FALSE(janela.Documento().OnNewDocument());  // the program ends
+  }
+  CMainFrame janela(app_);
+  Abre(janela);
+  const int32_t sessao = janela.Documento().sessao;
+
+  // Another company chosen and cancelled: the same company and session.
+  QuandoAbrir<DialogoEmpresa>([](DialogoEmpresa& d) { d.reject(); });
+  janela.Acao(ID_ABRIR_EMPRESA)->trigger();
+  EXPECT_EQ(janela.Documento().sessao, sessao);
+  EXPECT_EQ(janela.windowTitle(), "Velora IN68 - Comércio Pequeno Ltda");
+
+  // A refused period keeps the dialog open on the month to correct.
+  QuandoAbrir<DialogoPeriodo>([this](DialogoPeriodo& d) {
+    DialogoMeses::DefineMes(*d.Inicial(), Mes(3, 2025));
+    DialogoMeses::DefineMes(*d.Final(), Mes(2, 2025));
+    Botao(d, "OK")->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.focusWidget(), d.Inicial());
+    DialogoMeses::DefineMes(*d.Inicial(), Mes(1, 2025));
+    DialogoMeses::DefineMes(*d.Final(), Mes(1, 2026));
+    Botao(d, "OK")->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.focusWidget(), d.Final());
+    Botao(d, "Cancelar")->click();
+  });
+  janela.Acao(ID_GERAR_CONTABILIDADE)->trigger();
+  ASSERT_EQ(caixas_.size(), 2u) << Mensagens();
+  EXPECT_EQ(caixas_[0], "O mês final é anterior ao mês inicial.");
+  EXPECT_EQ(caixas_[1], "O mês informado está fora do período da empresa.");
+  EXPECT_EQ(janela.Documento().mes_inicial, 0);  // nothing confirmed
+  EXPECT_FALSE(fs::exists(importada_.diretorio + "IN/CNLC0125.dat"));
+
+  // Imprimir refused, then Enter: the choice stays print.
+  int escolha = 0;
+  QuandoAbrir<DialogoImprimir>([&](DialogoImprimir& d) {
+    DialogoMeses::DefineMes(*d.Inicial(), Mes(5, 2025));
+    DialogoMeses::DefineMes(*d.Final(), Mes(4, 2025));
+    d.BotaoImprimir()->click();
+    EXPECT_TRUE(d.isVisible());
+    DialogoMeses::DefineMes(*d.Final(), Mes(6, 2025));
+    QTest::keyClick(d.Final(), Qt::Key_Return);
+    escolha = d.Escolha();
+  });
+  janela.Acao(ID_DUMP_CONTABILIDADE)->trigger();
+  EXPECT_EQ(escolha, kImprimir);
+  const std::vector<std::string> argumentos = ArgumentosViewer();
+  ASSERT_EQ(argumentos.size(), 2u);
+  EXPECT_EQ(argumentos[1], "-TI");
+
+  // A cancelled report writes nothing and starts no viewer.
+  QuandoAbrir<DialogoImprimir>([](DialogoImprimir& d) { Botao(d, "&Cancelar")->click(); });
+  janela.Acao(ID_LEIAUTE_CONTABILIDADE)->trigger();
+  EXPECT_FALSE(fs::exists(marca_viewer_));
+
+  // Cancelled properties leave the store alone.
+  QuandoAbrir<DialogoPropriedades>([](DialogoPropriedades& d) {
+    d.Campos()[0]->setText("Outro Nome");
+    d.reject();
+  });
+  janela.Acao(ID_PROPRIEDADES)->trigger();
+  _REG_IN_MESTREPS lido{};
+  janela.Documento().LePropriedades(lido);
+  EXPECT_STREQ(lido.cNomeResponsavel,
+               "Ana L\xFA"
+               "cia");
+}
+
+HRESULT PeriodoFalha(const IID&, void** objeto) {
+  *objeto = nullptr;
+  return E_ACCESSDENIED;
+}
+
+TEST_F(Janela, AFailingServiceIsAnsweredWithAMessageBox) {
+  CMainFrame janela(app_);
+  Abre(janela);
+  auto* fabrica = new qv::suite::CFabrica(PeriodoFalha);
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_QVDF_PeriodoEmpresa, fabrica, CLSCTX_INPROC_SERVER,
+                                  REGCLS_MULTIPLEUSE, &cookie),
+            S_OK);
+  fabrica->Release();
+  // This time the real message box shows; the test reads and closes it.
+  InstalaCaixasDeMensagem();
+  QString texto;
+  QuandoAbrir<QMessageBox>([&](QMessageBox& caixa) {
+    texto = caixa.text();
+    EXPECT_EQ(caixa.icon(), QMessageBox::Critical);
+    Captura(caixa, "mensagem_erro");
+    QTest::keyClick(&caixa, Qt::Key_Return);
+  });
+  // The dialog still opens, without the company's period.
+  QuandoAbrir<DialogoPeriodo>([](DialogoPeriodo& d) { d.reject(); });
+  janela.Acao(ID_GERAR_CONTABILIDADE)->trigger();
+  (void)CoRevokeClassObject(cookie);
+  EXPECT_TRUE(texto.contains("Local: 239859 (IN68GeraArquivosDlg")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("E_ACCESSDENIED")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("Contexto: Peq_1")) << texto.toStdString();
+}
+
+}  // namespace
+}  // namespace velin68::teste

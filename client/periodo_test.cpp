@@ -1,0 +1,39 @@
+#include "client/periodo.h"
+
+#include <gtest/gtest.h>
+
+#include "common/data/dates.h"
+
+namespace velin68 {
+namespace {
+
+TEST(Periodo, MonthsAreTestedInTheirOrder) {
+  // The company may generate for February to November 2025.
+  const PeriodoEmpresa p{DiaParaNumero(10, 2, 2025), DiaParaNumero(20, 11, 2025)};
+  const auto mes = [](uint16_t m, uint16_t a) { return MesParaNumero(m, a); };
+  const struct {
+    const char* caso;
+    uint16_t inicial, final_;
+    ResultadoPeriodo esperado;
+  } casos[] = {
+      {"o período todo", mes(2, 2025), mes(11, 2025), {true, 0, Campo::kNenhum}},
+      {"um mês", mes(5, 2025), mes(5, 2025), {true, 0, Campo::kNenhum}},
+      {"invertido", mes(5, 2025), mes(4, 2025), {false, 1000, Campo::kInicial}},
+      // The order is tested first, even when both lie outside.
+      {"invertido e fora", mes(3, 2026), mes(1, 2024), {false, 1000, Campo::kInicial}},
+      {"inicial antes", mes(1, 2025), mes(5, 2025), {false, 1001, Campo::kInicial}},
+      {"inicial depois", mes(12, 2025), mes(12, 2025), {false, 1001, Campo::kInicial}},
+      // The initial month is tested before the final one.
+      {"ambos fora", mes(1, 2025), mes(12, 2025), {false, 1001, Campo::kInicial}},
+      {"final depois", mes(2, 2025), mes(12, 2025), {false, 1001, Campo::kFinal}},
+  };
+  for (const auto& c : casos) {
+    const ResultadoPeriodo r = ValidaPeriodo(p, c.inicial, c.final_);
+    EXPECT_EQ(r.aceito, c.esperado.aceito) << c.caso;
+    EXPECT_EQ(r.mensagem, c.esperado.mensagem) << c.caso;
+    EXPECT_EQ(r.foco, c.esperado.foco) << c.caso;
+  }
+}
+
+}  // namespace
+}  // namespace velin68

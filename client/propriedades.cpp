@@ -1,0 +1,65 @@
+#include "client/propriedades.h"
+
+#include <cstring>
+
+#include "platform/text/cp1252.h"
+
+namespace velin68 {
+namespace {
+
+#define QV_CAMPO(grupo, rotulo, campo, limite, cpf)                                                \
+  CampoPropriedade {                                                                               \
+    grupo, rotulo, limite, offsetof(_REG_IN_MESTREPS, campo), offsetof(_REG_PROPRIEDADEPS, campo), \
+        cpf                                                                                        \
+  }
+
+constexpr char kResponsavel[] = "Responsável";
+constexpr char kAnalista[] = "Analista de Sistemas";
+
+const CampoPropriedade kCampos[] = {
+    QV_CAMPO(kResponsavel, "&Nome:", cNomeResponsavel, 40, false),
+    QV_CAMPO(kResponsavel, "&CPF:", cCPFResponsavel, 21, true),
+    QV_CAMPO(kResponsavel, "&Telefone:", cTelefoneResponsavel, 20, false),
+    QV_CAMPO(kResponsavel, "&Fax:", cFaxResponsavel, 20, false),
+    QV_CAMPO(kAnalista, "N&ome:", cNomeAnalista, 40, false),
+    QV_CAMPO(kAnalista, "Te&lefone:", cTelefoneAnalista, 20, false),
+    QV_CAMPO(kAnalista, "F&ax:", cFaxAnalista, 20, false),
+    QV_CAMPO("", "&Equipamento Utilizado:", cEquipamento, 40, false),
+    QV_CAMPO("", "&Sistema Operacional:", cSistemaOperacional, 20, false),
+};
+
+#undef QV_CAMPO
+
+}  // namespace
+
+std::span<const CampoPropriedade> CamposPropriedades() {
+  return kCampos;
+}
+
+std::string ValidaPropriedade(const CampoPropriedade& campo, const std::string& utf8) {
+  const std::string cp1252 = qv::text::Utf8ToCp1252(utf8);
+  if (qv::text::Cp1252ToUtf8(cp1252) != utf8) {
+    return "O texto tem caracteres que o arquivo das propriedades não guarda.";
+  }
+  if (cp1252.size() > campo.limite) {
+    return "O texto tem " + std::to_string(cp1252.size()) +
+           " caracteres; o campo aceita no máximo " + std::to_string(campo.limite) + ".";
+  }
+  return {};
+}
+
+std::string LeCampo(const _REG_IN_MESTREPS& registro, const CampoPropriedade& campo) {
+  const char* inicio = reinterpret_cast<const char*>(&registro) + campo.posicao_leitura;
+  return qv::text::Cp1252ToUtf8(std::string(inicio, strnlen(inicio, campo.limite + 1)));
+}
+
+void GravaCampo(_REG_PROPRIEDADEPS& registro, const CampoPropriedade& campo,
+                const std::string& utf8) {
+  const std::string cp1252 = qv::text::Utf8ToCp1252(utf8);
+  char* destino = reinterpret_cast<char*>(&registro) + campo.posicao_gravacao;
+  const size_t n = std::min(cp1252.size(), campo.limite);  // accepted texts fit
+  std::memcpy(destino, cp1252.data(), n);
+  destino[n] = '\0';
+}
+
+}  // namespace velin68
