@@ -1,28 +1,51 @@
 #include "tools/in68/sessao.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "common/data/dates.h"
 #include "common/env/codigo_empresa.h"
 #include "common/env/result_text.h"
+#include "common/env/registry_paths.h"
 #include "platform/com/class_table.h"
+#include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
 #include "server/com/iqvin_mestre_ps.h"
+#include "suite/accounting_services.h"
+#include "suite/standin/registro.h"
+#include "suite/suite_ids.h"
+#include "tools/in68/cli_pt.h"
 
 namespace in68 {
 
 void AdicionaOpcoesSessao(CLI::App& comando, Sessao& sessao, bool com_versao) {
   comando.add_option("-e,--empresa", sessao.empresa, "Código da empresa")->required();
   comando.add_option("-u,--usuario", sessao.usuario, "Número do usuário")
-      ->check(CLI::Range(0, 65535))
+      ->check(Intervalo(0, 65535))
       ->capture_default_str();
   comando.add_option("-s,--sessao", sessao.sessao, "Número da sessão")->capture_default_str();
   if (com_versao) {
-    comando.add_option("-v,--versao", sessao.versao, "Versão da instrução normativa: 68, 86 ou 87")
-        ->check(CLI::IsMember({68, 86, 87}))
+    comando
+        .add_option("-v,--versao", sessao.versao,
+                    "Versão da instrução normativa: 68, 86 ou 87 (a 86 com o CEI dos "
+                    "participantes)")
+        ->check(UmDe({68, 86, 87}))
         ->capture_default_str();
   }
+}
+
+CLI::Validator ValidaModulo() {
+  return CLI::Validator(
+      [](std::string& valor) -> std::string {
+        const std::string maiusculo = qv::text::ToUpperCp1252(valor);
+        for (const char* modulo : kModulos) {
+          if (maiusculo == modulo) {
+            valor = maiusculo;
+            return "";
+          }
+        }
+        return "\"" + valor + "\" não é um módulo; os módulos são CN, FN, ES, EF e PT";
+      },
+      "{CN, FN, ES, EF, PT}");
 }
 
 int FalhaServidor(const std::string& o_que, int32_t resultado) {
@@ -49,6 +72,7 @@ int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre) {
   if (std::string motivo; !CodigoEmpresaValido(empresa, &motivo)) {
     return UsoInvalido(TextoTerminal(motivo));
   }
+  if (!EmpresaNoRegistro(empresa)) return EmpresaNaoCadastrada(sessao.empresa);
   HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   if (SUCCEEDED(hr)) hr = qv::lavro::RegistraProxyStubMestre();
   if (SUCCEEDED(hr)) {
@@ -66,16 +90,68 @@ int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre) {
   return kSaidaOk;
 }
 
-bool LeMesAno(const std::string& texto, uint16_t& mes) {
-  unsigned m = 0;
-  unsigned a = 0;
-  char resto = 0;
-  if (texto.size() != 7 || std::sscanf(texto.c_str(), "%2u/%4u%c", &m, &a, &resto) != 2) {
+bool EmpresaNoRegistro(const std::string& empresa) {
+  qv::registry::Key chave;
+  return qv::registry::Key::Open(qv::registry::Root::LocalMachine,
+                                 std::string(kChaveEmpresas) + "\\" + empresa,
+                                 chave) == ERROR_SUCCESS;
+}
+
+int EmpresaNaoCadastrada(const std::string& empresa_utf8) {
+  std::cerr << "in68: empresa " << empresa_utf8 << " não cadastrada; veja in68 empresas\n";
+  return kSaidaFalhaServidor;
+}
+
+HRESULT LePeriodoEmpresa(const Sessao& sessao, uint16_t& primeiro_mes, uint16_t& ultimo_mes) {
+  // The service of the company's period, created as the desktop client
+  // creates it before its period dialog.
+  if (HRESULT hr = RegistraServicosSuite(); FAILED(hr)) return hr;
+  ComPtr<IQVDF_PeriodoEmpresa> periodo;
+  HRESULT hr = CoCreateInstance(CLSID_QVDF_PeriodoEmpresa, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IQVDF_PeriodoEmpresa, periodo.ReceiveVoid());
+  if (FAILED(hr)) return hr;
+  CComBSTR empresa;
+  if (FAILED(empresa.AssignCp1252(qv::text::Utf8ToCp1252(sessao.empresa)))) return E_OUTOFMEMORY;
+  uint16_t primeiro_dia = 0;
+  uint16_t ultimo_dia = 0;
+  hr = periodo->Abre(empresa, static_cast<uint16_t>(sessao.usuario), sessao.sessao);
+  if (SUCCEEDED(hr)) hr = periodo->Prepara();
+  if (SUCCEEDED(hr)) hr = periodo->LeDataInicial(&primeiro_dia);
+  if (SUCCEEDED(hr)) hr = periodo->LeDataFinal(&ultimo_dia);
+  if (FAILED(hr)) return hr;
+  primeiro_mes = MesDoDia(primeiro_dia);
+  ultimo_mes = MesDoDia(ultimo_dia);
+  return S_OK;
+}
+
+std::string TextoMes(uint16_t mes) {
+  return FormataMes(mes, true);
+}
+
+bool LeMes(const std::string& texto, const char* qual, uint16_t& mes, std::string& erro) {
+  bool forma = texto.size() == 7 && texto[2] == '/';
+  for (size_t i = 0; forma && i < texto.size(); ++i) {
+    forma = i == 2 || (texto[i] >= '0' && texto[i] <= '9');
+  }
+  const unsigned m = forma ? static_cast<unsigned>(std::stoi(texto.substr(0, 2))) : 0;
+  const unsigned a = forma ? static_cast<unsigned>(std::stoi(texto.substr(3))) : 0;
+  if (!forma || m < 1 || m > 12) {
+    erro = std::string("mês ") + qual + " inválido: \"" + texto + "\" (use MM/AAAA)";
     return false;
   }
-  if (m < 1 || m > 12 || a < kPrimeiroAnoValido || a > kUltimoAnoValido) return false;
+  if (a < kPrimeiroAnoValido || a > kUltimoAnoValido) {
+    erro = std::string("mês ") + qual + " fora do calendário do sistema: \"" + texto +
+           "\" (meses de " + TextoMes(MesParaNumero(1, kPrimeiroAnoValido)) + " a " +
+           TextoMes(MesParaNumero(12, kUltimoAnoValido)) + ")";
+    return false;
+  }
   mes = MesParaNumero(static_cast<uint16_t>(m), static_cast<uint16_t>(a));
   return true;
+}
+
+bool LeMesAno(const std::string& texto, uint16_t& mes) {
+  std::string erro;
+  return LeMes(texto, "", mes, erro);
 }
 
 }  // namespace in68

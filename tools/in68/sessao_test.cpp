@@ -1,21 +1,30 @@
 #include "tools/in68/sessao.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "common/data/dates.h"
+#include "platform/text/cp1252.h"
 
 namespace in68 {
 namespace {
 
+std::string Mes(int mes, int ano) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%02d/%04d", mes, ano);
+  return texto;
+}
+
 TEST(LeMesAno, ReadsMonthsOfTheWindow) {
   const struct {
-    const char* texto;
+    std::string texto;
     uint16_t mes;
   } casos[] = {
       {"01/2015", MesParaNumero(1, 2015)},
-      {"12/2026", 2148},
-      {"01/1927", 949},
       {"03/1999", MesParaNumero(3, 1999)},
+      {Mes(12, kUltimoAnoValido), MesParaNumero(12, kUltimoAnoValido)},
+      {Mes(1, kPrimeiroAnoValido), MesParaNumero(1, kPrimeiroAnoValido)},
   };
   for (const auto& c : casos) {
     uint16_t mes = 0;
@@ -24,11 +33,54 @@ TEST(LeMesAno, ReadsMonthsOfTheWindow) {
   }
 }
 
-TEST(LeMesAno, RefusesAnythingElse) {
-  for (const char* texto : {"", "1/2015", "13/2015", "00/2015", "01/1926", "01/2027", "01/15",
-                            "01-2015", "01/2015x", "ab/2015", "01/20155"}) {
+// "use MM/AAAA" only for a text of another form; a year outside the
+// calendar names the calendar's first and last month.
+TEST(LeMes, SaysWhatIsWrongWithTheMonth) {
+  const std::string calendario = "(meses de " + Mes(1, kPrimeiroAnoValido) + " a " +
+                                 Mes(12, kUltimoAnoValido) + ")";
+  const std::string forma = "(use MM/AAAA)";
+  const struct {
+    std::string texto;
+    std::string contem;
+  } casos[] = {
+      {"", forma},
+      {"1/2015", forma},
+      {"13/2015", forma},
+      {"00/2015", forma},
+      {"01/15", forma},
+      {"01-2015", forma},
+      {"01/2015x", forma},
+      {"ab/2015", forma},
+      {" 1/2015", forma},
+      {"01/+015", forma},
+      {"01/20155", forma},
+      {Mes(1, kPrimeiroAnoValido - 1), calendario},
+      {Mes(12, kUltimoAnoValido + 1), calendario},
+  };
+  for (const auto& c : casos) {
     uint16_t mes = 7;
-    EXPECT_FALSE(LeMesAno(texto, mes)) << texto;
+    std::string erro;
+    EXPECT_FALSE(LeMes(c.texto, "final", mes, erro)) << c.texto;
+    EXPECT_EQ(mes, 7) << c.texto;
+    EXPECT_NE(erro.find("mês final"), std::string::npos) << erro;
+    EXPECT_NE(erro.find("\"" + c.texto + "\""), std::string::npos) << erro;
+    EXPECT_NE(erro.find(c.contem), std::string::npos) << erro;
+    EXPECT_EQ(erro.find(c.contem == forma ? calendario : forma), std::string::npos) << erro;
+    EXPECT_FALSE(LeMesAno(c.texto, mes)) << c.texto;
+  }
+}
+
+TEST(ValidaModulo, TakesAnyCaseAndRefusesUnknownCodes) {
+  CLI::Validator valida = ValidaModulo();
+  for (const char* codigo : {"cn", "Fn", "ES", "ef", "pT"}) {
+    std::string valor = codigo;
+    EXPECT_EQ(valida(valor), "") << codigo;
+    EXPECT_EQ(valor, qv::text::ToUpperCp1252(codigo));
+  }
+  for (const char* codigo : {"XX", "", "C", "CNN", "X"}) {
+    std::string valor = codigo;
+    const std::string erro = valida(valor);
+    EXPECT_NE(erro.find("CN, FN, ES, EF e PT"), std::string::npos) << codigo << ": " << erro;
   }
 }
 

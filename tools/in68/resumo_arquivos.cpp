@@ -1,0 +1,50 @@
+#include "tools/in68/resumo_arquivos.h"
+
+#include <fstream>
+
+namespace in68 {
+
+ResumoArquivo ResumeArquivo(const std::string& diretorio, const std::string& nome) {
+  ResumoArquivo resumo;
+  std::ifstream arquivo(diretorio + nome, std::ios::binary);
+  if (!arquivo) return resumo;
+  resumo.existe = true;
+  char bloco[65536];
+  char ultimo = '\n';
+  while (arquivo.read(bloco, sizeof bloco) || arquivo.gcount() > 0) {
+    const std::streamsize lidos = arquivo.gcount();
+    for (std::streamsize i = 0; i < lidos; ++i) {
+      if (bloco[i] == '\n') ++resumo.registros;
+    }
+    resumo.bytes += static_cast<uintmax_t>(lidos);
+    ultimo = bloco[lidos - 1];
+  }
+  if (ultimo != '\n') ++resumo.registros;
+  return resumo;
+}
+
+std::string LinhaDoArquivo(const std::string& nome, const ResumoArquivo& resumo) {
+  if (!resumo.existe) return nome + "\tnão encontrado";
+  std::string linha = nome + "\t" + std::to_string(resumo.registros) + " registros\t" +
+                      std::to_string(resumo.bytes) + " bytes";
+  if (resumo.registros == 0) linha += "\tvazio";
+  return linha;
+}
+
+void ImprimeResumo(const std::string& diretorio, const std::vector<std::string>& linhas,
+                   std::ostream& saida) {
+  uintmax_t registros = 0;
+  uintmax_t bytes = 0;
+  saida << "\nResumo:\n";
+  for (const std::string& linha : linhas) {
+    const std::string nome = linha.substr(0, linha.find('\t'));
+    const ResumoArquivo resumo = ResumeArquivo(diretorio, nome);
+    registros += resumo.registros;
+    bytes += resumo.bytes;
+    saida << LinhaDoArquivo(nome, resumo) << "\n";
+  }
+  saida << "Total: " << linhas.size() << (linhas.size() == 1 ? " arquivo, " : " arquivos, ")
+        << registros << " registros, " << bytes << " bytes\n";
+}
+
+}  // namespace in68
