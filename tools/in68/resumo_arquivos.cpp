@@ -1,8 +1,36 @@
 #include "tools/in68/resumo_arquivos.h"
 
+#include <algorithm>
 #include <fstream>
 
+#include "platform/text/cp1252.h"
+
 namespace in68 {
+
+std::vector<std::string> PecasDaLista(const std::string& lista) {
+  std::vector<std::string> nomes;
+  size_t inicio = 0;
+  while (inicio < lista.size()) {
+    size_t fim = lista.find('\r', inicio);
+    if (fim == std::string::npos) fim = lista.size();
+    nomes.push_back(lista.substr(inicio, fim - inicio));
+    inicio = fim + 1;
+  }
+  return nomes;
+}
+
+std::vector<std::string> OrdenaSemRepetir(std::vector<std::string> nomes) {
+  const auto chave = [](const std::string& nome) { return qv::text::ToUpperCp1252(nome); };
+  std::stable_sort(nomes.begin(), nomes.end(), [&chave](const std::string& a, const std::string& b) {
+    return chave(a) < chave(b);
+  });
+  nomes.erase(std::unique(nomes.begin(), nomes.end(),
+                          [&chave](const std::string& a, const std::string& b) {
+                            return chave(a) == chave(b);
+                          }),
+              nomes.end());
+  return nomes;
+}
 
 ResumoArquivo ResumeArquivo(const std::string& diretorio, const std::string& nome) {
   ResumoArquivo resumo;

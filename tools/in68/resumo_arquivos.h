@@ -20,6 +20,14 @@ struct ResumoArquivo {
   uintmax_t registros = 0;
 };
 
+// The names of a server list, each ended by a carriage return (a last one
+// without it counts; a final empty piece is not a name).
+std::vector<std::string> PecasDaLista(const std::string& lista);
+
+// The names sorted as a directory listing shows them (letter case aside),
+// each once (the same name in another case is the same file).
+std::vector<std::string> OrdenaSemRepetir(std::vector<std::string> nomes);
+
 // `diretorio` ends in "/" (as the server gives it) or is empty.
 ResumoArquivo ResumeArquivo(const std::string& diretorio, const std::string& nome);
 

@@ -58,6 +58,35 @@ int UsoInvalido(const std::string& texto) {
   return kSaidaUsoInvalido;
 }
 
+std::string TextoErroSistema(const std::error_code& erro) {
+  if (erro.category() == std::generic_category() || erro.category() == std::system_category()) {
+    switch (static_cast<std::errc>(erro.value())) {
+      case std::errc::no_such_file_or_directory:
+        return "arquivo ou diretório inexistente";
+      case std::errc::permission_denied:
+      case std::errc::operation_not_permitted:
+        return "permissão negada";
+      case std::errc::no_space_on_device:
+        return "disco cheio";
+      case std::errc::read_only_file_system:
+        return "sistema de arquivos somente leitura";
+      case std::errc::is_a_directory:
+        return "é um diretório";
+      case std::errc::not_a_directory:
+        return "um componente do caminho não é um diretório";
+      case std::errc::file_exists:
+        return "o arquivo já existe";
+      case std::errc::filename_too_long:
+        return "nome longo demais";
+      case std::errc::io_error:
+        return "erro de entrada e saída";
+      default:
+        break;
+    }
+  }
+  return erro.message();
+}
+
 std::string TextoTerminal(BSTR texto) {
   return qv::text::Utf16ToUtf8(
       std::u16string_view(texto != nullptr ? texto : u"", SysStringLen(texto)));

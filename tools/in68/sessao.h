@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -60,6 +61,10 @@ inline constexpr const char* kModulos[] = {"CN", "FN", "ES", "EF", "PT"};
 // A validator of -m: any letter case, given back in upper case; a code that
 // is not one of kModulos is refused, naming them.
 CLI::Validator ValidaModulo();
+
+// The Portuguese text of a system error (errno values; the message of the
+// system, in English, for the rare others).
+std::string TextoErroSistema(const std::error_code& erro);
 
 // A BSTR from the server as UTF-8 for the terminal.
 std::string TextoTerminal(BSTR texto);
