@@ -55,15 +55,24 @@ TEST_F(In68Test, CaminhoPrintsTheCompanyDirectory) {
   EXPECT_EQ(e.saida, dir_ + "/\n");
 }
 
-TEST_F(In68Test, ArquivosListsTheGeneratedFilesOfTheVersion) {
-  std::ofstream(dir_ + "/CNLC0115.TXT") << "x";
-  std::ofstream(dir_ + "/CNCO0115.TXT") << "x";
-  const Execucao v68 = Roda({"arquivos", "-e", "EMP1"});
-  EXPECT_EQ(v68.status, 0) << v68.saida;
-  EXPECT_NE(v68.saida.find("CNLC0115.TXT\n"), std::string::npos) << v68.saida;
+// Both versions' families without -v, sorted, each with its records and
+// bytes; -v keeps to one version.
+TEST_F(In68Test, ArquivosListsTheGeneratedFilesWithTheirSizes) {
+  std::ofstream(dir_ + "/CNLC0215.TXT") << "a\r\nb\r\n";
+  std::ofstream(dir_ + "/CNLC0115.TXT") << "x\r\n";
+  std::ofstream(dir_ + "/CNCO0115.TXT") << "";
+  const Execucao todas = Roda({"arquivos", "-e", "EMP1"});
+  EXPECT_EQ(todas.status, 0) << todas.saida;
+  EXPECT_EQ(todas.saida, dir_ + "/\n" +
+                             "CNCO0115.TXT\t0 registros\t0 bytes\tvazio\n"
+                             "CNLC0115.TXT\t1 registros\t3 bytes\n"
+                             "CNLC0215.TXT\t2 registros\t6 bytes\n");
+  const Execucao v68 = Roda({"arquivos", "-e", "EMP1", "-v", "68"});
+  EXPECT_NE(v68.saida.find("CNLC0115.TXT\t"), std::string::npos) << v68.saida;
   EXPECT_EQ(v68.saida.find("CNCO0115.TXT"), std::string::npos) << v68.saida;
   const Execucao v86 = Roda({"arquivos", "-e", "EMP1", "-v", "86"});
-  EXPECT_NE(v86.saida.find("CNCO0115.TXT\n"), std::string::npos) << v86.saida;
+  EXPECT_NE(v86.saida.find("CNCO0115.TXT\t"), std::string::npos) << v86.saida;
+  EXPECT_EQ(v86.saida.find("CNLC0115.TXT"), std::string::npos) << v86.saida;
 }
 
 TEST_F(In68Test, PropriedadesAreWrittenAndReadBack) {
@@ -84,15 +93,16 @@ TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
     int status;
     const char* contem;
   } casos[] = {
-      // The server answers 16055: the company has no InMestre.dat.
-      {{"propriedades", "-e", "SEMDADOS"}, 1, "16055 (0x00003EB7): arquivo não encontrado"},
+      // A company the registry does not know.
+      {{"propriedades", "-e", "SEMDADOS"}, 1, "empresa SEMDADOS não cadastrada; veja in68 empresas"},
       {{"propriedades", "-e", "EMP1", "--definir", "cMeioFisico=123456789012345678901"},
        2,
        "cMeioFisico: no máximo 20"},
       {{"propriedades", "-e", "EMP1", "--definir", "cInexistente=1"}, 2, "campo desconhecido"},
       {{"caminho", "-e", "../EMP1"}, 2, "não pode conter"},
       {{"caminho", "-e", "ABCDEFGHIJKLMNOPQRSTUVWX"}, 2, "23"},
-      {{"caminho"}, 2, "--empresa is required"},
+      {{"caminho"}, 2, "falta --empresa, que é obrigatória"},
+      {{"caminho", "-e", "EMP1", "a", "b"}, 2, "argumentos não esperados: a b"},
       {{"arquivos", "-e", "EMP1", "-v", "70"}, 2, "-v"},
       {{"desconhecido"}, 2, ""},
   };
@@ -103,12 +113,44 @@ TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
   }
 }
 
-TEST_F(In68Test, EveryCommandHasHelp) {
-  for (const char* comando : {"registrar", "desregistrar", "caminho", "arquivos", "propriedades"}) {
+TEST_F(In68Test, EveryCommandHasHelpInPortugueseWithTheVersion) {
+  for (const char* comando :
+       {"registrar", "desregistrar", "caminho", "arquivos", "propriedades", "gerar", "dump"}) {
     const Execucao e = Roda({comando, "--help"});
     EXPECT_EQ(e.status, 0) << comando;
-    EXPECT_NE(e.saida.find("Usage:"), std::string::npos) << comando << ": " << e.saida;
+    EXPECT_EQ(e.saida.find("in68 " QV_VERSAO ", " + std::string(comando) + ": "), 0u)
+        << comando << ": " << e.saida;
+    EXPECT_NE(e.saida.find("Uso: "), std::string::npos) << comando << ": " << e.saida;
+    EXPECT_EQ(e.saida.find("Usage"), std::string::npos) << comando << ": " << e.saida;
+    EXPECT_EQ(e.saida.find("Options"), std::string::npos) << comando << ": " << e.saida;
   }
+}
+
+// An unknown company is one message and exit 1, whatever the command.
+TEST_F(In68Test, UnknownCompanyIsOneClearMessage) {
+  const std::vector<std::vector<std::string>> comandos = {
+      {"caminho"},
+      {"arquivos"},
+      {"propriedades"},
+      {"gerar", "-m", "CN", "-i", "01/2025", "-f", "01/2025"},
+      {"dump", "-m", "CN", "-i", "01/2025", "-f", "01/2025"},
+  };
+  for (std::vector<std::string> comando : comandos) {
+    comando.insert(comando.begin() + 1, {"-e", "NAOEXISTE"});
+    const Execucao e = Roda(comando);
+    EXPECT_EQ(e.status, 1) << comando[0] << ": " << e.saida;
+    EXPECT_EQ(e.saida, "in68: empresa NAOEXISTE não cadastrada; veja in68 empresas\n")
+        << comando[0];
+  }
+}
+
+TEST_F(In68Test, HomeAfterTheCommand) {
+  Execucao e;
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"caminho", "-e", "EMP1", "--home", home_.dir()},
+                                      e.saida, &e.status),
+            S_OK);
+  EXPECT_EQ(e.status, 0) << e.saida;
+  EXPECT_EQ(e.saida, dir_ + "/\n");
 }
 
 TEST_F(In68Test, DesregistrarRemovesTheServerAndActivationThenFails) {

@@ -146,7 +146,9 @@ int Executa(TipoRelatorio tipo, const OpcoesRelatorio& opcoes) {
     std::filesystem::remove(caminho, erro);
     std::cerr << "in68: nenhum arquivo gerado no período " << TextoMes(pedido.mes_inicial) << " a "
               << TextoMes(pedido.mes_final) << " para o módulo " << pedido.modulo << " na versão "
-              << opcoes.sessao.versao << "; gere-os com in68 gerar\n";
+              << opcoes.sessao.versao
+              << (tipo == TipoRelatorio::kLeiaute ? "" : " (os arquivos vazios ficam de fora)")
+              << "; gere-os com in68 gerar\n";
     return kSaidaFalhaServidor;
   }
   int saida = kSaidaOk;
