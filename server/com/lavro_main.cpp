@@ -14,6 +14,7 @@
 #include "platform/com/local_server.h"
 #include "platform/home/home.h"
 #include "platform/process/process.h"
+#include "platform/text/cp1252.h"
 #include "server/com/iqvin_mestre_ps.h"
 #include "server/com/linha_comando.h"
 #include "server/com/modulo_lavro.h"
@@ -41,7 +42,7 @@ constexpr char kAjuda[] =
 
 int Falha(const char* passo, HRESULT hr) {
   std::fprintf(stderr, "lavro: %s: 0x%08X %s\n", passo, static_cast<unsigned>(hr),
-               qv::com::HResultMessage(hr).c_str());
+               qv::text::Cp1252ToUtf8(qv::com::HResultMessage(hr)).c_str());
   return CodigoSaida(hr);
 }
 

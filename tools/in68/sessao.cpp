@@ -1,5 +1,6 @@
 #include "tools/in68/sessao.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "common/data/dates.h"
@@ -13,6 +14,7 @@
 #include "suite/accounting_services.h"
 #include "suite/standin/registro.h"
 #include "suite/suite_ids.h"
+#include "suite/suite_results.h"
 #include "tools/in68/cli_pt.h"
 
 namespace in68 {
@@ -49,7 +51,15 @@ CLI::Validator ValidaModulo() {
 }
 
 int FalhaServidor(const std::string& o_que, int32_t resultado) {
-  std::cerr << "in68: " << o_que << ": " << TextoTerminal(DescreveResultado(resultado)) << "\n";
+  std::cerr << "in68: " << o_que << ": ";
+  if (const char* suite = TextoResultadoSuite(resultado); suite != nullptr) {
+    char numero[48];
+    std::snprintf(numero, sizeof numero, "%d (0x%08X): ", resultado,
+                  static_cast<uint32_t>(resultado));
+    std::cerr << numero << suite << "\n";
+  } else {
+    std::cerr << TextoTerminal(DescreveResultado(resultado)) << "\n";
+  }
   return kSaidaFalhaServidor;
 }
 

@@ -6,6 +6,8 @@
 
 #include "common/data/dates.h"
 #include "platform/text/cp1252.h"
+#include "suite/px_services.h"
+#include "suite/suite_results.h"
 
 namespace in68 {
 namespace {
@@ -82,6 +84,16 @@ TEST(ValidaModulo, TakesAnyCaseAndRefusesUnknownCodes) {
     const std::string erro = valida(valor);
     EXPECT_NE(erro.find("CN, FN, ES, EF e PT"), std::string::npos) << codigo << ": " << erro;
   }
+}
+
+TEST(TextoResultadoSuite, EveryResultOfTheSuiteHasAText) {
+  for (HRESULT hr : {QVDB_E_EMPRESA, QVDB_E_BANCO, QVDB_E_VERSAO, QVDB_E_NAO_ABERTO,
+                     QVDB_E_NAO_ENCONTRADO, QVIMP_E_ARQUIVO, QVIMP_E_DADOS, QVIMP_E_EXISTE,
+                     QVIMP_E_GRAVACAO, QVPX_E_GRAVACAO}) {
+    EXPECT_NE(TextoResultadoSuite(hr), nullptr) << std::hex << static_cast<uint32_t>(hr);
+  }
+  EXPECT_EQ(TextoResultadoSuite(E_FAIL), nullptr);
+  EXPECT_EQ(TextoResultadoSuite(S_OK), nullptr);
 }
 
 }  // namespace
