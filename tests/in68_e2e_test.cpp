@@ -213,6 +213,20 @@ TEST(In68Importar, RefusesABadDescriptionAndListsWhatItImported) {
   EXPECT_NE(saida.find("$.empresa"), std::string::npos) << saida;
   EXPECT_FALSE(fs::exists(home.dir() + "/empresas/A"));
 
+  // A syntax error: its line and column and what was expected, in Portuguese.
+  const std::string quebrada =
+      home.Write("quebrada.json", "{\n  \"empresa\": {\n    \"código\"  \"A\"\n  }\n}");
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", quebrada}, saida,
+                                      &status),
+            S_OK);
+  EXPECT_EQ(status, 2) << saida;
+  EXPECT_NE(saida.find("JSON inválido na linha 3, coluna 17: depois do nome de um campo"),
+            std::string::npos)
+      << saida;
+  EXPECT_NE(saida.find("esperava ':'"), std::string::npos) << saida;
+  EXPECT_EQ(saida.find("syntax error"), std::string::npos) << saida;
+  EXPECT_EQ(saida.find("expected"), std::string::npos) << saida;
+
   const std::string boa =
       home.Write("boa.json", R"({"empresa": {"codigo": "LOJA1", "nome": "Loja Um",
                      "periodo": {"inicio": "2024-01-01", "fim": "2024-12-31"}}})");
