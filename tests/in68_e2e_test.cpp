@@ -245,4 +245,30 @@ TEST(In68Importar, RefusesABadDescriptionAndListsWhatItImported) {
   EXPECT_EQ(status, 2) << saida;
 }
 
+// Records dated outside the company's period are kept, and counted in the
+// import message section by section.
+TEST(In68Importar, CountsTheRecordsOutsideThePeriod) {
+  qv::testing::TempHome home;
+  const std::string json = home.Write("fora.json", R"({"empresa": {"codigo": "LOJA2",
+      "nome": "Loja Dois", "periodo": {"inicio": "2024-01-01", "fim": "2024-12-31"},
+      "modulos": ["CN"]},
+    "contas": [{"chave": 1, "codigo": "1", "nome": "Caixa", "tipo": "A"},
+               {"chave": 2, "codigo": "2", "nome": "Vendas", "tipo": "A"}],
+    "lancamentos": [
+      {"chave": 1, "data": "2023-12-31", "debito": 1, "credito": 2, "valor": "10.00"},
+      {"chave": 2, "data": "2024-01-01", "debito": 1, "credito": 2, "valor": "10.00"},
+      {"chave": 3, "data": "2024-12-31", "debito": 1, "credito": 2, "valor": "10.00"},
+      {"chave": 4, "data": "2025-01-01", "debito": 1, "credito": 2, "valor": "10.00"}]})");
+  std::string saida;
+  int status = -1;
+  ASSERT_EQ(
+      qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", json}, saida, &status),
+      S_OK);
+  EXPECT_EQ(status, 0) << saida;
+  EXPECT_NE(saida.find("(2 contas, 0 históricos, 4 lançamentos); fora do período da empresa "
+                       "(2024-01-01 a 2024-12-31): 2 lançamentos\n"),
+            std::string::npos)
+      << saida;
+}
+
 }  // namespace
