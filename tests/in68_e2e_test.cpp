@@ -81,8 +81,10 @@ TEST_F(In68Test, PropriedadesAreWrittenAndReadBack) {
   EXPECT_EQ(definir.status, 0) << definir.saida;
   const Execucao ler = Roda({"propriedades", "-e", "EMP1"});
   EXPECT_EQ(ler.status, 0) << ler.saida;
-  EXPECT_NE(ler.saida.find("cNomeResponsavel: José da Silva\n"), std::string::npos) << ler.saida;
-  EXPECT_NE(ler.saida.find("cMeioFisico: CD-ROM\n"), std::string::npos) << ler.saida;
+  EXPECT_NE(ler.saida.find("Responsável pelas informações, nome: José da Silva\n"),
+            std::string::npos)
+      << ler.saida;
+  EXPECT_NE(ler.saida.find("Meio de armazenamento: CD-ROM\n"), std::string::npos) << ler.saida;
   // The file holds the name in code page 1252 at its place.
   EXPECT_EQ(LeArquivo(dir_ + "/InMestre.dat").substr(9, 14), std::string("Jos\xE9 da Silva", 14));
 }

@@ -132,8 +132,9 @@ void AdicionaPropriedades(CLI::App& programa, int& saida) {
       "propriedades", "Mostra ou altera os responsáveis que o recibo de entrega nomeia");
   AdicionaOpcoesSessao(*comando, *sessao);
   comando->add_option("--definir", *definicoes,
-                      "CAMPO=VALOR a gravar, com os nomes de _REG_PROPRIEDADEPS (cNomeResponsavel, "
-                      "cEmailAnalista, ...)");
+                      "CAMPO=VALOR a gravar (um ou mais; os campos estão abaixo)");
+  comando->footer("Campos de --definir (os rótulos são os do recibo de entrega):\n" +
+                  ChavesDefinir());
   comando->callback([sessao, definicoes, &saida] {
     ComPtr<IQVIN_Mestre> mestre;
     if ((saida = AbreMestre(*sessao, mestre)) != kSaidaOk) return;
