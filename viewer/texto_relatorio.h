@@ -1,8 +1,10 @@
 // The text form of a report: its columns laid out by their widths into
 // lines of a monospaced page, what the PDF, the window and --texto show.
 //
-// Each column takes exactly its width, with one blank between two columns.
-// A field longer than its column wraps: it continues on the next line of
+// Each column takes exactly its width, with one blank between two columns;
+// in a report of several columns the last one may grow by up to six
+// characters to hold its longest field. A field longer than its column runs
+// on over the following columns when they are empty in its row, else wraps: it continues on the next line of
 // the same column, broken at the last blank that fits (or at the width when
 // a word is longer than the column), and the row grows by as many lines as
 // its longest field needs, so nothing is cut off. Trailing
@@ -43,9 +45,12 @@ struct TextoRelatorio {
 };
 
 // The lines of one row (fields beyond the columns are not expected here:
-// the reader has folded them into the last one).
+// the reader has folded them into the last one). With `transborda`, a field
+// too long for its column runs on over the following columns that are empty
+// in the row before it wraps (the receipt's long labels); headings do not.
 std::vector<std::string> DistribuiCampos(const std::vector<ColunaRelatorio>& colunas,
-                                         const std::vector<std::string>& campos);
+                                         const std::vector<std::string>& campos,
+                                         bool transborda = true);
 
 TextoRelatorio MontaTexto(const DescricaoRelatorio& descricao);
 
