@@ -50,7 +50,7 @@ bool EscreveTudo(int fd, std::string_view conteudo) {
 }  // namespace
 
 bool NomeArquivoPXValido(std::string_view nome, ProdutoPX produto, std::string& motivo) {
-  const std::string citado = std::string("\"").append(nome).append("\"");
+  const std::string citado = "\"" + std::string(nome) + "\"";
   if (nome.empty() || nome.size() > kMaxNomeArquivoPX) {
     motivo = "nome de arquivo " + citado + " deve ter de 1 a " + std::to_string(kMaxNomeArquivoPX) +
              " caracteres";

@@ -47,10 +47,10 @@ TEST_F(EmpresaPXTeste, ServerFindsAndDescribesWhatThePXServicesWrote) {
 
   CComBSTR diretorio, nomes;
   ASSERT_EQ(base.BuscaNomeArquivos(diretorio.Receive(), nomes.Receive()), S_OK);
-  const std::string lista = std::string("\r").append(nomes.ToCp1252());
+  const std::string lista = "\r" + nomes.ToCp1252();
   for (const char* nome :
        {"EFSAI.TXT", "EFT009.TXT", "EFENT.TXT", "CPBENS68.DAT", "TBPlanoPX.DAT", "CPSUSP68.DAT"}) {
-    EXPECT_NE(lista.find(std::string("\r").append(nome).append("\r")), std::string::npos) << nome;
+    EXPECT_NE(lista.find("\r" + std::string(nome) + "\r"), std::string::npos) << nome;
   }
 }
 

@@ -30,7 +30,7 @@ constexpr int64_t kMaxCustoUnitario = INT64_MAX / kEscalaCusto;
 std::string Decimal(int64_t valor) {
   const uint64_t magnitude =
       valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
-  std::string texto = std::string(valor < 0 ? "-" : "").append(std::to_string(magnitude / 10000));
+  std::string texto = (valor < 0 ? "-" : "") + std::to_string(magnitude / 10000);
   const uint64_t fracao = magnitude % 10000;
   if (fracao != 0) {
     std::string casas = std::to_string(fracao + 10000).substr(1);

@@ -95,7 +95,7 @@ bool ValidaTexto(std::string_view utf8, const RegraTexto& regra, std::string& cp
 }
 
 bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo) {
-  const std::string citada = std::string("\"").append(texto).append("\"");
+  const std::string citada = "\"" + std::string(texto) + "\"";
   unsigned partes[3] = {0, 0, 0};
   bool forma = texto.size() == 10 && texto[4] == '-' && texto[7] == '-';
   const size_t inicio[3] = {0, 5, 8};
@@ -129,7 +129,7 @@ bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo) {
 }
 
 bool LeValor(std::string_view texto, int64_t& valor, std::string& motivo) {
-  const std::string citado = std::string("\"").append(texto).append("\"");
+  const std::string citado = "\"" + std::string(texto) + "\"";
   const auto digitos = [&](size_t& i) {
     const size_t inicio = i;
     while (i < texto.size() && texto[i] >= '0' && texto[i] <= '9') ++i;
@@ -170,7 +170,7 @@ bool LeValor(std::string_view texto, int64_t& valor, std::string& motivo) {
 }
 
 bool ValidaCodigoEmpresa(std::string_view codigo, std::string& motivo) {
-  const std::string citado = std::string("\"").append(codigo).append("\"");
+  const std::string citado = "\"" + std::string(codigo) + "\"";
   if (codigo.empty()) {
     motivo = "código de empresa vazio";
     return false;
