@@ -96,7 +96,9 @@ TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
     const char* contem;
   } casos[] = {
       // A company the registry does not know.
-      {{"propriedades", "-e", "SEMDADOS"}, 1, "empresa SEMDADOS não cadastrada; veja in68 empresas"},
+      {{"propriedades", "-e", "SEMDADOS"},
+       1,
+       "empresa SEMDADOS não cadastrada; veja in68 empresas"},
       {{"propriedades", "-e", "EMP1", "--definir", "cMeioFisico=123456789012345678901"},
        2,
        "cMeioFisico: no máximo 20"},

@@ -80,8 +80,8 @@ class In68GerarTest : public ::testing::Test {
 // Refused before the server is asked, so that no file of a wrong period is
 // ever left for a report to pick up.
 TEST_F(In68GerarTest, RefusesWhatTheClientsPeriodDialogRefuses) {
-  const std::string calendario = "(meses de " + Mes(1, kPrimeiroAnoValido) + " a " +
-                                 Mes(12, kUltimoAnoValido) + ")";
+  const std::string calendario =
+      "(meses de " + Mes(1, kPrimeiroAnoValido) + " a " + Mes(12, kUltimoAnoValido) + ")";
   const struct {
     std::vector<std::string> opcoes;
     const char* contem;
@@ -134,11 +134,10 @@ TEST_F(In68GerarTest, GeneratesInAnyCaseAndSumsUp) {
 // registrar gave the home a reports directory; a report without -o is named
 // after what it is; -o takes a path or "-"; the viewer's messages stay out.
 TEST_F(In68GerarTest, ReportsGoWhereTheUserSays) {
-  ASSERT_EQ(Roda({"gerar", "-e", "LOJA1", "-m", "CN", "-i", "01/2024", "-f", "01/2024"}).status,
-            0);
+  ASSERT_EQ(Roda({"gerar", "-e", "LOJA1", "-m", "CN", "-i", "01/2024", "-f", "01/2024"}).status, 0);
   const std::string relatorios = home_.dir() + "/relatorios/";
-  const std::vector<std::string> periodo = {"-e", "LOJA1", "-m", "CN", "-i", "01/2024",
-                                            "-f", "01/2024"};
+  const std::vector<std::string> periodo = {"-e", "LOJA1",   "-m", "CN",
+                                            "-i", "01/2024", "-f", "01/2024"};
   auto Com = [&periodo](std::vector<std::string> antes, std::vector<std::string> depois) {
     antes.insert(antes.end(), periodo.begin(), periodo.end());
     antes.insert(antes.end(), depois.begin(), depois.end());

@@ -165,8 +165,9 @@ TEST_F(PdfTest, LongSectionRunsOverSeveralNumberedPages) {
 // Titles and body are set without ligatures: a search of the PDF for the
 // company's name finds it ("fi", "fl" and "ff" stay letters).
 TEST_F(PdfTest, TextIsSetWithoutLigatures) {
-  const DesenhoRelatorio desenho =
-      Desenho("*T|Confian\xE7" "a Fiel Affonso Ltda\n*T|Escrita fiscal\n*C|Texto|40\nD|flores fi\xE9is\n");
+  const DesenhoRelatorio desenho = Desenho(
+      "*T|Confian\xE7"
+      "a Fiel Affonso Ltda\n*T|Escrita fiscal\n*C|Texto|40\nD|flores fi\xE9is\n");
   const std::string texto = teste::TextoPdf(Pdf(desenho, "ligaduras.pdf"));
   EXPECT_NE(texto.find("Confiança Fiel Affonso Ltda"), std::string::npos) << texto;
   EXPECT_NE(texto.find("Escrita fiscal"), std::string::npos) << texto;

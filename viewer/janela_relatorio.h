@@ -1,8 +1,8 @@
 // The window of lintor -TV: the pages of one report, one under the other,
 // as they will print, with actions to print them, save them as a PDF,
 // change the zoom and go from page to page (PageUp / PageDown, Home / End,
-// or the page number in the tool bar, which shows the current page). The pages are read-only; the window holds its own copy
-// of the laid-out report.
+// or the page number in the tool bar, which shows the current page). The pages are read-only; the
+// window holds its own copy of the laid-out report.
 //
 // Qt widgets; create and use on the application's thread.
 #pragma once

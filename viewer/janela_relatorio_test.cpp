@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCoreApplication>
-#include <QKeySequence>
 #include <QImage>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QStatusBar>
 

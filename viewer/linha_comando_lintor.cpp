@@ -112,7 +112,8 @@ bool LeArgumentos(const std::vector<std::string>& argumentos, PedidoLintor& pedi
 }
 
 const char* TextoUso() {
-  return "lintor " QV_VERSAO ": o visualizador dos relatórios do servidor lavro\n"
+  return "lintor " QV_VERSAO
+         ": o visualizador dos relatórios do servidor lavro\n"
          "uso: lintor [--home DIR] -E<relatório> (-TV | -TI | --texto | --pdf ARQUIVO)\n"
          "  -E<relatório>   descrição de relatório; um nome sem \"/\" é procurado no\n"
          "                  diretório de relatórios (valor \"Relatorios\" do registro)\n"

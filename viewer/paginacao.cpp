@@ -7,7 +7,7 @@ namespace lintor {
 
 namespace {
 
-constexpr double kEspacoRegua = 5.0;  // between a thin rule and the text around it
+constexpr double kEspacoRegua = 5.0;         // between a thin rule and the text around it
 constexpr std::size_t kLinhasAteARegua = 5;  // rows from a dump's file line to its ruler's end
 
 // Body font size that fits `caracteres` characters into `largura` points.

@@ -66,8 +66,7 @@ void Centraliza(std::string& saida, const std::string& titulo, int largura) {
 }  // namespace
 
 std::vector<std::string> DistribuiCampos(const std::vector<ColunaRelatorio>& colunas,
-                                         const std::vector<std::string>& campos,
-                                         bool transborda) {
+                                         const std::vector<std::string>& campos, bool transborda) {
   // A field too long for its column runs on over the columns after it that
   // are empty in this row (as a label over an empty value does), and wraps
   // only in what is left.

@@ -4,14 +4,13 @@
 // Each column takes exactly its width, with one blank between two columns;
 // in a report of several columns the last one may grow by up to six
 // characters to hold its longest field. A field longer than its column runs
-// on over the following columns when they are empty in its row, else wraps: it continues on the next line of
-// the same column, broken at the last blank that fits (or at the width when
-// a word is longer than the column), and the row grows by as many lines as
-// its longest field needs, so nothing is cut off. Trailing
-// blanks of a field do not count, so a blank-filled field never wraps for
-// its blanks. Control bytes (below 0x20, and 0x7F) show as "?", so that a
-// byte of a dumped record can neither break the alignment nor reach the
-// terminal as an escape sequence. Lines carry no trailing blanks.
+// on over the following columns when they are empty in its row, else wraps: it continues on the
+// next line of the same column, broken at the last blank that fits (or at the width when a word is
+// longer than the column), and the row grows by as many lines as its longest field needs, so
+// nothing is cut off. Trailing blanks of a field do not count, so a blank-filled field never wraps
+// for its blanks. Control bytes (below 0x20, and 0x7F) show as "?", so that a byte of a dumped
+// record can neither break the alignment nor reach the terminal as an escape sequence. Lines carry
+// no trailing blanks.
 //
 //   columns {" ",4} {" ",40} {" ",60}, row {"1", "Arquivo", "CNLC0115.DAT"}
 //   -> "1    Arquivo                                  CNLC0115.DAT"

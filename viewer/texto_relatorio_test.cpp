@@ -31,10 +31,10 @@ TEST(DistribuiCampos, LaysOutFieldsByWidth) {
       {{"1", "ab    ", ""}, {"1    ab"}},                // trailing blanks do not count
       {{"1", "ab       ", "x"}, {"1    ab     x"}},      // nor do they wrap
       {{" 1", "  ab", ""}, {" 1     ab"}},               // leading blanks keep their place
-      {{"1", "abcdefghij", "x"}, {"1    abcdef x", "     ghij"}},            // a long word is cut
+      {{"1", "abcdefghij", "x"}, {"1    abcdef x", "     ghij"}},  // a long word is cut
       {{"1", "ab cd efgh ij", "x"}, {"1    ab cd  x", "     efgh", "     ij"}},  // breaks at blanks
       {{"1", "ab  cdefgh", "x"}, {"1    ab     x", "     cdefgh"}},  // the blanks at a break go
-      {{"1", "  abcdefgh", "x"}, {"1      abcd x", "     efgh"}},  // leading blanks are no break
+      {{"1", "  abcdefgh", "x"}, {"1      abcd x", "     efgh"}},    // leading blanks are no break
       // A long field runs on over the empty columns after it, then wraps.
       {{"1", "ab cd efgh", ""}, {"1    ab cd efgh"}},
       {{"1", "ab cd efgh ij", ""}, {"1    ab cd efgh", "     ij"}},
@@ -112,9 +112,11 @@ TEST(TextoCorrido, ReportWithoutRowsShowsItsHeader) {
 // The receipt at A4: its long labels run on over the empty value column,
 // and a value a little wider than the last column keeps its line.
 TEST(MontaTexto, TheReceiptsFixedTextsKeepTheirLines) {
-  const std::string transmissao = "Transmiss\xE3o: ( ) Remota (\xE0 dist\xE2ncia)   ( ) Direta (via cabo)    ";
+  const std::string transmissao =
+      "Transmiss\xE3o: ( ) Remota (\xE0 dist\xE2ncia)   ( ) Direta (via cabo)    ";
   const std::string funcionario =
-      "Funcion\xE1rio da empresa, respons\xE1vel pelas informa\xE7\xF5" "es contidas no arquivo:";
+      "Funcion\xE1rio da empresa, respons\xE1vel pelas informa\xE7\xF5"
+      "es contidas no arquivo:";
   const TextoRelatorio t = MontaTexto(Le("*C| |4\n*C| |40\n*C| |60\nD|||" + transmissao + "\nD||" +
                                          funcionario + "|\nD||Nome:|Ana\n"));
   ASSERT_EQ(t.secoes.size(), 1u);

@@ -72,8 +72,9 @@ std::string DescreveResultado(int32_t resultado) {
     if (s.codigo == resultado) return numero + qv::text::Utf8ToCp1252(s.texto);
   }
   if (bits >= kPrimeiroCodigoServico && bits <= kUltimoCodigoServico) {
-    return numero + qv::text::Utf8ToCp1252("um serviço de dados do conjunto não pôde ser criado "
-                                           "(veja o registro de eventos)");
+    return numero + qv::text::Utf8ToCp1252(
+                        "um serviço de dados do conjunto não pôde ser criado "
+                        "(veja o registro de eventos)");
   }
   const std::string nome(qv::com::HResultName(resultado));
   const std::string mensagem = qv::com::HResultMessage(resultado);

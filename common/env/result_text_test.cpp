@@ -18,7 +18,8 @@ TEST(DescreveResultado, NamesFileCodesAndHResults) {
       {12345, "12345 (0x00003039): resultado desconhecido"},
       {E_INVALIDARG, "-2147024809 (0x80070057): E_INVALIDARG, O parâmetro está incorreto."},
       {E_NOTIMPL, "-2147467263 (0x80004001): E_NOTIMPL, Não implementado."},
-      {REGDB_E_CLASSNOTREG, "-2147221164 (0x80040154): REGDB_E_CLASSNOTREG, Classe não registrada."},
+      {REGDB_E_CLASSNOTREG,
+       "-2147221164 (0x80040154): REGDB_E_CLASSNOTREG, Classe não registrada."},
       {MakeHResult(0x8004023Du),
        "-2147220931 (0x8004023D): um serviço de dados do conjunto não pôde ser criado (veja o "
        "registro de eventos)"},

@@ -66,10 +66,10 @@ constexpr Known kKnown[] = {
     {HRESULT_FROM_WIN32(ERROR_HANDLE_DISK_FULL), "ERROR_HANDLE_DISK_FULL", "O disco está cheio."},
     {HRESULT_FROM_WIN32(ERROR_FILE_EXISTS), "ERROR_FILE_EXISTS", "O arquivo existe."},
     {HRESULT_FROM_WIN32(ERROR_BROKEN_PIPE), "ERROR_BROKEN_PIPE", "O pipe foi finalizado."},
-    {HRESULT_FROM_WIN32(ERROR_DISK_FULL), "ERROR_DISK_FULL",
-     "Não há espaço suficiente no disco."},
+    {HRESULT_FROM_WIN32(ERROR_DISK_FULL), "ERROR_DISK_FULL", "Não há espaço suficiente no disco."},
     {HRESULT_FROM_WIN32(ERROR_MORE_DATA), "ERROR_MORE_DATA", "Há mais dados disponíveis."},
-    {HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS), "ERROR_NO_MORE_ITEMS", "Não há mais dados disponíveis."},
+    {HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS), "ERROR_NO_MORE_ITEMS",
+     "Não há mais dados disponíveis."},
     {HRESULT_FROM_WIN32(ERROR_BADKEY), "ERROR_BADKEY",
      "A chave do Registro de configuração é inválida."},
     {HRESULT_FROM_WIN32(ERROR_CANTOPEN), "ERROR_CANTOPEN",
@@ -84,7 +84,8 @@ constexpr Known kKnown[] = {
      "Falha irrecuperável numa operação de E/S iniciada pelo Registro."},
     {HRESULT_FROM_WIN32(ERROR_KEY_DELETED), "ERROR_KEY_DELETED",
      "Tentativa de operação ilegal numa chave do Registro marcada para exclusão."},
-    {HR_RPC_S_SERVER_UNAVAILABLE, "RPC_S_SERVER_UNAVAILABLE", "O servidor RPC não está disponível."},
+    {HR_RPC_S_SERVER_UNAVAILABLE, "RPC_S_SERVER_UNAVAILABLE",
+     "O servidor RPC não está disponível."},
     {HR_RPC_S_CALL_FAILED, "RPC_S_CALL_FAILED", "Falha na chamada de procedimento remoto."},
 };
 

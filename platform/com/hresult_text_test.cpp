@@ -35,7 +35,8 @@ TEST(HResultText, NamesAndMessagesOfKnownValues) {
        "Não há recursos de memória suficientes para concluir esta operação."},
       {REGDB_E_CLASSNOTREG, "REGDB_E_CLASSNOTREG", "Classe não registrada."},
       {CO_E_CLASSSTRING, "CO_E_CLASSSTRING", "Cadeia de caracteres de classe inválida."},
-      {HR_RPC_S_SERVER_UNAVAILABLE, "RPC_S_SERVER_UNAVAILABLE", "O servidor RPC não está disponível."},
+      {HR_RPC_S_SERVER_UNAVAILABLE, "RPC_S_SERVER_UNAVAILABLE",
+       "O servidor RPC não está disponível."},
       {MakeHResult(0x800706BAu), "RPC_S_SERVER_UNAVAILABLE", "O servidor RPC não está disponível."},
       {HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "E_ACCESSDENIED", "Acesso negado."},
       {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "ERROR_FILE_NOT_FOUND",
@@ -52,8 +53,10 @@ TEST(HResultText, NamesAndMessagesOfKnownValues) {
 }
 
 TEST(HResultText, Win32ErrorsHaveTheTextOfTheirHResult) {
-  EXPECT_EQ(Utf8(Win32ErrorMessage(ERROR_FILE_NOT_FOUND)), "O sistema não pode encontrar o arquivo especificado.");
-  EXPECT_EQ(Utf8(Win32ErrorMessage(RPC_S_SERVER_UNAVAILABLE)), "O servidor RPC não está disponível.");
+  EXPECT_EQ(Utf8(Win32ErrorMessage(ERROR_FILE_NOT_FOUND)),
+            "O sistema não pode encontrar o arquivo especificado.");
+  EXPECT_EQ(Utf8(Win32ErrorMessage(RPC_S_SERVER_UNAVAILABLE)),
+            "O servidor RPC não está disponível.");
   EXPECT_EQ(Utf8(Win32ErrorMessage(ERROR_SUCCESS)), "A operação foi concluída com êxito.");
   EXPECT_TRUE(HasWin32ErrorMessage(ERROR_REGISTRY_CORRUPT));
   EXPECT_FALSE(HasWin32ErrorMessage(9999));

@@ -28,7 +28,8 @@ constexpr std::chrono::milliseconds kPausaFinal{1000};
 
 constexpr char kVersao[] = "lavro " QV_VERSAO "\n";
 constexpr char kAjuda[] =
-    "lavro " QV_VERSAO ": o servidor dos arquivos fiscais da IN68 e da IN86 (QVIN_Mestre)\n"
+    "lavro " QV_VERSAO
+    ": o servidor dos arquivos fiscais da IN68 e da IN86 (QVIN_Mestre)\n"
     "Uso: lavro [--home DIR] [-RegServer | -UnregServer | -h | --version]\n"
     "\n"
     "  -RegServer     registra o servidor no registro da instalação e termina\n"

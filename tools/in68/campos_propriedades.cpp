@@ -74,8 +74,8 @@ std::string ChavesDefinir() {
   for (const CampoTexto& campo : CamposTexto()) {
     std::string chave = "  " + std::string(campo.nome);
     chave.resize(24, ' ');
-    texto += chave + campo.rotulo + " (até " + std::to_string(campo.largura_arquivo) +
-             " caracteres)\n";
+    texto +=
+        chave + campo.rotulo + " (até " + std::to_string(campo.largura_arquivo) + " caracteres)\n";
   }
   return texto;
 }

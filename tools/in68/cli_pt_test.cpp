@@ -60,7 +60,8 @@ TEST(FormatadorPt, HelpIsPortugueseAndAligned) {
   Programa p;
   const std::string geral = p.app.help();
   const std::string comando = p.app.get_subcommand("caminho")->help();
-  for (const char* ingles : {"Usage", "Options", "Subcommands", "REQUIRED", " TEXT ", " TEXT:", " INT"}) {
+  for (const char* ingles :
+       {"Usage", "Options", "Subcommands", "REQUIRED", " TEXT ", " TEXT:", " INT"}) {
     EXPECT_EQ(geral.find(ingles), std::string::npos) << ingles << "\n" << geral;
     EXPECT_EQ(comando.find(ingles), std::string::npos) << ingles << "\n" << comando;
   }

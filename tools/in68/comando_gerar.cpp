@@ -19,7 +19,6 @@
 namespace in68 {
 namespace {
 
-
 // A spinner and the elapsed time on standard error while the call runs, when
 // standard error is a terminal; the line is cleared when it stops.
 class Progresso {

@@ -184,10 +184,14 @@ TEST(RelatorioTemArquivos, FindsTheBlockOfAFile) {
   } casos[] = {
       {"", false},
       {preambulo, false},
-      {preambulo + "D|Arquivo: CNLC0125.DAT     Lan\xE7" "amentos\r\n", true},
-      {preambulo + "D\\Arquivo: |CNCO0125.TXT|Lan\xE7" "amentos|\r\n", true},
+      {preambulo + "D|Arquivo: CNLC0125.DAT     Lan\xE7"
+                   "amentos\r\n",
+       true},
+      {preambulo + "D\\Arquivo: |CNCO0125.TXT|Lan\xE7"
+                   "amentos|\r\n",
+       true},
       {preambulo + "D||Nome do Arquivo: |CNLC0125.DAT\r\n", true},
-      {preambulo + "*T|Arquivo: CNLC0125.DAT\r\n", false},      // a title, not a block
+      {preambulo + "*T|Arquivo: CNLC0125.DAT\r\n", false},           // a title, not a block
       {preambulo + "D||Descri\xE7\xE3o do Arquivo: |x\r\n", false},  // not the block's first line
   };
   for (const auto& c : casos) EXPECT_EQ(RelatorioTemArquivos(c.texto), c.tem) << c.texto;

@@ -47,7 +47,8 @@ int GaranteDiretorioRelatorios() {
   const std::string diretorio = qv::platform::CorvenaHome() + "/relatorios/";
   std::error_code erro;
   std::filesystem::create_directories(diretorio, erro);
-  if (erro) return UsoInvalido("não foi possível criar " + diretorio + ": " + TextoErroSistema(erro));
+  if (erro)
+    return UsoInvalido("não foi possível criar " + diretorio + ": " + TextoErroSistema(erro));
   qv::registry::Key chave;
   if (qv::registry::Key::Create(qv::registry::Root::LocalMachine, kChaveCorvena, chave) !=
           ERROR_SUCCESS ||
@@ -68,8 +69,7 @@ void AdicionaRegistro(CLI::App& programa, int& saida) {
         saida = RodaLavro("-RegServer", "Servidor lavro registrado.");
         if (saida == kSaidaOk) saida = GaranteDiretorioRelatorios();
       });
-  programa
-      .add_subcommand("desregistrar", "Remove o registro do servidor lavro")
+  programa.add_subcommand("desregistrar", "Remove o registro do servidor lavro")
       ->callback(
           [&saida] { saida = RodaLavro("-UnregServer", "Registro do servidor lavro removido."); });
 }
@@ -110,8 +110,7 @@ void AdicionaArquivos(CLI::App& programa, int& saida) {
       if ((saida = AbreMestre(desta, mestre)) != kSaidaOk) return;
       CComBSTR pasta;
       CComBSTR lista;
-      if (const HRESULT hr = mestre->BuscaNomeArquivos(pasta.Receive(), lista.Receive());
-          hr != 0) {
+      if (const HRESULT hr = mestre->BuscaNomeArquivos(pasta.Receive(), lista.Receive()); hr != 0) {
         saida = FalhaServidor("BuscaNomeArquivos", hr);
         return;
       }

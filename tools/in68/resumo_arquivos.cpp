@@ -21,9 +21,9 @@ std::vector<std::string> PecasDaLista(const std::string& lista) {
 
 std::vector<std::string> OrdenaSemRepetir(std::vector<std::string> nomes) {
   const auto chave = [](const std::string& nome) { return qv::text::ToUpperCp1252(nome); };
-  std::stable_sort(nomes.begin(), nomes.end(), [&chave](const std::string& a, const std::string& b) {
-    return chave(a) < chave(b);
-  });
+  std::stable_sort(
+      nomes.begin(), nomes.end(),
+      [&chave](const std::string& a, const std::string& b) { return chave(a) < chave(b); });
   nomes.erase(std::unique(nomes.begin(), nomes.end(),
                           [&chave](const std::string& a, const std::string& b) {
                             return chave(a) == chave(b);

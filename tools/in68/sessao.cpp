@@ -5,8 +5,8 @@
 
 #include "common/data/dates.h"
 #include "common/env/codigo_empresa.h"
-#include "common/env/result_text.h"
 #include "common/env/registry_paths.h"
+#include "common/env/result_text.h"
 #include "platform/com/class_table.h"
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"

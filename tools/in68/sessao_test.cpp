@@ -38,8 +38,8 @@ TEST(LeMesAno, ReadsMonthsOfTheWindow) {
 // "use MM/AAAA" only for a text of another form; a year outside the
 // calendar names the calendar's first and last month.
 TEST(LeMes, SaysWhatIsWrongWithTheMonth) {
-  const std::string calendario = "(meses de " + Mes(1, kPrimeiroAnoValido) + " a " +
-                                 Mes(12, kUltimoAnoValido) + ")";
+  const std::string calendario =
+      "(meses de " + Mes(1, kPrimeiroAnoValido) + " a " + Mes(12, kUltimoAnoValido) + ")";
   const std::string forma = "(use MM/AAAA)";
   const struct {
     std::string texto;
@@ -87,9 +87,9 @@ TEST(ValidaModulo, TakesAnyCaseAndRefusesUnknownCodes) {
 }
 
 TEST(TextoResultadoSuite, EveryResultOfTheSuiteHasAText) {
-  for (HRESULT hr : {QVDB_E_EMPRESA, QVDB_E_BANCO, QVDB_E_VERSAO, QVDB_E_NAO_ABERTO,
-                     QVDB_E_NAO_ENCONTRADO, QVIMP_E_ARQUIVO, QVIMP_E_DADOS, QVIMP_E_EXISTE,
-                     QVIMP_E_GRAVACAO, QVPX_E_GRAVACAO}) {
+  for (HRESULT hr :
+       {QVDB_E_EMPRESA, QVDB_E_BANCO, QVDB_E_VERSAO, QVDB_E_NAO_ABERTO, QVDB_E_NAO_ENCONTRADO,
+        QVIMP_E_ARQUIVO, QVIMP_E_DADOS, QVIMP_E_EXISTE, QVIMP_E_GRAVACAO, QVPX_E_GRAVACAO}) {
     EXPECT_NE(TextoResultadoSuite(hr), nullptr) << std::hex << static_cast<uint32_t>(hr);
   }
   EXPECT_EQ(TextoResultadoSuite(E_FAIL), nullptr);

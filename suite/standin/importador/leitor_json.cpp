@@ -118,8 +118,9 @@ std::string ErroDeSintaxe(std::string_view texto, std::size_t posicao, const std
       {"unexpected string literal", "texto entre aspas fora do lugar"},
       {"expected end of input", "esperava o fim do texto"},
       {"expected string literal", "esperava um nome entre aspas"},
-      {"invalid literal", "valor inválido (os valores são textos entre aspas, números, true, "
-                          "false, null, objetos ou listas)"},
+      {"invalid literal",
+       "valor inválido (os valores são textos entre aspas, números, true, "
+       "false, null, objetos ou listas)"},
       {"invalid number", "número inválido"},
       {"invalid string", "texto inválido"},
       {"control character", "caractere de controle"},
