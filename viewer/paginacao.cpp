@@ -36,7 +36,15 @@ void Distribui(const TextoRelatorio& texto, PlanoPaginas& plano) {
     const std::vector<BlocoTexto>& blocos = texto.secoes[s].blocos;
     std::vector<std::string> repetidas = CabecalhoDeContinuacao(texto.secoes[s]);
     if (repetidas.size() * 2 > capacidade) repetidas.clear();
-    plano.paginas.push_back({s, {}});
+    std::size_t linhas_secao = 0;
+    for (const BlocoTexto& bloco : blocos) linhas_secao += bloco.linhas.size();
+    if (texto.secoes_juntas && !plano.paginas.empty() &&
+        plano.paginas.back().linhas.size() + 1 + linhas_secao <= capacidade) {
+      // A short section joins the page before, after a blank line.
+      plano.paginas.back().linhas.emplace_back();
+    } else {
+      plano.paginas.push_back({s, {}});
+    }
     PaginaPlano* pagina = &plano.paginas.back();
     std::size_t corpo = 0;  // where the page's own lines begin, after the repeated ones
     const auto nova_pagina = [&] {

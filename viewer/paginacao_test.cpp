@@ -193,5 +193,28 @@ TEST(Pagina, SectionsWithoutAFileLineRepeatNothing) {
             "linha " + std::to_string(plano.linhas_por_pagina + 1));
 }
 
+// The layout reports: short sections share a page, a blank line between
+// them; one that does not fit whole starts a page of its own.
+TEST(Pagina, ShortSectionsShareAPageWhenTheReportAllowsIt) {
+  TextoRelatorio t = Texto(73, {Linhas(10), Linhas(12), Linhas(15)});
+  const PlanoPaginas separadas = Pagina(t, kMetrica);
+  EXPECT_EQ(separadas.paginas.size(), 3u);
+  t.secoes_juntas = true;
+  const PlanoPaginas juntas = Pagina(t, kMetrica);
+  ASSERT_EQ(juntas.paginas.size(), 1u);
+  ASSERT_EQ(juntas.paginas[0].linhas.size(), 10u + 1 + 12 + 1 + 15);
+  EXPECT_EQ(juntas.paginas[0].linhas[10], "");
+  EXPECT_EQ(juntas.paginas[0].linhas[11], "linha 11");
+  EXPECT_EQ(juntas.paginas[0].linhas[23], "");
+
+  const std::size_t n = juntas.linhas_por_pagina;
+  t = Texto(73, {Linhas(n - 5), Linhas(6), Linhas(3)});
+  t.secoes_juntas = true;
+  const PlanoPaginas cheia = Pagina(t, kMetrica);
+  ASSERT_EQ(cheia.paginas.size(), 2u);  // the second section does not fit after the first
+  EXPECT_EQ(cheia.paginas[1].linhas.front(), "linha " + std::to_string(n - 5 + 1));
+  EXPECT_EQ(cheia.paginas[1].linhas.size(), 6u + 1 + 3);
+}
+
 }  // namespace
 }  // namespace lintor

@@ -127,6 +127,7 @@ TextoRelatorio MontaTexto(const DescricaoRelatorio& entrada) {
   }
   TextoRelatorio texto;
   texto.largura = descricao.LarguraTotal();
+  texto.secoes_juntas = descricao.pagina.size() >= 2 && descricao.pagina[1] == "1";
   for (const std::string& t : descricao.titulos) texto.titulos.push_back(Visivel(t));
   if (TemTitulo(descricao.colunas)) {
     std::vector<std::string> titulos;

@@ -41,6 +41,9 @@ struct TextoRelatorio {
   std::vector<std::string> cabecalho;  // the headings laid out; empty when all are blank
   std::string regua;                   // dashes under each heading; empty without headings
   std::vector<SecaoTexto> secoes;      // as many as the report has
+  // The page directive's third field is "1" (the layout reports): a section
+  // may begin on the page of the one before it when it fits there whole.
+  bool secoes_juntas = false;
 };
 
 // The lines of one row (fields beyond the columns are not expected here:

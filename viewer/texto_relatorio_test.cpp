@@ -131,5 +131,12 @@ TEST(MontaTexto, TheReceiptsFixedTextsKeepTheirLines) {
   EXPECT_EQ(largo.secoes[0].blocos[0].linhas.size(), 2u);
 }
 
+TEST(MontaTexto, OnlyTheLayoutsPageDirectiveLetsSectionsShareAPage) {
+  EXPECT_TRUE(MontaTexto(Le("*P|P|1\n*C|Seq|4\nD|1\n")).secoes_juntas);
+  EXPECT_FALSE(MontaTexto(Le("*P|P\n*C|Seq|4\nD|1\n")).secoes_juntas);
+  EXPECT_FALSE(MontaTexto(Le("*P||\n*C|Seq|4\nD|1\n")).secoes_juntas);
+  EXPECT_FALSE(MontaTexto(Le("*C|Seq|4\nD|1\n")).secoes_juntas);
+}
+
 }  // namespace
 }  // namespace lintor
