@@ -93,7 +93,8 @@ int Gera(const OpcoesGerar& o) {
   CComBSTR diretorio;
   CComBSTR arquivos;
   HRESULT hr = S_OK;
-  const char* chamada = o.filial < 0 ? "GeraArquivos" : "GeraArquivos86";
+  const char* chamada = o.filial < 0 ? "a geração dos arquivos falhou (GeraArquivos)"
+                                     : "a geração dos arquivos falhou (GeraArquivos86)";
   {
     Progresso progresso("gerando os arquivos de " + o.modulo);
     if (o.filial < 0) {

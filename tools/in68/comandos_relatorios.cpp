@@ -131,7 +131,8 @@ int Executa(TipoRelatorio tipo, const OpcoesRelatorio& opcoes) {
   ComPtr<IQVIN_Mestre> mestre;
   if (const int saida = AbreMestre(opcoes.sessao, mestre); saida != kSaidaOk) return saida;
   if (const HRESULT hr = PedeRelatorio(*mestre.get(), pedido); hr != S_OK) {
-    return FalhaServidor(NomeMetodo(tipo), hr);
+    return FalhaServidor(
+        std::string("o servidor não gravou o relatório (") + NomeMetodo(tipo) + ")", hr);
   }
 
   // Where lavro put it: the same registry names the reports directory.

@@ -83,7 +83,7 @@ void AdicionaCaminho(CLI::App& programa, int& saida) {
     if ((saida = AbreMestre(*sessao, mestre)) != kSaidaOk) return;
     CComBSTR caminho;
     if (const HRESULT hr = mestre->PegaCaminho(caminho.Receive()); hr != 0) {
-      saida = FalhaServidor("PegaCaminho", hr);
+      saida = FalhaServidor("o servidor não deu o diretório da empresa (PegaCaminho)", hr);
       return;
     }
     std::cout << TextoTerminal(caminho) << "\n";
@@ -111,7 +111,7 @@ void AdicionaArquivos(CLI::App& programa, int& saida) {
       CComBSTR pasta;
       CComBSTR lista;
       if (const HRESULT hr = mestre->BuscaNomeArquivos(pasta.Receive(), lista.Receive()); hr != 0) {
-        saida = FalhaServidor("BuscaNomeArquivos", hr);
+        saida = FalhaServidor("o servidor não listou os arquivos (BuscaNomeArquivos)", hr);
         return;
       }
       diretorio = TextoTerminal(pasta);
@@ -139,7 +139,7 @@ void AdicionaPropriedades(CLI::App& programa, int& saida) {
     if ((saida = AbreMestre(*sessao, mestre)) != kSaidaOk) return;
     _REG_IN_MESTREPS lido{};
     if (const HRESULT hr = mestre->Le(&lido); hr != 0) {
-      saida = FalhaServidor("Le", hr);
+      saida = FalhaServidor("o servidor não leu as propriedades (Le)", hr);
       return;
     }
     if (!definicoes->empty()) {
@@ -151,11 +151,11 @@ void AdicionaPropriedades(CLI::App& programa, int& saida) {
         }
       }
       if (const HRESULT hr = mestre->GravaPropriedade(&novas); hr != 0) {
-        saida = FalhaServidor("GravaPropriedade", hr);
+        saida = FalhaServidor("o servidor não gravou as propriedades (GravaPropriedade)", hr);
         return;
       }
       if (const HRESULT hr = mestre->Le(&lido); hr != 0) {
-        saida = FalhaServidor("Le", hr);
+        saida = FalhaServidor("o servidor não leu as propriedades (Le)", hr);
         return;
       }
     }

@@ -125,7 +125,7 @@ int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre) {
   if (FAILED(bs_empresa.AssignCp1252(empresa))) return FalhaServidor("memória", E_OUTOFMEMORY);
   hr = mestre->Inicializa(bs_empresa, static_cast<uint16_t>(sessao.usuario), sessao.sessao,
                           static_cast<uint16_t>(sessao.versao));
-  if (hr != 0) return FalhaServidor("Inicializa", hr);
+  if (hr != 0) return FalhaServidor("o servidor não abriu a sessão da empresa (Inicializa)", hr);
   return kSaidaOk;
 }
 
