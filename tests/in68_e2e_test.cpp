@@ -55,15 +55,24 @@ TEST_F(In68Test, CaminhoPrintsTheCompanyDirectory) {
   EXPECT_EQ(e.saida, dir_ + "/\n");
 }
 
-TEST_F(In68Test, ArquivosListsTheGeneratedFilesOfTheVersion) {
-  std::ofstream(dir_ + "/CNLC0115.TXT") << "x";
-  std::ofstream(dir_ + "/CNCO0115.TXT") << "x";
-  const Execucao v68 = Roda({"arquivos", "-e", "EMP1"});
-  EXPECT_EQ(v68.status, 0) << v68.saida;
-  EXPECT_NE(v68.saida.find("CNLC0115.TXT\n"), std::string::npos) << v68.saida;
+// Both versions' families without -v, sorted, each with its records and
+// bytes; -v keeps to one version.
+TEST_F(In68Test, ArquivosListsTheGeneratedFilesWithTheirSizes) {
+  std::ofstream(dir_ + "/CNLC0215.TXT") << "a\r\nb\r\n";
+  std::ofstream(dir_ + "/CNLC0115.TXT") << "x\r\n";
+  std::ofstream(dir_ + "/CNCO0115.TXT") << "";
+  const Execucao todas = Roda({"arquivos", "-e", "EMP1"});
+  EXPECT_EQ(todas.status, 0) << todas.saida;
+  EXPECT_EQ(todas.saida, dir_ + "/\n" +
+                             "CNCO0115.TXT\t0 registros\t0 bytes\tvazio\n"
+                             "CNLC0115.TXT\t1 registros\t3 bytes\n"
+                             "CNLC0215.TXT\t2 registros\t6 bytes\n");
+  const Execucao v68 = Roda({"arquivos", "-e", "EMP1", "-v", "68"});
+  EXPECT_NE(v68.saida.find("CNLC0115.TXT\t"), std::string::npos) << v68.saida;
   EXPECT_EQ(v68.saida.find("CNCO0115.TXT"), std::string::npos) << v68.saida;
   const Execucao v86 = Roda({"arquivos", "-e", "EMP1", "-v", "86"});
-  EXPECT_NE(v86.saida.find("CNCO0115.TXT\n"), std::string::npos) << v86.saida;
+  EXPECT_NE(v86.saida.find("CNCO0115.TXT\t"), std::string::npos) << v86.saida;
+  EXPECT_EQ(v86.saida.find("CNLC0115.TXT"), std::string::npos) << v86.saida;
 }
 
 TEST_F(In68Test, PropriedadesAreWrittenAndReadBack) {
@@ -72,8 +81,10 @@ TEST_F(In68Test, PropriedadesAreWrittenAndReadBack) {
   EXPECT_EQ(definir.status, 0) << definir.saida;
   const Execucao ler = Roda({"propriedades", "-e", "EMP1"});
   EXPECT_EQ(ler.status, 0) << ler.saida;
-  EXPECT_NE(ler.saida.find("cNomeResponsavel: José da Silva\n"), std::string::npos) << ler.saida;
-  EXPECT_NE(ler.saida.find("cMeioFisico: CD-ROM\n"), std::string::npos) << ler.saida;
+  EXPECT_NE(ler.saida.find("Responsável pelas informações, nome: José da Silva\n"),
+            std::string::npos)
+      << ler.saida;
+  EXPECT_NE(ler.saida.find("Meio de armazenamento: CD-ROM\n"), std::string::npos) << ler.saida;
   // The file holds the name in code page 1252 at its place.
   EXPECT_EQ(LeArquivo(dir_ + "/InMestre.dat").substr(9, 14), std::string("Jos\xE9 da Silva", 14));
 }
@@ -84,15 +95,18 @@ TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
     int status;
     const char* contem;
   } casos[] = {
-      // The server answers 16055: the company has no InMestre.dat.
-      {{"propriedades", "-e", "SEMDADOS"}, 1, "16055 (0x00003EB7): arquivo não encontrado"},
+      // A company the registry does not know.
+      {{"propriedades", "-e", "SEMDADOS"},
+       1,
+       "empresa SEMDADOS não cadastrada; veja in68 empresas"},
       {{"propriedades", "-e", "EMP1", "--definir", "cMeioFisico=123456789012345678901"},
        2,
        "cMeioFisico: no máximo 20"},
       {{"propriedades", "-e", "EMP1", "--definir", "cInexistente=1"}, 2, "campo desconhecido"},
       {{"caminho", "-e", "../EMP1"}, 2, "não pode conter"},
       {{"caminho", "-e", "ABCDEFGHIJKLMNOPQRSTUVWX"}, 2, "23"},
-      {{"caminho"}, 2, "--empresa is required"},
+      {{"caminho"}, 2, "falta --empresa, que é obrigatória"},
+      {{"caminho", "-e", "EMP1", "a", "b"}, 2, "argumentos não esperados: a b"},
       {{"arquivos", "-e", "EMP1", "-v", "70"}, 2, "-v"},
       // A reversed period is refused before the server is asked.
       {{"gerar", "-e", "EMP1", "-m", "CN", "-i", "03/2015", "-f", "01/2015"},
@@ -119,19 +133,51 @@ TEST_F(In68Test, AnUnknownCompanyReachesNoOtherCompanysFiles) {
   const Execucao arquivos = Roda({"arquivos", "-e", "NOPE"});
   fs::current_path(onde);
   EXPECT_EQ(definir.status, 1) << definir.saida;
-  EXPECT_NE(definir.saida.find("16055"), std::string::npos) << definir.saida;
+  EXPECT_NE(definir.saida.find("não cadastrada"), std::string::npos) << definir.saida;
   EXPECT_EQ(ler.status, 1) << ler.saida;
   EXPECT_EQ(LeArquivo(dir_ + "/InMestre.dat"), antes);
   EXPECT_EQ(arquivos.saida.find("CNLC0115.DAT"), std::string::npos) << arquivos.saida;
   EXPECT_FALSE(fs::exists(dir_ + "/QVCTLARQ.DAT"));
 }
 
-TEST_F(In68Test, EveryCommandHasHelp) {
-  for (const char* comando : {"registrar", "desregistrar", "caminho", "arquivos", "propriedades"}) {
+TEST_F(In68Test, EveryCommandHasHelpInPortugueseWithTheVersion) {
+  for (const char* comando :
+       {"registrar", "desregistrar", "caminho", "arquivos", "propriedades", "gerar", "dump"}) {
     const Execucao e = Roda({comando, "--help"});
     EXPECT_EQ(e.status, 0) << comando;
-    EXPECT_NE(e.saida.find("Usage:"), std::string::npos) << comando << ": " << e.saida;
+    EXPECT_EQ(e.saida.find("in68 " QV_VERSAO ", " + std::string(comando) + ": "), 0u)
+        << comando << ": " << e.saida;
+    EXPECT_NE(e.saida.find("Uso: "), std::string::npos) << comando << ": " << e.saida;
+    EXPECT_EQ(e.saida.find("Usage"), std::string::npos) << comando << ": " << e.saida;
+    EXPECT_EQ(e.saida.find("Options"), std::string::npos) << comando << ": " << e.saida;
   }
+}
+
+// An unknown company is one message and exit 1, whatever the command.
+TEST_F(In68Test, UnknownCompanyIsOneClearMessage) {
+  const std::vector<std::vector<std::string>> comandos = {
+      {"caminho"},
+      {"arquivos"},
+      {"propriedades"},
+      {"gerar", "-m", "CN", "-i", "01/2025", "-f", "01/2025"},
+      {"dump", "-m", "CN", "-i", "01/2025", "-f", "01/2025"},
+  };
+  for (std::vector<std::string> comando : comandos) {
+    comando.insert(comando.begin() + 1, {"-e", "NAOEXISTE"});
+    const Execucao e = Roda(comando);
+    EXPECT_EQ(e.status, 1) << comando[0] << ": " << e.saida;
+    EXPECT_EQ(e.saida, "in68: empresa NAOEXISTE não cadastrada; veja in68 empresas\n")
+        << comando[0];
+  }
+}
+
+TEST_F(In68Test, HomeAfterTheCommand) {
+  Execucao e;
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"caminho", "-e", "EMP1", "--home", home_.dir()},
+                                      e.saida, &e.status),
+            S_OK);
+  EXPECT_EQ(e.status, 0) << e.saida;
+  EXPECT_EQ(e.saida, dir_ + "/\n");
 }
 
 TEST_F(In68Test, DesregistrarRemovesTheServerAndActivationThenFails) {
@@ -194,6 +240,20 @@ TEST(In68Importar, RefusesABadDescriptionAndListsWhatItImported) {
   EXPECT_NE(saida.find("$.empresa"), std::string::npos) << saida;
   EXPECT_FALSE(fs::exists(home.dir() + "/empresas/A"));
 
+  // A syntax error: its line and column and what was expected, in Portuguese.
+  const std::string quebrada =
+      home.Write("quebrada.json", "{\n  \"empresa\": {\n    \"código\"  \"A\"\n  }\n}");
+  ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", quebrada}, saida,
+                                      &status),
+            S_OK);
+  EXPECT_EQ(status, 2) << saida;
+  EXPECT_NE(saida.find("JSON inválido na linha 3, coluna 17: depois do nome de um campo"),
+            std::string::npos)
+      << saida;
+  EXPECT_NE(saida.find("esperava ':'"), std::string::npos) << saida;
+  EXPECT_EQ(saida.find("syntax error"), std::string::npos) << saida;
+  EXPECT_EQ(saida.find("expected"), std::string::npos) << saida;
+
   const std::string boa =
       home.Write("boa.json", R"({"empresa": {"codigo": "LOJA1", "nome": "Loja Um",
                      "periodo": {"inicio": "2024-01-01", "fim": "2024-12-31"}}})");
@@ -210,6 +270,32 @@ TEST(In68Importar, RefusesABadDescriptionAndListsWhatItImported) {
       qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", boa}, saida, &status),
       S_OK);
   EXPECT_EQ(status, 2) << saida;
+}
+
+// Records dated outside the company's period are kept, and counted in the
+// import message section by section.
+TEST(In68Importar, CountsTheRecordsOutsideThePeriod) {
+  qv::testing::TempHome home;
+  const std::string json = home.Write("fora.json", R"({"empresa": {"codigo": "LOJA2",
+      "nome": "Loja Dois", "periodo": {"inicio": "2024-01-01", "fim": "2024-12-31"},
+      "modulos": ["CN"]},
+    "contas": [{"chave": 1, "codigo": "1", "nome": "Caixa", "tipo": "A"},
+               {"chave": 2, "codigo": "2", "nome": "Vendas", "tipo": "A"}],
+    "lancamentos": [
+      {"chave": 1, "data": "2023-12-31", "debito": 1, "credito": 2, "valor": "10.00"},
+      {"chave": 2, "data": "2024-01-01", "debito": 1, "credito": 2, "valor": "10.00"},
+      {"chave": 3, "data": "2024-12-31", "debito": 1, "credito": 2, "valor": "10.00"},
+      {"chave": 4, "data": "2025-01-01", "debito": 1, "credito": 2, "valor": "10.00"}]})");
+  std::string saida;
+  int status = -1;
+  ASSERT_EQ(
+      qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", json}, saida, &status),
+      S_OK);
+  EXPECT_EQ(status, 0) << saida;
+  EXPECT_NE(saida.find("(2 contas, 0 históricos, 4 lançamentos); fora do período da empresa "
+                       "(2024-01-01 a 2024-12-31): 2 lançamentos\n"),
+            std::string::npos)
+      << saida;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ QFont FonteTitulo(bool negrito) {
   QFont fonte;
   fonte.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
                      QStringLiteral("sans-serif")});
-  fonte.setStyleHint(QFont::SansSerif);
+  fonte.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
   fonte.setHintingPreference(QFont::PreferNoHinting);
   fonte.setBold(negrito);
   return fonte;
@@ -79,7 +79,7 @@ QFont FonteMonoespacada() {
   QFont fonte;
   fonte.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
                      QStringLiteral("monospace")});
-  fonte.setStyleHint(QFont::Monospace);
+  fonte.setStyleHint(QFont::Monospace, QFont::PreferNoShaping);
   fonte.setFixedPitch(true);
   fonte.setKerning(false);
   fonte.setHintingPreference(QFont::PreferNoHinting);

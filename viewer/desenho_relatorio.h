@@ -2,7 +2,8 @@
 // printer and in the window: the two titles centred at the top, a thin
 // rule, the column headings in bold with their dash rule, the body lines in
 // a monospaced font, and "Página N de M" at the foot. Text is drawn as text,
-// so a PDF keeps it selectable and extractable.
+// without ligatures ("fi" stays two letters), so a PDF keeps it selectable,
+// extractable and searchable.
 //
 //   DesenhoRelatorio desenho(MontaTexto(descricao));
 //   for (std::size_t i = 0; i < desenho.NumeroPaginas(); ++i)

@@ -162,6 +162,21 @@ TEST_F(PdfTest, LongSectionRunsOverSeveralNumberedPages) {
   EXPECT_NE(paginas[n - 1].find("200"), std::string::npos);
 }
 
+// Titles and body are set without ligatures: a search of the PDF for the
+// company's name finds it ("fi", "fl" and "ff" stay letters).
+TEST_F(PdfTest, TextIsSetWithoutLigatures) {
+  const DesenhoRelatorio desenho = Desenho(
+      "*T|Confian\xE7"
+      "a Fiel Affonso Ltda\n*T|Escrita fiscal\n*C|Texto|40\nD|flores fi\xE9is\n");
+  const std::string texto = teste::TextoPdf(Pdf(desenho, "ligaduras.pdf"));
+  EXPECT_NE(texto.find("Confiança Fiel Affonso Ltda"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("Escrita fiscal"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("flores fiéis"), std::string::npos) << texto;
+  for (const char* ligadura : {"\uFB00", "\uFB01", "\uFB02"}) {
+    EXPECT_EQ(texto.find(ligadura), std::string::npos) << texto;
+  }
+}
+
 TEST(EscrevePdf, UnwritablePlaceIsAFailureAndLeavesNoFile) {
   DiretorioTemporario dir;
   const DesenhoRelatorio desenho = Desenho(teste::Fixture("recibo.tmp"));

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -15,6 +16,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -56,6 +60,20 @@ QSize VistaPaginas::sizeHint() const {
   return {w + 2 * kIntervalo, n * (h + kIntervalo) + kIntervalo};
 }
 
+int VistaPaginas::TopoDaPagina(std::size_t i) const {
+  const double h = desenho_.plano().altura * PxPorPt();
+  return static_cast<int>(std::floor(kIntervalo + static_cast<double>(i) * (h + kIntervalo)));
+}
+
+std::size_t VistaPaginas::PaginaNaAltura(int y) const {
+  const std::size_t n = desenho_.NumeroPaginas();
+  if (n == 0) return 0;
+  const double h = desenho_.plano().altura * PxPorPt();
+  const double posicao = std::max(0.0, static_cast<double>(y) - kIntervalo / 2.0);
+  const auto pagina = static_cast<std::size_t>(posicao / (h + kIntervalo));
+  return std::min(pagina, n - 1);
+}
+
 void VistaPaginas::paintEvent(QPaintEvent* evento) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -86,12 +104,12 @@ JanelaRelatorio::JanelaRelatorio(DesenhoRelatorio desenho, std::string caminho_r
   setWindowTitle((titulo.isEmpty() ? nome : titulo + QStringLiteral(" — ") + nome) +
                  QStringLiteral(" — Lintor"));
 
-  auto* rolagem = new QScrollArea(this);
-  rolagem->setAlignment(Qt::AlignHCenter);
-  rolagem->setBackgroundRole(QPalette::Dark);
-  vista_ = new VistaPaginas(desenho_, rolagem);
-  rolagem->setWidget(vista_);
-  setCentralWidget(rolagem);
+  rolagem_ = new QScrollArea(this);
+  rolagem_->setAlignment(Qt::AlignHCenter);
+  rolagem_->setBackgroundRole(QPalette::Dark);
+  vista_ = new VistaPaginas(desenho_, rolagem_);
+  rolagem_->setWidget(vista_);
+  setCentralWidget(rolagem_);
 
   imprimir_ = new QAction(tr("&Imprimir..."), this);
   imprimir_->setShortcut(QKeySequence::Print);
@@ -114,6 +132,35 @@ JanelaRelatorio::JanelaRelatorio(DesenhoRelatorio desenho, std::string caminho_r
   real->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
   connect(real, &QAction::triggered, this, [this] { vista_->DefineZoom(1.0); });
 
+  // Page by page. The scroll area's own PageUp / PageDown move by a screen;
+  // these move by a sheet, and the actions take the keys first.
+  const auto ultima = desenho_.NumeroPaginas() == 0 ? 0 : desenho_.NumeroPaginas() - 1;
+  anterior_ = new QAction(tr("Página &anterior"), this);
+  anterior_->setShortcut(QKeySequence(Qt::Key_PageUp));
+  connect(anterior_, &QAction::triggered, this, [this] {
+    const std::size_t atual = PaginaAtual();
+    IrParaPagina(atual == 0 ? 0 : atual - 1);
+  });
+  proxima_ = new QAction(tr("&Próxima página"), this);
+  proxima_->setShortcut(QKeySequence(Qt::Key_PageDown));
+  connect(proxima_, &QAction::triggered, this, [this] { IrParaPagina(PaginaAtual() + 1); });
+  primeira_ = new QAction(tr("P&rimeira página"), this);
+  primeira_->setShortcut(QKeySequence(Qt::Key_Home));
+  connect(primeira_, &QAction::triggered, this, [this] { IrParaPagina(0); });
+  ultima_ = new QAction(tr("Ú&ltima página"), this);
+  ultima_->setShortcut(QKeySequence(Qt::Key_End));
+  connect(ultima_, &QAction::triggered, this, [this, ultima] { IrParaPagina(ultima); });
+  numero_ = new QSpinBox(this);
+  numero_->setRange(1, static_cast<int>(ultima) + 1);
+  numero_->setSuffix(tr(" de %1").arg(static_cast<qlonglong>(ultima) + 1));
+  numero_->setToolTip(tr("Página"));
+  connect(numero_, &QSpinBox::editingFinished, this,
+          [this] { IrParaPagina(static_cast<std::size_t>(numero_->value() - 1)); });
+  indicador_ = new QLabel(this);
+  statusBar()->addPermanentWidget(indicador_);
+  connect(rolagem_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &JanelaRelatorio::AtualizaPagina);
+
   QMenu* arquivo = menuBar()->addMenu(tr("&Arquivo"));
   arquivo->addAction(imprimir_);
   arquivo->addAction(pdf_);
@@ -123,20 +170,67 @@ JanelaRelatorio::JanelaRelatorio(DesenhoRelatorio desenho, std::string caminho_r
   exibir->addAction(ampliar);
   exibir->addAction(reduzir);
   exibir->addAction(real);
+  QMenu* ir = menuBar()->addMenu(tr("&Ir"));
+  ir->addAction(primeira_);
+  ir->addAction(anterior_);
+  ir->addAction(proxima_);
+  ir->addAction(ultima_);
   QToolBar* barra = addToolBar(tr("Relatório"));
   barra->addAction(imprimir_);
   barra->addAction(pdf_);
   barra->addSeparator();
   barra->addAction(reduzir);
   barra->addAction(ampliar);
+  barra->addSeparator();
+  barra->addAction(anterior_);
+  barra->addWidget(numero_);
+  barra->addAction(proxima_);
 
   const auto n = static_cast<qlonglong>(desenho_.NumeroPaginas());
   statusBar()->showMessage(n == 1 ? tr("1 página") : tr("%1 páginas").arg(n));
   resize(std::min(vista_->sizeHint().width() + 48, 1000), 900);
+  AtualizaPagina();
+}
+
+std::size_t JanelaRelatorio::PaginaAtual() const {
+  // The page that fills the top of the window: the one under a point a
+  // little below its top edge.
+  return vista_->PaginaNaAltura(rolagem_->verticalScrollBar()->value() + 2 * kIntervalo);
+}
+
+void JanelaRelatorio::IrParaPagina(std::size_t i) {
+  const std::size_t n = desenho_.NumeroPaginas();
+  if (n == 0) return;
+  i = std::min(i, n - 1);
+  rolagem_->verticalScrollBar()->setValue(vista_->TopoDaPagina(i) - kIntervalo / 2);
+  AtualizaPagina();
+}
+
+QString JanelaRelatorio::TextoPagina() const {
+  const auto n = static_cast<qlonglong>(desenho_.NumeroPaginas());
+  if (n == 0) return tr("Nenhuma página");
+  return tr("Página %1 de %2").arg(static_cast<qlonglong>(PaginaAtual()) + 1).arg(n);
+}
+
+void JanelaRelatorio::AtualizaPagina() {
+  const std::size_t atual = PaginaAtual();
+  const std::size_t n = desenho_.NumeroPaginas();
+  indicador_->setText(TextoPagina());
+  if (!numero_->hasFocus()) {
+    const QSignalBlocker bloqueio(numero_);
+    numero_->setValue(static_cast<int>(atual) + 1);
+  }
+  anterior_->setEnabled(atual > 0);
+  primeira_->setEnabled(atual > 0);
+  proxima_->setEnabled(atual + 1 < n);
+  ultima_->setEnabled(atual + 1 < n);
 }
 
 void JanelaRelatorio::Imprimir() {
   QPrinter impressora(QPrinter::HighResolution);
+  // Printing to a file proposes the report's own folder and name.
+  impressora.setOutputFileName(QString::fromStdString(CaminhoPdfAoLado(caminho_relatorio_)));
+  impressora.setDocName(QFileInfo(QString::fromStdString(caminho_relatorio_)).fileName());
   QPrintDialog dialogo(&impressora, this);
   dialogo.setWindowTitle(tr("Imprimir relatório"));
   if (dialogo.exec() != QDialog::Accepted) return;

@@ -1,11 +1,13 @@
 // The window of lintor -TV: the pages of one report, one under the other,
-// as they will print, with actions to print them, save them as a PDF and
-// change the zoom. The pages are read-only; the window holds its own copy
-// of the laid-out report.
+// as they will print, with actions to print them, save them as a PDF,
+// change the zoom and go from page to page (PageUp / PageDown, Home / End,
+// or the page number in the tool bar, which shows the current page). The pages are read-only; the
+// window holds its own copy of the laid-out report.
 //
 // Qt widgets; create and use on the application's thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include <QMainWindow>
@@ -14,7 +16,9 @@
 #include "viewer/desenho_relatorio.h"
 
 class QAction;
+class QLabel;
 class QScrollArea;
+class QSpinBox;
 
 namespace lintor {
 
@@ -29,6 +33,11 @@ class VistaPaginas : public QWidget {
   double zoom() const { return zoom_; }
   void DefineZoom(double zoom);  // kept between 0.25 and 4
   QSize sizeHint() const override;
+
+  // Where page i (from 0) begins, in the view's pixels, at the current zoom.
+  int TopoDaPagina(std::size_t i) const;
+  // The page shown at height y of the view (the last one below the end).
+  std::size_t PaginaNaAltura(int y) const;
 
  protected:
   void paintEvent(QPaintEvent* evento) override;
@@ -50,18 +59,37 @@ class JanelaRelatorio : public QMainWindow {
 
   QAction* acao_imprimir() const { return imprimir_; }
   QAction* acao_pdf() const { return pdf_; }
+  QAction* acao_anterior() const { return anterior_; }
+  QAction* acao_proxima() const { return proxima_; }
+  QAction* acao_primeira() const { return primeira_; }
+  QAction* acao_ultima() const { return ultima_; }
   VistaPaginas* vista() const { return vista_; }
+
+  // The page at the top of the window (from 0), and a jump to the top of
+  // page i (kept inside the report).
+  std::size_t PaginaAtual() const;
+  void IrParaPagina(std::size_t i);
+  // "Página N de M", as the status bar shows it.
+  QString TextoPagina() const;
 
  private:
   void Imprimir();
   void SalvarPdf();
   void MostraErro(const std::string& erro);
+  void AtualizaPagina();
 
   DesenhoRelatorio desenho_;
   std::string caminho_relatorio_;
-  VistaPaginas* vista_ = nullptr;  // owned by the scroll area
-  QAction* imprimir_ = nullptr;    // owned by the window
+  QScrollArea* rolagem_ = nullptr;  // owned by the window
+  VistaPaginas* vista_ = nullptr;   // owned by the scroll area
+  QAction* imprimir_ = nullptr;     // actions and widgets: owned by the window
   QAction* pdf_ = nullptr;
+  QAction* anterior_ = nullptr;
+  QAction* proxima_ = nullptr;
+  QAction* primeira_ = nullptr;
+  QAction* ultima_ = nullptr;
+  QSpinBox* numero_ = nullptr;
+  QLabel* indicador_ = nullptr;
 };
 
 }  // namespace lintor

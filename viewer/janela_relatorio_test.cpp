@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QStatusBar>
 
@@ -66,6 +68,41 @@ TEST(VistaPaginas, PaintsWhiteSheetsWithText) {
   const int total = (altura - 24) * (largura - 8);
   EXPECT_GT(brancos, total * 8 / 10);
   EXPECT_GT(escuros, 100);
+}
+
+// Page by page: the actions move a sheet at a time and stop at the ends;
+// the indicator follows the page at the top of the window.
+TEST(JanelaRelatorio, GoesFromPageToPage) {
+  JanelaRelatorio janela(Desenho(teste::Fixture("recibo.tmp")), "/srv/rel/IN7QX1.tmp");
+  janela.resize(600, 400);  // shorter than a sheet
+  janela.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(janela.PaginaAtual(), 0u);
+  EXPECT_EQ(janela.TextoPagina().toStdString(), "Página 1 de 2");
+  EXPECT_FALSE(janela.acao_anterior()->isEnabled());
+  EXPECT_TRUE(janela.acao_proxima()->isEnabled());
+  EXPECT_EQ(janela.acao_proxima()->shortcut(), QKeySequence(Qt::Key_PageDown));
+  EXPECT_EQ(janela.acao_anterior()->shortcut(), QKeySequence(Qt::Key_PageUp));
+  EXPECT_EQ(janela.acao_primeira()->shortcut(), QKeySequence(Qt::Key_Home));
+  EXPECT_EQ(janela.acao_ultima()->shortcut(), QKeySequence(Qt::Key_End));
+
+  janela.acao_proxima()->trigger();
+  EXPECT_EQ(janela.PaginaAtual(), 1u);
+  EXPECT_EQ(janela.TextoPagina().toStdString(), "Página 2 de 2");
+  EXPECT_FALSE(janela.acao_proxima()->isEnabled());
+  janela.IrParaPagina(7);  // past the end: the last page
+  EXPECT_EQ(janela.PaginaAtual(), 1u);
+  janela.acao_anterior()->trigger();
+  EXPECT_EQ(janela.PaginaAtual(), 0u);
+  janela.acao_ultima()->trigger();
+  EXPECT_EQ(janela.PaginaAtual(), 1u);
+  janela.acao_primeira()->trigger();
+  EXPECT_EQ(janela.PaginaAtual(), 0u);
+  // At another zoom the pages keep their places.
+  janela.vista()->DefineZoom(2.0);
+  QCoreApplication::processEvents();
+  janela.IrParaPagina(1);
+  EXPECT_EQ(janela.PaginaAtual(), 1u);
 }
 
 }  // namespace

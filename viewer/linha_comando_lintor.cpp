@@ -54,6 +54,10 @@ bool LeArgumentos(const std::vector<std::string>& argumentos, PedidoLintor& pedi
       pedido.ajuda = true;
       return true;
     }
+    if (a == "--version") {
+      pedido.versao = true;
+      return true;
+    }
     if (a == "--texto") {
       texto = true;
     } else if (a == "--pdf" || a.rfind("--pdf=", 0) == 0) {
@@ -108,7 +112,9 @@ bool LeArgumentos(const std::vector<std::string>& argumentos, PedidoLintor& pedi
 }
 
 const char* TextoUso() {
-  return "uso: lintor [--home DIR] -E<relatório> (-TV | -TI | --texto | --pdf ARQUIVO)\n"
+  return "lintor " QV_VERSAO
+         ": o visualizador dos relatórios do servidor lavro\n"
+         "uso: lintor [--home DIR] -E<relatório> (-TV | -TI | --texto | --pdf ARQUIVO)\n"
          "  -E<relatório>   descrição de relatório; um nome sem \"/\" é procurado no\n"
          "                  diretório de relatórios (valor \"Relatorios\" do registro)\n"
          "  -TV             mostra o relatório numa janela\n"
@@ -117,7 +123,12 @@ const char* TextoUso() {
          "  --texto         escreve o texto do relatório na saída padrão (UTF-8)\n"
          "  --pdf ARQUIVO   grava o PDF do relatório em ARQUIVO\n"
          "  --home DIR      diretório da instalação (no lugar de $CORVENA_HOME)\n"
+         "  -h, --help      mostra esta ajuda; --version, a versão\n"
          "saída: 0 sucesso, 1 relatório ausente ou ilegível ou falha da saída, 2 uso inválido\n";
+}
+
+const char* TextoVersao() {
+  return "lintor " QV_VERSAO "\n";
 }
 
 std::string CaminhoDoRelatorio(const std::string& arquivo) {

@@ -29,6 +29,7 @@ enum class SaidaLintor { Visualizar, Imprimir, Texto, Pdf };
 
 struct PedidoLintor {
   bool ajuda = false;   // -h or --help: nothing else is required
+  bool versao = false;  // --version: nothing else is required
   std::string arquivo;  // the report as -E named it: a bare name or a path
   SaidaLintor saida = SaidaLintor::Visualizar;
   std::string pdf;   // --pdf destination, set only for SaidaLintor::Pdf
@@ -40,8 +41,10 @@ struct PedidoLintor {
 bool LeArgumentos(const std::vector<std::string>& argumentos, PedidoLintor& pedido,
                   std::string& erro);
 
-// The text of --help.
+// The text of --help, the version in its first line.
 const char* TextoUso();
+// The text of --version: "lintor 1.0.0" and a line end.
+const char* TextoVersao();
 
 // The file to read: a name without "/" lies in the reports directory
 // (registry value "Relatorios", where the server writes reports; the

@@ -18,6 +18,7 @@
 #include "platform/com/hresult.h"
 #include "platform/home/home.h"
 #include "platform/text/cp1252.h"
+#include "viewer/ambiente_lintor.h"
 #include "viewer/descricao_relatorio.h"
 #include "viewer/janela_relatorio.h"
 #include "viewer/linha_comando_lintor.h"
@@ -101,7 +102,9 @@ int ExecutaComQt(int& argc, char** argv, const PedidoLintor& pedido, const std::
     // A PDF or a printer needs fonts, not a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  InstalaFiltroAvisosQt();
   QApplication aplicacao(argc, argv);
+  (void)CarregaTraducoesQt(aplicacao);
   const QString plataforma = QGuiApplication::platformName();
   const Avisos avisos(pedido.saida != SaidaLintor::Pdf &&
                       plataforma != QLatin1String("offscreen") &&
@@ -144,8 +147,8 @@ int main(int argc, char** argv) {
     std::cerr << "lintor: " << erro << '\n' << TextoUso();
     return kSaidaUsoInvalido;
   }
-  if (pedido.ajuda) {
-    std::cout << TextoUso();
+  if (pedido.ajuda || pedido.versao) {
+    std::cout << (pedido.ajuda ? TextoUso() : TextoVersao());
     return kSaidaOk;
   }
   if (!pedido.home.empty()) qv::platform::SetCorvenaHome(pedido.home);

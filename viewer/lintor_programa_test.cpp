@@ -43,7 +43,8 @@ class LintorTest : public ::testing::Test {
       const std::string var = *e;
       const std::string nome = var.substr(0, var.find('='));
       if (nome == "DISPLAY" || nome == "WAYLAND_DISPLAY" || nome == "PRINTER" || nome == "LPDEST" ||
-          nome == "CUPS_SERVER" || nome == "QT_QPA_PLATFORM" || nome == "CORVENA_HOME") {
+          nome == "CUPS_SERVER" || nome == "QT_QPA_PLATFORM" || nome == "CORVENA_HOME" ||
+          nome == "XDG_RUNTIME_DIR") {
         continue;
       }
       ambiente.push_back(var);
@@ -146,6 +147,9 @@ TEST_F(LintorTest, PdfOptionWritesWhereItIsTold) {
   const std::string pdf = dir_.Caminho("saída.pdf");
   const Resultado r = Roda({"-E" + recibo_, "--pdf", pdf});
   EXPECT_EQ(r.saida, 0) << r.err;
+  // Without XDG_RUNTIME_DIR Qt has a notice for standard error; lintor
+  // keeps it back.
+  EXPECT_EQ(r.err, "");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   EXPECT_FALSE(std::filesystem::exists(dir_.Caminho("recibo.pdf")));
   if (!teste::TemPoppler()) GTEST_SKIP() << "pdftotext/pdfinfo ausentes (pacote poppler-utils)";
@@ -177,6 +181,16 @@ TEST_F(LintorTest, MissingOrBrokenReportExitsWithOne) {
     EXPECT_EQ(r.out, "") << c.argumentos[1];
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.Caminho("quebrado.pdf")));
+}
+
+TEST_F(LintorTest, VersionAndHelpNameTheVersion) {
+  const Resultado versao = Roda({"--version"});
+  EXPECT_EQ(versao.saida, 0);
+  EXPECT_EQ(versao.out, "lintor " QV_VERSAO "\n");
+  const Resultado ajuda = Roda({"--help"});
+  EXPECT_EQ(ajuda.saida, 0);
+  EXPECT_EQ(ajuda.out.substr(0, ajuda.out.find('\n')).find("lintor " QV_VERSAO ":"), 0u)
+      << ajuda.out;
 }
 
 TEST_F(LintorTest, BadUsageExitsWithTwo) {

@@ -8,8 +8,13 @@
 // "Página N de M" at the foot. The body font is sized so that the widest
 // line of the report fits between the margins, never above 10 points; the
 // sheet turns to landscape when portrait would need less than 7.5 points.
-// A section starts a new page; a wrapped row stays on one page when it fits
-// on one.
+// A section starts a new page, except in a report whose page directive lets
+// sections share pages (TextoRelatorio::secoes_juntas), where a section that
+// fits whole on the rest of the page goes on after a blank line; a group of rows (the rows up to a
+// blank one, such as a dumped record with its "Registro..:" line) stays on one page when it fits on
+// one, else a wrapped row does; blank rows are not carried to the top of a page. A section that
+// opens with a file's line ("Arquivo: " and, in the dump, the column ruler under it) repeats those
+// lines at the top of each of its continuation pages.
 //
 //   MetricaFonte m{0.6, 1.2};  // measured from the font by the caller
 //   PlanoPaginas plano = Pagina(MontaTexto(descricao), m);
@@ -63,6 +68,12 @@ struct PlanoPaginas {
 };
 
 PlanoPaginas Pagina(const TextoRelatorio& texto, const MetricaFonte& metrica);
+
+// The lines a section repeats at the top of its continuation pages: its
+// first non-blank row when it begins "Arquivo: ", with the rows that follow
+// it down to a ruler's last line ("I-...") when there is one within five
+// rows; empty for any other section.
+std::vector<std::string> CabecalhoDeContinuacao(const SecaoTexto& secao);
 
 // "Página 3 de 7", in UTF-8 for Qt.
 std::string TextoNumeroPagina(std::size_t numero, std::size_t total);

@@ -1,5 +1,6 @@
 #include "viewer/paginacao.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,89 @@ TEST(Pagina, LinesKeepTheirOrderAcrossPages) {
 TEST(TextoNumeroPagina, CountsFromOne) {
   EXPECT_EQ(TextoNumeroPagina(1, 2), "Página 1 de 2");
   EXPECT_EQ(TextoNumeroPagina(12, 12), "Página 12 de 12");
+}
+
+// A dump's section: the file line, the ruler, then records of a
+// "Registro..:" row, `linhas` data rows and a blank row.
+SecaoTexto Dump(int registros, int linhas) {
+  SecaoTexto s;
+  const auto linha = [&s](std::string texto) { s.blocos.push_back({{std::move(texto)}}); };
+  linha("Arquivo: CNLC0125.DAT     Lancamentos");
+  linha("");
+  linha("1       10        20");
+  linha("12345678901234567890");
+  linha("I--------I---------I");
+  linha("Dump dos 30 primeiros registros");
+  linha("");
+  for (int r = 1; r <= registros; ++r) {
+    linha("Registro..: " + std::to_string(r));
+    for (int l = 0; l < linhas; ++l) linha("dados " + std::to_string(r));
+    linha("");
+  }
+  return s;
+}
+
+TEST(Pagina, ADumpedRecordStaysOnOnePageUnderTheFileAndItsRuler) {
+  TextoRelatorio t;
+  t.largura = 100;
+  t.titulos = {"Empresa", "DUMP"};
+  t.secoes.push_back(Dump(60, 3));
+  const PlanoPaginas plano = Pagina(t, kMetrica);
+  ASSERT_GT(plano.paginas.size(), 2u);
+  const std::vector<std::string> cabecalho = CabecalhoDeContinuacao(t.secoes[0]);
+  ASSERT_EQ(cabecalho, (std::vector<std::string>{"Arquivo: CNLC0125.DAT     Lancamentos", "",
+                                                 "1       10        20", "12345678901234567890",
+                                                 "I--------I---------I"}));
+  int registros = 0;
+  for (std::size_t p = 0; p < plano.paginas.size(); ++p) {
+    const std::vector<std::string>& linhas = plano.paginas[p].linhas;
+    EXPECT_LE(linhas.size(), plano.linhas_por_pagina);
+    if (p > 0) {
+      ASSERT_GE(linhas.size(), cabecalho.size() + 4) << p;
+      EXPECT_TRUE(std::equal(cabecalho.begin(), cabecalho.end(), linhas.begin())) << p;
+      EXPECT_NE(linhas[cabecalho.size()], "") << p;  // no blank row carried over
+    }
+    for (std::size_t l = 0; l < linhas.size(); ++l) {
+      if (linhas[l].rfind("Registro..: ", 0) != 0) continue;
+      ++registros;
+      const std::string numero = linhas[l].substr(12);
+      ASSERT_LT(l + 3, linhas.size() + 0) << "record " << numero << " split at page " << p;
+      for (int d = 1; d <= 3; ++d) EXPECT_EQ(linhas[l + d], "dados " + numero) << p;
+    }
+  }
+  EXPECT_EQ(registros, 60);
+}
+
+TEST(Pagina, SectionsWithoutAFileLineRepeatNothing) {
+  const TextoRelatorio t = Texto(40, {Linhas(200)});
+  EXPECT_TRUE(CabecalhoDeContinuacao(t.secoes[0]).empty());
+  const PlanoPaginas plano = Pagina(t, kMetrica);
+  ASSERT_GT(plano.paginas.size(), 1u);
+  EXPECT_EQ(plano.paginas[1].linhas.front(),
+            "linha " + std::to_string(plano.linhas_por_pagina + 1));
+}
+
+// The layout reports: short sections share a page, a blank line between
+// them; one that does not fit whole starts a page of its own.
+TEST(Pagina, ShortSectionsShareAPageWhenTheReportAllowsIt) {
+  TextoRelatorio t = Texto(73, {Linhas(10), Linhas(12), Linhas(15)});
+  const PlanoPaginas separadas = Pagina(t, kMetrica);
+  EXPECT_EQ(separadas.paginas.size(), 3u);
+  t.secoes_juntas = true;
+  const PlanoPaginas juntas = Pagina(t, kMetrica);
+  ASSERT_EQ(juntas.paginas.size(), 1u);
+  ASSERT_EQ(juntas.paginas[0].linhas.size(), 10u + 1 + 12 + 1 + 15);
+  EXPECT_EQ(juntas.paginas[0].linhas[10], "");
+  EXPECT_EQ(juntas.paginas[0].linhas[11], "linha 11");
+  EXPECT_EQ(juntas.paginas[0].linhas[23], "");
+
+  const std::size_t n = juntas.linhas_por_pagina;
+  t = Texto(73, {Linhas(n - 5), Linhas(6), Linhas(3)});
+  t.secoes_juntas = true;
+  const PlanoPaginas cheia = Pagina(t, kMetrica);
+  ASSERT_EQ(cheia.paginas.size(), 2u);  // the second section does not fit after the first
+  EXPECT_EQ(cheia.paginas[1].linhas.front(), "linha " + std::to_string(n - 5 + 1));
+  EXPECT_EQ(cheia.paginas[1].linhas.size(), 6u + 1 + 3);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace lintor {
 
 namespace {
 
+constexpr int kFolgaUltimaColuna = 6;
+
 std::string Visivel(std::string texto) {
   for (char& c : texto) {
     const auto b = static_cast<unsigned char>(c);
@@ -64,30 +66,68 @@ void Centraliza(std::string& saida, const std::string& titulo, int largura) {
 }  // namespace
 
 std::vector<std::string> DistribuiCampos(const std::vector<ColunaRelatorio>& colunas,
-                                         const std::vector<std::string>& campos) {
-  std::vector<std::vector<std::string>> pedacos;
+                                         const std::vector<std::string>& campos, bool transborda) {
+  // A field too long for its column runs on over the columns after it that
+  // are empty in this row (as a label over an empty value does), and wraps
+  // only in what is left.
+  const auto vazio = [&campos](std::size_t j) {
+    return j >= campos.size() || campos[j].find_first_not_of(' ') == std::string::npos;
+  };
+  std::vector<std::size_t> ate(colunas.size());  // the last column each field spans
+  std::vector<int> larguras(colunas.size());
+  std::vector<std::vector<std::string>> pedacos(colunas.size());
   std::size_t altura = 1;
-  for (std::size_t j = 0; j < colunas.size(); ++j) {
-    pedacos.push_back(Pedacos(j < campos.size() ? campos[j] : std::string(), colunas[j].largura));
-    altura = std::max(altura, pedacos.back().size());
+  for (std::size_t j = 0; j < colunas.size(); j = ate[j] + 1) {
+    const std::string campo = j < campos.size() ? campos[j] : std::string();
+    ate[j] = j;
+    larguras[j] = colunas[j].largura;
+    std::string visivel = Visivel(campo);
+    TiraBrancosFinais(visivel);
+    while (transborda && static_cast<int>(visivel.size()) > larguras[j] &&
+           ate[j] + 1 < colunas.size() && vazio(ate[j] + 1)) {
+      ++ate[j];
+      larguras[j] += 1 + colunas[ate[j]].largura;
+    }
+    pedacos[j] = Pedacos(campo, larguras[j]);
+    altura = std::max(altura, pedacos[j].size());
   }
   std::vector<std::string> linhas(altura);
   for (std::size_t i = 0; i < altura; ++i) {
     std::string& linha = linhas[i];
-    for (std::size_t j = 0; j < colunas.size(); ++j) {
+    for (std::size_t j = 0; j < colunas.size(); j = ate[j] + 1) {
       if (j > 0) linha += ' ';
       const std::string pedaco = i < pedacos[j].size() ? pedacos[j][i] : std::string();
       linha += pedaco;
-      linha.append(static_cast<std::size_t>(colunas[j].largura) - pedaco.size(), ' ');
+      linha.append(static_cast<std::size_t>(larguras[j]) - pedaco.size(), ' ');
     }
     TiraBrancosFinais(linha);
   }
   return linhas;
 }
 
-TextoRelatorio MontaTexto(const DescricaoRelatorio& descricao) {
+TextoRelatorio MontaTexto(const DescricaoRelatorio& entrada) {
+  // In a report of several columns the last one grows, by a few characters
+  // at most, to its longest field: a value a little wider than its column
+  // ("( ) Direta (via cabo)" at the end of the receipt's line) then stays on
+  // its line.
+  DescricaoRelatorio descricao = entrada;
+  if (descricao.colunas.size() > 1) {
+    ColunaRelatorio& ultima = descricao.colunas.back();
+    const std::size_t j = descricao.colunas.size() - 1;
+    int maior = ultima.largura;
+    for (const SecaoRelatorio& secao : descricao.secoes) {
+      for (const LinhaDados& linha : secao.linhas) {
+        if (j >= linha.campos.size()) continue;
+        std::string campo = linha.campos[j];
+        TiraBrancosFinais(campo);
+        maior = std::max(maior, static_cast<int>(campo.size()));
+      }
+    }
+    ultima.largura = std::min(maior, ultima.largura + kFolgaUltimaColuna);
+  }
   TextoRelatorio texto;
   texto.largura = descricao.LarguraTotal();
+  texto.secoes_juntas = descricao.pagina.size() >= 2 && descricao.pagina[1] == "1";
   for (const std::string& t : descricao.titulos) texto.titulos.push_back(Visivel(t));
   if (TemTitulo(descricao.colunas)) {
     std::vector<std::string> titulos;
@@ -96,7 +136,7 @@ TextoRelatorio MontaTexto(const DescricaoRelatorio& descricao) {
       if (!texto.regua.empty()) texto.regua += ' ';
       texto.regua.append(static_cast<std::size_t>(c.largura), '-');
     }
-    texto.cabecalho = DistribuiCampos(descricao.colunas, titulos);
+    texto.cabecalho = DistribuiCampos(descricao.colunas, titulos, false);
   }
   for (const SecaoRelatorio& secao : descricao.secoes) {
     SecaoTexto& s = texto.secoes.emplace_back();

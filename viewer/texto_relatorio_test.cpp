@@ -31,10 +31,16 @@ TEST(DistribuiCampos, LaysOutFieldsByWidth) {
       {{"1", "ab    ", ""}, {"1    ab"}},                // trailing blanks do not count
       {{"1", "ab       ", "x"}, {"1    ab     x"}},      // nor do they wrap
       {{" 1", "  ab", ""}, {" 1     ab"}},               // leading blanks keep their place
-      {{"1", "abcdefghij", "x"}, {"1    abcdef x", "     ghij"}},            // a long word is cut
-      {{"1", "ab cd efgh ij", ""}, {"1    ab cd", "     efgh", "     ij"}},  // breaks at blanks
-      {{"1", "ab  cdefgh", ""}, {"1    ab", "     cdefgh"}},    // the blanks at a break go
-      {{"1", "  abcdefgh", ""}, {"1      abcd", "     efgh"}},  // leading blanks are no break
+      {{"1", "abcdefghij", "x"}, {"1    abcdef x", "     ghij"}},  // a long word is cut
+      {{"1", "ab cd efgh ij", "x"}, {"1    ab cd  x", "     efgh", "     ij"}},  // breaks at blanks
+      {{"1", "ab  cdefgh", "x"}, {"1    ab     x", "     cdefgh"}},  // the blanks at a break go
+      {{"1", "  abcdefgh", "x"}, {"1      abcd x", "     efgh"}},    // leading blanks are no break
+      // A long field runs on over the empty columns after it, then wraps.
+      {{"1", "ab cd efgh", ""}, {"1    ab cd efgh"}},
+      {{"1", "ab cd efgh ij", ""}, {"1    ab cd efgh", "     ij"}},
+      {{"", "", ""}, {""}},
+      {{"abcdefgh", "", "x"}, {"abcdefgh    x"}},  // over the second column only
+      {{"abcdefghijklmnopq", "", ""}, {"abcdefghijklmno", "pq"}},
       {{"12345", "abcdefghijklm", "xyzw"},
        {"1234 abcdef xyz", "5    ghijkl w", "     m"}},  // each column wraps on its own
       {{"1", "a\tb\x1B[", "\x7F"}, {"1    a?b?[  ?"}},   // control bytes become "?"
@@ -56,6 +62,7 @@ DescricaoRelatorio Le(const std::string& bytes) {
 
 TEST(MontaTexto, HeadingsOnlyWhenSomeHeadingIsNotBlank) {
   const TextoRelatorio com = MontaTexto(Le("*C|Seq|4\n*C|Campo do registro|8\n*C| |3\nD|1|a|b\n"));
+  // Headings wrap in their columns; they never run on.
   EXPECT_EQ(com.cabecalho, (std::vector<std::string>{"Seq  Campo do", "     registro"}));
   EXPECT_EQ(com.regua, "---- -------- ---");
   EXPECT_EQ(com.largura, 17);
@@ -100,6 +107,35 @@ TEST(TextoCorrido, ReportWithoutRowsShowsItsHeader) {
   EXPECT_EQ(TextoCorrido(MontaTexto(Le("*T|Uma empresa de nome longo\n*C| |5\n"))),
             "Uma empresa de nome longo\n\n");
   EXPECT_EQ(TextoCorrido(MontaTexto(Le(""))), "");
+}
+
+// The receipt at A4: its long labels run on over the empty value column,
+// and a value a little wider than the last column keeps its line.
+TEST(MontaTexto, TheReceiptsFixedTextsKeepTheirLines) {
+  const std::string transmissao =
+      "Transmiss\xE3o: ( ) Remota (\xE0 dist\xE2ncia)   ( ) Direta (via cabo)    ";
+  const std::string funcionario =
+      "Funcion\xE1rio da empresa, respons\xE1vel pelas informa\xE7\xF5"
+      "es contidas no arquivo:";
+  const TextoRelatorio t = MontaTexto(Le("*C| |4\n*C| |40\n*C| |60\nD|||" + transmissao + "\nD||" +
+                                         funcionario + "|\nD||Nome:|Ana\n"));
+  ASSERT_EQ(t.secoes.size(), 1u);
+  ASSERT_EQ(t.secoes[0].blocos.size(), 3u);
+  for (const BlocoTexto& bloco : t.secoes[0].blocos) EXPECT_EQ(bloco.linhas.size(), 1u);
+  EXPECT_EQ(t.largura, 4 + 1 + 40 + 1 + 61);  // the last column took the one character more
+  EXPECT_EQ(t.secoes[0].blocos[1].linhas[0], "     " + funcionario);
+  // Far wider values still wrap: the last column grows by six at most.
+  const TextoRelatorio largo =
+      MontaTexto(Le("*C| |4\n*C| |40\n*C| |60\nD|||" + std::string(80, 'x') + "\n"));
+  EXPECT_EQ(largo.largura, 4 + 1 + 40 + 1 + 66);
+  EXPECT_EQ(largo.secoes[0].blocos[0].linhas.size(), 2u);
+}
+
+TEST(MontaTexto, OnlyTheLayoutsPageDirectiveLetsSectionsShareAPage) {
+  EXPECT_TRUE(MontaTexto(Le("*P|P|1\n*C|Seq|4\nD|1\n")).secoes_juntas);
+  EXPECT_FALSE(MontaTexto(Le("*P|P\n*C|Seq|4\nD|1\n")).secoes_juntas);
+  EXPECT_FALSE(MontaTexto(Le("*P||\n*C|Seq|4\nD|1\n")).secoes_juntas);
+  EXPECT_FALSE(MontaTexto(Le("*C|Seq|4\nD|1\n")).secoes_juntas);
 }
 
 }  // namespace

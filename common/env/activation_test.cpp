@@ -135,7 +135,7 @@ TEST_F(ActivationTest, AServerAnsweringAtTheFourthAttemptLeavesThreeEntries) {
     EXPECT_EQ(log[i].strings[0], esperados[i].texto) << "entry " << i;
   }
   EXPECT_EQ(log[0].strings[1],
-            "\nHR: 0x800706BA (The RPC server is unavailable.)\nCLSID: "
+            "\nHR: 0x800706BA (O servidor RPC n\xE3o est\xE1 dispon\xEDvel.)\nCLSID: "
             "{5E4B1C2A-7D3E-4F10-9A2B-0C1D2E3F4A5B}\nPrograma: " +
                 qv::platform::ExecutablePath() + "\n");
 }

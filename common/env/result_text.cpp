@@ -32,6 +32,17 @@ constexpr Significado kCodigosArquivo[] = {
     {QVARQ_REGISTRY, "chave ou valor do registro inacessível"},
 };
 
+// The system's own negative results that come from no service.
+constexpr Significado kCodigosProprios[] = {
+    {static_cast<int32_t>(0x80040301u),
+     "um lançamento ou saldo cita uma conta que o plano de contas não tem"},
+};
+
+// Some generators answer a fixed code of this range when a data service of
+// the suite cannot be created.
+constexpr uint32_t kPrimeiroCodigoServico = 0x8004023Du;
+constexpr uint32_t kUltimoCodigoServico = 0x80040268u;
+
 }  // namespace
 
 std::string TextoCodigoArquivo(int32_t codigo) {
@@ -56,6 +67,14 @@ std::string DescreveResultado(int32_t resultado) {
       return numero + std::string("erro de arquivo ") + std::to_string(bits & 0xFFFFu) + ", " +
              texto;
     }
+  }
+  for (const Significado& s : kCodigosProprios) {
+    if (s.codigo == resultado) return numero + qv::text::Utf8ToCp1252(s.texto);
+  }
+  if (bits >= kPrimeiroCodigoServico && bits <= kUltimoCodigoServico) {
+    return numero + qv::text::Utf8ToCp1252(
+                        "um serviço de dados do conjunto não pôde ser criado "
+                        "(veja o registro de eventos)");
   }
   const std::string nome(qv::com::HResultName(resultado));
   const std::string mensagem = qv::com::HResultMessage(resultado);

@@ -3,11 +3,13 @@
 //
 //   DescreveResultado(16055) == "16055 (0x00003EB7): arquivo não encontrado"
 //   DescreveResultado(E_INVALIDARG)
-//     == "-2147024809 (0x80070057): E_INVALIDARG, The parameter is incorrect."
+//     == "-2147024809 (0x80070057): E_INVALIDARG, O parâmetro está incorreto."
 //
 // A file error code with the bits 0x80040000 added (as some generators pass
-// them on) is described as the file error it carries. Texts are code page
-// 1252. Pure functions; any thread.
+// them on) is described as the file error it carries; the generators' codes
+// for a service that cannot be created and the accounting generator's code
+// for an account outside the chart have texts of their own. Texts are
+// Portuguese, code page 1252. Pure functions; any thread.
 #pragma once
 
 #include <cstdint>

@@ -16,12 +16,23 @@ TEST(DescreveResultado, NamesFileCodesAndHResults) {
       {QVARQ_FILENOTFOUND, "16055 (0x00003EB7): arquivo não encontrado"},
       {QVARQ_SHARINGVIOLATION, "16110 (0x00003EEE): arquivo em uso por outro programa"},
       {12345, "12345 (0x00003039): resultado desconhecido"},
-      {E_INVALIDARG, "-2147024809 (0x80070057): E_INVALIDARG, The parameter is incorrect."},
-      {E_NOTIMPL, "-2147467263 (0x80004001): E_NOTIMPL, Not implemented."},
+      {E_INVALIDARG, "-2147024809 (0x80070057): E_INVALIDARG, O parâmetro está incorreto."},
+      {E_NOTIMPL, "-2147467263 (0x80004001): E_NOTIMPL, Não implementado."},
+      {REGDB_E_CLASSNOTREG,
+       "-2147221164 (0x80040154): REGDB_E_CLASSNOTREG, Classe não registrada."},
+      {MakeHResult(0x8004023Du),
+       "-2147220931 (0x8004023D): um serviço de dados do conjunto não pôde ser criado (veja o "
+       "registro de eventos)"},
+      {MakeHResult(0x80040268u),
+       "-2147220888 (0x80040268): um serviço de dados do conjunto não pôde ser criado (veja o "
+       "registro de eventos)"},
+      {MakeHResult(0x80040301u),
+       "-2147220735 (0x80040301): um lançamento ou saldo cita uma conta que o plano de contas "
+       "não tem"},
       {static_cast<int32_t>(kFileCodeFacilityBits | QVARQ_ENDOFFILE),
        "-2147205483 (0x80043E95): erro de arquivo 16021, fim de arquivo: registro ou posição além "
        "do fim"},
-      {MakeHResult(0x80041234u), "-2147216844 (0x80041234): Unknown error 0x80041234"},
+      {MakeHResult(0x80041234u), "-2147216844 (0x80041234): Erro desconhecido 0x80041234"},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(qv::text::Cp1252ToUtf8(DescreveResultado(c.resultado)), c.texto) << c.resultado;

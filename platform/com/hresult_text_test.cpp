@@ -6,8 +6,14 @@
 #include <set>
 #include <string>
 
+#include "platform/text/cp1252.h"
+
 namespace qv::com {
 namespace {
+
+std::string Utf8(const std::string& cp1252) {
+  return qv::text::Cp1252ToUtf8(cp1252);
+}
 
 std::string HexOf(HRESULT hr) {
   char buf[16];
@@ -22,36 +28,39 @@ TEST(HResultText, NamesAndMessagesOfKnownValues) {
     const char* message;
   };
   const Row rows[] = {
-      {S_OK, "S_OK", "The operation completed successfully."},
-      {E_INVALIDARG, "E_INVALIDARG", "The parameter is incorrect."},
-      {E_FAIL, "E_FAIL", "Unspecified error."},
+      {S_OK, "S_OK", "A operação foi concluída com êxito."},
+      {E_INVALIDARG, "E_INVALIDARG", "O parâmetro está incorreto."},
+      {E_FAIL, "E_FAIL", "Erro não especificado."},
       {E_OUTOFMEMORY, "E_OUTOFMEMORY",
-       "Not enough memory resources are available to complete this operation."},
-      {REGDB_E_CLASSNOTREG, "REGDB_E_CLASSNOTREG", "Class not registered."},
-      {CO_E_CLASSSTRING, "CO_E_CLASSSTRING", "Invalid class string."},
-      {HR_RPC_S_SERVER_UNAVAILABLE, "RPC_S_SERVER_UNAVAILABLE", "The RPC server is unavailable."},
-      {MakeHResult(0x800706BAu), "RPC_S_SERVER_UNAVAILABLE", "The RPC server is unavailable."},
-      {HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "E_ACCESSDENIED", "Access is denied."},
+       "Não há recursos de memória suficientes para concluir esta operação."},
+      {REGDB_E_CLASSNOTREG, "REGDB_E_CLASSNOTREG", "Classe não registrada."},
+      {CO_E_CLASSSTRING, "CO_E_CLASSSTRING", "Cadeia de caracteres de classe inválida."},
+      {HR_RPC_S_SERVER_UNAVAILABLE, "RPC_S_SERVER_UNAVAILABLE",
+       "O servidor RPC não está disponível."},
+      {MakeHResult(0x800706BAu), "RPC_S_SERVER_UNAVAILABLE", "O servidor RPC não está disponível."},
+      {HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), "E_ACCESSDENIED", "Acesso negado."},
       {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "ERROR_FILE_NOT_FOUND",
-       "The system cannot find the file specified."},
+       "O sistema não pode encontrar o arquivo especificado."},
       {HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION), "ERROR_SHARING_VIOLATION",
-       "The process cannot access the file because it is being used by another process."},
+       "O arquivo já está sendo usado por outro processo."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(HexOf(row.hr));
     EXPECT_EQ(HResultName(row.hr), row.name);
     EXPECT_TRUE(HasHResultMessage(row.hr));
-    EXPECT_EQ(HResultMessage(row.hr), row.message);
+    EXPECT_EQ(Utf8(HResultMessage(row.hr)), row.message);
   }
 }
 
 TEST(HResultText, Win32ErrorsHaveTheTextOfTheirHResult) {
-  EXPECT_EQ(Win32ErrorMessage(ERROR_FILE_NOT_FOUND), "The system cannot find the file specified.");
-  EXPECT_EQ(Win32ErrorMessage(RPC_S_SERVER_UNAVAILABLE), "The RPC server is unavailable.");
-  EXPECT_EQ(Win32ErrorMessage(ERROR_SUCCESS), "The operation completed successfully.");
+  EXPECT_EQ(Utf8(Win32ErrorMessage(ERROR_FILE_NOT_FOUND)),
+            "O sistema não pode encontrar o arquivo especificado.");
+  EXPECT_EQ(Utf8(Win32ErrorMessage(RPC_S_SERVER_UNAVAILABLE)),
+            "O servidor RPC não está disponível.");
+  EXPECT_EQ(Utf8(Win32ErrorMessage(ERROR_SUCCESS)), "A operação foi concluída com êxito.");
   EXPECT_TRUE(HasWin32ErrorMessage(ERROR_REGISTRY_CORRUPT));
   EXPECT_FALSE(HasWin32ErrorMessage(9999));
-  EXPECT_EQ(Win32ErrorMessage(9999), "Unknown error 0x8007270F");
+  EXPECT_EQ(Win32ErrorMessage(9999), "Erro desconhecido 0x8007270F");
 }
 
 TEST(HResultText, UnknownValuesGetTheFallback) {
@@ -60,11 +69,11 @@ TEST(HResultText, UnknownValuesGetTheFallback) {
     const char* message;
   };
   const Row rows[] = {
-      {MakeHResult(0x80041234u), "Unknown error 0x80041234"},
-      {MakeHResult(0x8004023Du), "Unknown error 0x8004023D"},  // the generators' own codes
-      {16012, "Unknown error 0x00003E8C"},                     // a file error code
-      {MakeHResult(0xFFFFFFFFu), "Unknown error 0xFFFFFFFF"},
-      {2, "Unknown error 0x00000002"},  // a bare Win32 number is not its HRESULT
+      {MakeHResult(0x80041234u), "Erro desconhecido 0x80041234"},
+      {MakeHResult(0x8004023Du), "Erro desconhecido 0x8004023D"},  // the generators' own codes
+      {16012, "Erro desconhecido 0x00003E8C"},                     // a file error code
+      {MakeHResult(0xFFFFFFFFu), "Erro desconhecido 0xFFFFFFFF"},
+      {2, "Erro desconhecido 0x00000002"},  // a bare Win32 number is not its HRESULT
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(HexOf(row.hr));
@@ -74,7 +83,8 @@ TEST(HResultText, UnknownValuesGetTheFallback) {
   }
 }
 
-// The texts go into one-line event-log strings of at most 255 characters.
+// The texts go into one-line event-log strings of at most 255 characters,
+// in code page 1252.
 TEST(HResultText, EveryConstantHasAOneLineTextAndADistinctName) {
   const HRESULT all[] = {
       S_OK,
@@ -136,7 +146,8 @@ TEST(HResultText, EveryConstantHasAOneLineTextAndADistinctName) {
     EXPECT_FALSE(HResultName(hr).empty());
     EXPECT_LE(message.size(), 255u);
     EXPECT_EQ(message.find_first_of("\r\n\t"), std::string::npos);
-    for (unsigned char c : message) EXPECT_LT(c, 0x80u);
+    // Code page 1252 text: every byte is a character of it.
+    EXPECT_EQ(qv::text::Utf8ToCp1252(Utf8(message)), message);
     // Constants of equal value share a name; distinct values never do.
     if (values.insert(hr).second) {
       EXPECT_TRUE(names.insert(HResultName(hr)).second);

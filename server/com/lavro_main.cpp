@@ -1,7 +1,8 @@
 // lavro: the fiscal-file server. Started by activation with -Embedding (or by
 // hand) it serves QVIN_Mestre until it has been idle for about five seconds;
 // with /RegServer or /UnregServer it registers or unregisters itself and
-// exits with the result.
+// exits with the result; with -h, --help or --version it prints its text and
+// exits.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/com/local_server.h"
 #include "platform/home/home.h"
 #include "platform/process/process.h"
+#include "platform/text/cp1252.h"
 #include "server/com/iqvin_mestre_ps.h"
 #include "server/com/linha_comando.h"
 #include "server/com/modulo_lavro.h"
@@ -25,9 +27,24 @@ namespace {
 
 constexpr std::chrono::milliseconds kPausaFinal{1000};
 
+constexpr char kVersao[] = "lavro " QV_VERSAO "\n";
+constexpr char kAjuda[] =
+    "lavro " QV_VERSAO
+    ": o servidor dos arquivos fiscais da IN68 e da IN86 (QVIN_Mestre)\n"
+    "Uso: lavro [--home DIR] [-RegServer | -UnregServer | -h | --version]\n"
+    "\n"
+    "  -RegServer     registra o servidor no registro da instalação e termina\n"
+    "  -UnregServer   remove o registro e termina\n"
+    "  -h, --help     mostra esta ajuda e termina\n"
+    "  --version      mostra a versão e termina\n"
+    "  --home DIR     diretório da instalação (no lugar de $CORVENA_HOME)\n"
+    "\n"
+    "Sem opções (ou com -Embedding, como a ativação o inicia) serve os clientes até ficar\n"
+    "ocioso por uns cinco segundos. Os clientes o ativam sozinhos: use in68 registrar.\n";
+
 int Falha(const char* passo, HRESULT hr) {
   std::fprintf(stderr, "lavro: %s: 0x%08X %s\n", passo, static_cast<unsigned>(hr),
-               qv::com::HResultMessage(hr).c_str());
+               qv::text::Cp1252ToUtf8(qv::com::HResultMessage(hr)).c_str());
   return CodigoSaida(hr);
 }
 
@@ -92,6 +109,11 @@ int main(int argc, char** argv) {
   try {
     std::string home;
     const std::string linha = LinhaComando(std::vector<std::string>(argv, argv + argc), &home);
+    const AcaoLavro acao = ExaminaLinhaComando(linha);
+    if (acao == AcaoLavro::Ajuda || acao == AcaoLavro::Versao) {
+      std::fputs(acao == AcaoLavro::Ajuda ? kAjuda : kVersao, stdout);
+      return 0;
+    }
     if (!home.empty()) qv::platform::SetCorvenaHome(home);
     if (!VaiParaCasa()) return 1;
 
@@ -108,7 +130,6 @@ int main(int argc, char** argv) {
     // interface.
     (void)qv::lavro::RegistraProxyStubMestre();
 
-    const AcaoLavro acao = ExaminaLinhaComando(linha);
     if (acao != AcaoLavro::Servir) return Registro(acao);
     // The suite's data services the writers create, in this process.
     if (HRESULT hr = RegistraServicosSuite(); FAILED(hr)) {

@@ -8,6 +8,11 @@ AcaoLavro ExaminaLinhaComando(std::string_view linha) {
     const std::string_view token = linha.substr(marca + 1);
     if (qv::text::EqualsNoCaseCp1252(token, "UnregServer")) return AcaoLavro::Desregistrar;
     if (qv::text::EqualsNoCaseCp1252(token, "RegServer")) return AcaoLavro::Registrar;
+    if (qv::text::EqualsNoCaseCp1252(token, "h") || qv::text::EqualsNoCaseCp1252(token, "help") ||
+        token == "?") {
+      return AcaoLavro::Ajuda;
+    }
+    if (qv::text::EqualsNoCaseCp1252(token, "version")) return AcaoLavro::Versao;
     marca = linha.find_first_of("-/", marca + 1);
   }
   return AcaoLavro::Servir;

@@ -3,13 +3,16 @@
 // The command line is examined as one text (the arguments after the program
 // name joined by single blanks), as a Windows program sees it: every "-" or
 // "/" starts a token that runs to the end of the line, and a token equal to
-// "RegServer" or "UnregServer" (without regard to letter case) decides. Any
-// other token, such as the "-Embedding" that activation appends, is ignored.
+// "RegServer" or "UnregServer" (without regard to letter case) decides; so
+// do "h", "help" and "?" (help: "-h", "--help", "/?") and "version"
+// ("--version"), which print their text and exit. Any other token, such as
+// the "-Embedding" that activation appends, is ignored.
 //
 //   ExaminaLinhaComando("/RegServer") == AcaoLavro::Registrar
 //   ExaminaLinhaComando("-unregserver") == AcaoLavro::Desregistrar
 //   ExaminaLinhaComando("/RegServer agora") == AcaoLavro::Servir
 //   ExaminaLinhaComando("-Embedding") == AcaoLavro::Servir
+//   ExaminaLinhaComando("--help") == AcaoLavro::Ajuda
 //
 // Pure functions; any thread.
 #pragma once
@@ -20,7 +23,7 @@
 
 #include "platform/com/hresult.h"
 
-enum class AcaoLavro { Servir, Registrar, Desregistrar };
+enum class AcaoLavro { Servir, Registrar, Desregistrar, Ajuda, Versao };
 
 AcaoLavro ExaminaLinhaComando(std::string_view linha);
 

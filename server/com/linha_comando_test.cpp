@@ -21,6 +21,13 @@ TEST(LinhaComando, WhatEachCommandLineAsksFor) {
       {"--UnregServer", AcaoLavro::Desregistrar},  // the token after the second "-"
       {"-Embedding /RegServer", AcaoLavro::Registrar},
       {"x/RegServer", AcaoLavro::Registrar},  // a token starts after any "-" or "/"
+      {"--help", AcaoLavro::Ajuda},
+      {"-h", AcaoLavro::Ajuda},
+      {"/?", AcaoLavro::Ajuda},
+      {"-HELP", AcaoLavro::Ajuda},
+      {"--version", AcaoLavro::Versao},
+      {"--help me", AcaoLavro::Servir},  // the rest of the line must be the word
+      {"-hx", AcaoLavro::Servir},
       {"", AcaoLavro::Servir},
       {"-Embedding", AcaoLavro::Servir},
       {"/RegServer agora", AcaoLavro::Servir},  // the rest of the line must be the word

@@ -7,11 +7,14 @@
 namespace in68 {
 namespace {
 
-#define QV_CAMPO(nome, arquivo)                                                  \
+#define QV_CAMPO(nome, arquivo, rotulo)                                          \
   CampoTexto {                                                                   \
 #nome, offsetof(_REG_IN_MESTREPS, nome), offsetof(_REG_PROPRIEDADEPS, nome), \
-        sizeof(_REG_PROPRIEDADEPS::nome), arquivo                                \
+        sizeof(_REG_PROPRIEDADEPS::nome), arquivo, rotulo                        \
   }
+
+constexpr char kResponsavel[] = "Responsável pelas informações, ";
+constexpr char kAnalista[] = "Analista responsável pelo sistema, ";
 
 // The text of a record field: up to its terminator, never past its width.
 std::string TextoDoCampo(const char* campo, size_t largura) {
@@ -33,31 +36,48 @@ bool TextoValido(std::string_view utf8, std::string& cp1252) {
 
 const std::vector<CampoTexto>& CamposTexto() {
   static const std::vector<CampoTexto> campos = {
-      QV_CAMPO(cNomeResponsavel, 40),     QV_CAMPO(cCPFResponsavel, 20),
-      QV_CAMPO(cTelefoneResponsavel, 20), QV_CAMPO(cFaxResponsavel, 20),
-      QV_CAMPO(cNomeAnalista, 40),        QV_CAMPO(cTelefoneAnalista, 20),
-      QV_CAMPO(cFaxAnalista, 20),         QV_CAMPO(cEquipamento, 40),
-      QV_CAMPO(cSistemaOperacional, 20),  QV_CAMPO(cEmailResponsavel, 50),
-      QV_CAMPO(cEmailAnalista, 50),       QV_CAMPO(cMeioFisico, 20),
+      QV_CAMPO(cNomeResponsavel, 40, std::string(kResponsavel) + "nome"),
+      QV_CAMPO(cCPFResponsavel, 20, std::string(kResponsavel) + "C.P.F."),
+      QV_CAMPO(cTelefoneResponsavel, 20, std::string(kResponsavel) + "telefone"),
+      QV_CAMPO(cFaxResponsavel, 20, std::string(kResponsavel) + "fax"),
+      QV_CAMPO(cNomeAnalista, 40, std::string(kAnalista) + "nome"),
+      QV_CAMPO(cTelefoneAnalista, 20, std::string(kAnalista) + "telefone"),
+      QV_CAMPO(cFaxAnalista, 20, std::string(kAnalista) + "fax"),
+      QV_CAMPO(cEquipamento, 40, "Equipamento utilizado"),
+      QV_CAMPO(cSistemaOperacional, 20, "Sistema operacional"),
+      QV_CAMPO(cEmailResponsavel, 50, std::string(kResponsavel) + "e-mail"),
+      QV_CAMPO(cEmailAnalista, 50, std::string(kAnalista) + "e-mail"),
+      QV_CAMPO(cMeioFisico, 20, "Meio de armazenamento"),
   };
   return campos;
 }
 
 std::vector<std::string> ListaPropriedades(const _REG_IN_MESTREPS& registro) {
   std::vector<std::string> linhas = {
-      "iVersaoSistema: " + std::to_string(registro.iVersaoSistema),
-      "iSessaoUso: " + std::to_string(registro.iSessaoUso),
-      "iCodigoCliente: " + std::to_string(registro.iCodigoCliente),
-      "iQtdTerminais: " + std::to_string(registro.iQtdTerminais),
-      "cUsaVPN: " + std::to_string(registro.cUsaVPN),
+      "Versão do sistema: " + std::to_string(registro.iVersaoSistema),
+      "Sessão de uso: " + std::to_string(registro.iSessaoUso),
+      "Código do cliente: " + std::to_string(registro.iCodigoCliente),
+      "Quantidade de terminais: " + std::to_string(registro.iQtdTerminais),
+      std::string("Usa VPN: ") + (registro.cUsaVPN != 0 ? "sim" : "não"),
   };
   const char* base = reinterpret_cast<const char*>(&registro);
   for (const CampoTexto& campo : CamposTexto()) {
     linhas.push_back(
-        std::string(campo.nome) + ": " +
+        campo.rotulo + ": " +
         qv::text::Cp1252ToUtf8(TextoDoCampo(base + campo.em_mestre, campo.largura_registro)));
   }
   return linhas;
+}
+
+std::string ChavesDefinir() {
+  std::string texto;
+  for (const CampoTexto& campo : CamposTexto()) {
+    std::string chave = "  " + std::string(campo.nome);
+    chave.resize(24, ' ');
+    texto +=
+        chave + campo.rotulo + " (até " + std::to_string(campo.largura_arquivo) + " caracteres)\n";
+  }
+  return texto;
 }
 
 _REG_PROPRIEDADEPS PropriedadesDe(const _REG_IN_MESTREPS& registro) {
@@ -101,7 +121,8 @@ bool DefinePropriedade(_REG_PROPRIEDADEPS& registro, std::string_view definicao,
   std::string nomes;
   for (const CampoTexto& campo : CamposTexto())
     nomes += std::string(nomes.empty() ? "" : ", ") + campo.nome;
-  erro = "campo desconhecido \"" + std::string(nome) + "\"; os campos são " + nomes;
+  erro = "campo desconhecido \"" + std::string(nome) + "\"; os campos são " + nomes +
+         " (veja in68 propriedades --help)";
   return false;
 }
 

@@ -1,5 +1,6 @@
-// The fields of the responsible-party properties, by the names the records
-// give them, for printing all seventeen and setting the twelve texts.
+// The fields of the responsible-party properties, for printing all
+// seventeen under the receipt's labels and setting the twelve texts by the
+// names the records give them (the keys of in68 propriedades --definir).
 //
 //   std::string erro;
 //   DefinePropriedade(registro, "cEmailAnalista", "ana@empresa.com.br", erro);
@@ -24,12 +25,19 @@ struct CampoTexto {
   size_t em_propriedade;    // offset in _REG_PROPRIEDADEPS
   size_t largura_registro;  // the record field's width
   size_t largura_arquivo;   // how much of it the properties file keeps
+  std::string rotulo;       // UTF-8: what the receipt calls it
 };
 
 const std::vector<CampoTexto>& CamposTexto();
 
-// "nome: valor" lines of all seventeen fields, UTF-8, in record order.
+// "rótulo: valor" lines of all seventeen fields, UTF-8, in record order,
+// with the labels a person reads on the receipt ("Responsável pelas
+// informações, nome: Ana").
 std::vector<std::string> ListaPropriedades(const _REG_IN_MESTREPS& registro);
+
+// The keys of --definir with their labels and widths, one a line, for the
+// help.
+std::string ChavesDefinir();
 
 // The twelve text fields of a read record, for GravaPropriedade.
 _REG_PROPRIEDADEPS PropriedadesDe(const _REG_IN_MESTREPS& registro);

@@ -56,11 +56,28 @@ TEST(ListaPropriedades, PrintsAllSeventeenFieldsAndNoByteBeyondAField) {
   std::memset(registro.cEmailAnalista, 'a', sizeof registro.cEmailAnalista);
   const auto linhas = ListaPropriedades(registro);
   ASSERT_EQ(linhas.size(), 17u);
-  EXPECT_EQ(linhas[0], "iVersaoSistema: 3");
-  EXPECT_EQ(linhas[4], "cUsaVPN: 1");
-  EXPECT_EQ(linhas[5], "cNomeResponsavel: Ana");
-  EXPECT_EQ(linhas[14], "cEmailResponsavel: " + std::string(50, 'e'));
-  EXPECT_EQ(linhas[16], "cMeioFisico: ");
+  EXPECT_EQ(linhas[0], "Versão do sistema: 3");
+  EXPECT_EQ(linhas[4], "Usa VPN: sim");
+  EXPECT_EQ(linhas[5], "Responsável pelas informações, nome: Ana");
+  EXPECT_EQ(linhas[14], "Responsável pelas informações, e-mail: " + std::string(50, 'e'));
+  EXPECT_EQ(linhas[16], "Meio de armazenamento: ");
+  // Labels for people: no field name of the records.
+  for (const std::string& linha : linhas) {
+    EXPECT_EQ(linha.find_first_of("_"), std::string::npos) << linha;
+    EXPECT_FALSE(linha[0] == 'c' || linha[0] == 'i') << linha;
+  }
+}
+
+TEST(ChavesDefinir, ListsEveryKeyWithItsLabel) {
+  const std::string chaves = ChavesDefinir();
+  for (const CampoTexto& campo : CamposTexto()) {
+    const size_t linha = chaves.find("  " + std::string(campo.nome) + " ");
+    ASSERT_NE(linha, std::string::npos) << campo.nome;
+    const std::string texto = chaves.substr(linha, chaves.find('\n', linha) - linha);
+    EXPECT_NE(texto.find(campo.rotulo + " (até " + std::to_string(campo.largura_arquivo)),
+              std::string::npos)
+        << texto;
+  }
 }
 
 TEST(PropriedadesDe, CarriesTheTwelveTextFields) {

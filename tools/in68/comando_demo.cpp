@@ -13,6 +13,7 @@
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
 #include "suite/standin/empresas.h"
+#include "tools/in68/comandos_servidor.h"
 #include "tools/in68/sessao.h"
 
 namespace in68 {
@@ -35,23 +36,17 @@ EstadoDemo Demo() {
   return EstadoDemo::kAusente;
 }
 
-// The reports go to $CORVENA_HOME/relatorios/ unless the installation names
-// a directory of its own.
-int GaranteDiretorioRelatorios() {
-  if (!DiretorioRelatorios().empty()) return kSaidaOk;
-  const std::string diretorio = qv::platform::CorvenaHome() + "/relatorios/";
+// The demo company's description: beside an installed in68 (in the
+// installation's data directory), else in the source tree in68 was built
+// from.
+std::string ArquivoDemo() {
+  const std::filesystem::path instalado =
+      std::filesystem::path(qv::platform::ExecutablePath()).parent_path() / QV_DEMO_INSTALADO;
   std::error_code erro;
-  std::filesystem::create_directories(diretorio, erro);
-  if (erro) return UsoInvalido("não foi possível criar " + diretorio + ": " + erro.message());
-  qv::registry::Key chave;
-  if (qv::registry::Key::Create(qv::registry::Root::LocalMachine, kChaveCorvena, chave) !=
-          ERROR_SUCCESS ||
-      chave.SetString(kValorRelatorios, qv::text::Utf8ToCp1252(diretorio)) != ERROR_SUCCESS) {
-    return FalhaServidor("não foi possível gravar o diretório de relatórios no registro",
-                         HRESULT_FROM_WIN32(ERROR_REGISTRY_IO_FAILED));
+  if (std::filesystem::is_regular_file(instalado, erro)) {
+    return instalado.lexically_normal().string();
   }
-  std::cout << "Relatórios em " << diretorio << "\n";
-  return kSaidaOk;
+  return QV_DEMO_JSON;
 }
 
 // Runs one in68 command, printed first as a person would type it.
@@ -68,7 +63,7 @@ int Passo(const std::vector<std::string>& argumentos) {
 }  // namespace
 
 void AdicionaDemo(CLI::App& programa, int& saida) {
-  auto arquivo = std::make_shared<std::string>(QV_DEMO_JSON);
+  auto arquivo = std::make_shared<std::string>(ArquivoDemo());
   CLI::App* comando = programa.add_subcommand(
       "demo", "Gera os arquivos e os relatórios da empresa de demonstração (DEMO)");
   comando->add_option("--arquivo", *arquivo, "Descrição da empresa de demonstração")

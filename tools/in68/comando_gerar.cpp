@@ -12,19 +12,12 @@
 #include <thread>
 
 #include "platform/text/cp1252.h"
+#include "tools/in68/cli_pt.h"
+#include "tools/in68/resumo_arquivos.h"
 #include "tools/in68/sessao.h"
 
 namespace in68 {
 namespace {
-
-struct OpcoesGerar {
-  Sessao sessao;
-  std::string modulo;
-  std::string inicial;
-  std::string final;
-  bool unico = false;
-  int filial = -1;  // -1: GeraArquivos; otherwise GeraArquivos86 with this branch
-};
 
 // A spinner and the elapsed time on standard error while the call runs, when
 // standard error is a terminal; the line is cleared when it stops.
@@ -69,17 +62,29 @@ class Progresso {
   std::thread fio_;   // not joinable when standard error is not a terminal
 };
 
+// The company's period, read as the client's period dialog reads it, and its
+// rules: both months inside it, the initial month tested first.
+int ConferePeriodo(const Sessao& sessao, uint16_t inicial, uint16_t final) {
+  uint16_t primeiro = 0;
+  uint16_t ultimo = 0;
+  if (const HRESULT hr = LePeriodoEmpresa(sessao, primeiro, ultimo); FAILED(hr)) {
+    return FalhaServidor("não foi possível ler o período da empresa " + sessao.empresa, hr);
+  }
+  std::string erro;
+  if (!MesesNoPeriodo(inicial, final, primeiro, ultimo, sessao.empresa, erro)) {
+    return UsoInvalido(erro);
+  }
+  return kSaidaOk;
+}
+
 int Gera(const OpcoesGerar& o) {
   uint16_t inicial = 0;
   uint16_t final = 0;
-  const std::string uso = " (use MM/AAAA, de " + FaixaDeMeses() + ")";
-  if (!LeMesAno(o.inicial, inicial)) return UsoInvalido("mês inicial inválido: " + o.inicial + uso);
-  if (!LeMesAno(o.final, final)) return UsoInvalido("mês final inválido: " + o.final + uso);
-  // The server answers such a period with the table files alone.
-  if (final < inicial) return UsoInvalido(TextoPeriodoInvertido(o.inicial, o.final));
+  if (std::string erro; !ConfereOpcoes(o, inicial, final, erro)) return UsoInvalido(erro);
 
   ComPtr<IQVIN_Mestre> mestre;
   if (const int saida = AbreMestre(o.sessao, mestre); saida != kSaidaOk) return saida;
+  if (const int saida = ConferePeriodo(o.sessao, inicial, final); saida != kSaidaOk) return saida;
   CComBSTR modulo;
   if (FAILED(modulo.AssignCp1252(qv::text::Utf8ToCp1252(o.modulo)))) {
     return FalhaServidor("memória", E_OUTOFMEMORY);
@@ -88,7 +93,8 @@ int Gera(const OpcoesGerar& o) {
   CComBSTR diretorio;
   CComBSTR arquivos;
   HRESULT hr = S_OK;
-  const char* chamada = o.filial < 0 ? "GeraArquivos" : "GeraArquivos86";
+  const char* chamada = o.filial < 0 ? "a geração dos arquivos falhou (GeraArquivos)"
+                                     : "a geração dos arquivos falhou (GeraArquivos86)";
   {
     Progresso progresso("gerando os arquivos de " + o.modulo);
     if (o.filial < 0) {
@@ -101,14 +107,52 @@ int Gera(const OpcoesGerar& o) {
   }
   if (hr != 0) return FalhaServidor(chamada, hr);
 
-  std::cout << TextoTerminal(diretorio) << "\n";
-  for (const std::string& linha : LinhasDosArquivos(TextoTerminal(arquivos), o.modulo == "EF")) {
-    std::cout << linha << "\n";
-  }
+  const std::string pasta = TextoTerminal(diretorio);
+  std::cout << pasta << "\n";
+  const std::vector<std::string> linhas =
+      LinhasDosArquivos(TextoTerminal(arquivos), o.modulo == "EF");
+  for (const std::string& linha : linhas) std::cout << linha << "\n";
+  if (o.resumo) ImprimeResumo(pasta, linhas, std::cout);
   return kSaidaOk;
 }
 
 }  // namespace
+
+bool ConfereOpcoes(const OpcoesGerar& o, uint16_t& inicial, uint16_t& final, std::string& erro) {
+  if (!LeMes(o.inicial, "inicial", inicial, erro) || !LeMes(o.final, "final", final, erro)) {
+    return false;
+  }
+  if (final < inicial) {
+    erro = "o mês final " + o.final + " é anterior ao inicial " + o.inicial;
+    return false;
+  }
+  if (o.filial >= 0 && o.modulo != "ES") {
+    erro = "--filial vale só para o módulo ES (estoque); não se aplica ao módulo " + o.modulo;
+    return false;
+  }
+  const bool in86 = o.sessao.versao == 86 || o.sessao.versao == 87;
+  if (o.unico && !(o.modulo == "CN" && in86)) {
+    erro = "--unico vale só para o módulo CN na versão 86; não se aplica ao módulo " + o.modulo +
+           " na versão " + std::to_string(o.sessao.versao);
+    return false;
+  }
+  return true;
+}
+
+bool MesesNoPeriodo(uint16_t inicial, uint16_t final, uint16_t primeiro, uint16_t ultimo,
+                    const std::string& empresa, std::string& erro) {
+  const std::string periodo = " está fora do período da empresa " + empresa + " (" +
+                              TextoMes(primeiro) + " a " + TextoMes(ultimo) + ")";
+  if (inicial < primeiro || inicial > ultimo) {
+    erro = "o mês inicial " + TextoMes(inicial) + periodo;
+    return false;
+  }
+  if (final < primeiro || final > ultimo) {
+    erro = "o mês final " + TextoMes(final) + periodo;
+    return false;
+  }
+  return true;
+}
 
 std::vector<std::string> LinhasDosArquivos(std::string_view lista, bool com_descricoes) {
   std::vector<std::string> pecas;
@@ -132,13 +176,24 @@ void AdicionaGerar(CLI::App& programa, int& saida) {
   CLI::App* comando =
       programa.add_subcommand("gerar", "Gera os arquivos de um módulo para um período");
   AdicionaOpcoesSessao(*comando, opcoes->sessao);
-  comando->add_option("-m,--modulo", opcoes->modulo, "Módulo: CN, FN, ES, EF")->required();
-  comando->add_option("-i,--inicio", opcoes->inicial, "Primeiro mês (MM/AAAA)")->required();
-  comando->add_option("-f,--fim", opcoes->final, "Último mês (MM/AAAA)")->required();
+  comando
+      ->add_option("-m,--modulo", opcoes->modulo,
+                   "Módulo: CN (contabilidade), FN (financeiro), ES (estoque), EF (PX Fiscal), "
+                   "PT (PX Patrimonial)")
+      ->required()
+      ->transform(ValidaModulo());
+  comando->add_option("-i,--inicial", opcoes->inicial, "Mês inicial, MM/AAAA")->required();
+  comando->add_option("-f,--final", opcoes->final, "Mês final, MM/AAAA")->required();
   comando->add_flag("--unico", opcoes->unico,
-                    "Um arquivo de cada tipo para o período todo (IN86), em vez de um por mês");
-  comando->add_option("--filial", opcoes->filial, "Filial: chama GeraArquivos86 com ela")
-      ->check(CLI::Range(0, 65535));
+                    "Só CN na versão 86: um arquivo de cada tipo para o período todo, em vez de "
+                    "um por mês");
+  comando
+      ->add_option("--filial", opcoes->filial,
+                   "Só ES: os arquivos da filial de número N, em vez dos da empresa toda")
+      ->check(Intervalo(0, 65535));
+  comando->add_flag("--resumo", opcoes->resumo,
+                    "Depois da lista, os registros e bytes de cada arquivo (meses vazios "
+                    "marcados) e o total");
   comando->callback([opcoes, &saida] { saida = Gera(*opcoes); });
 }
 

@@ -1,7 +1,9 @@
-// How in68 gerar prints the list of generated files.
+// How in68 gerar reads its options and prints the list of generated files.
 #include "tools/in68/comando_gerar.h"
 
 #include <gtest/gtest.h>
+
+#include "common/data/dates.h"
 
 namespace in68 {
 namespace {
@@ -25,6 +27,76 @@ TEST(LinhasDosArquivosTest, OneNameALine) {
   };
   for (const Caso& c : casos) {
     EXPECT_EQ(LinhasDosArquivos(c.lista, c.descricoes), c.linhas) << c.lista;
+  }
+}
+
+// The client's period dialog: a reversed period first, then the initial
+// month, then the final month against the company's period.
+TEST(MesesNoPeriodo, BothMonthsLieInTheCompanysPeriod) {
+  const uint16_t primeiro = MesParaNumero(1, 2024);
+  const uint16_t ultimo = MesParaNumero(12, 2024);
+  const struct {
+    uint16_t inicial, final;
+    const char* contem;  // nullptr: accepted
+  } casos[] = {
+      {primeiro, ultimo, nullptr},
+      {MesParaNumero(6, 2024), MesParaNumero(6, 2024), nullptr},
+      {MesParaNumero(12, 2023), ultimo, "o mês inicial 12/2023 está fora"},
+      {MesParaNumero(1, 2025), MesParaNumero(1, 2025), "o mês inicial 01/2025 está fora"},
+      {primeiro, MesParaNumero(1, 2025), "o mês final 01/2025 está fora"},
+      {MesParaNumero(1, 2023), MesParaNumero(1, 2025), "o mês inicial 01/2023"},
+  };
+  for (const auto& c : casos) {
+    std::string erro;
+    EXPECT_EQ(MesesNoPeriodo(c.inicial, c.final, primeiro, ultimo, "LOJA1", erro),
+              c.contem == nullptr)
+        << erro;
+    if (c.contem == nullptr) continue;
+    EXPECT_NE(erro.find(c.contem), std::string::npos) << erro;
+    EXPECT_NE(erro.find("da empresa LOJA1 (01/2024 a 12/2024)"), std::string::npos) << erro;
+  }
+}
+
+TEST(ConfereOpcoes, RefusesOptionsThatDoNotApply) {
+  const struct {
+    const char* modulo;
+    int versao;
+    bool unico;
+    int filial;
+    const char* inicial;
+    const char* final;
+    const char* contem;  // nullptr: accepted
+  } casos[] = {
+      {"CN", 68, false, -1, "01/2024", "03/2024", nullptr},
+      {"CN", 86, true, -1, "01/2024", "03/2024", nullptr},
+      {"CN", 87, true, -1, "01/2024", "03/2024", nullptr},
+      {"ES", 68, false, 2, "01/2024", "01/2024", nullptr},
+      {"CN", 68, false, -1, "03/2024", "01/2024", "o mês final 01/2024 é anterior ao inicial"},
+      {"CN", 68, true, -1, "01/2024", "03/2024", "não se aplica ao módulo CN na versão 68"},
+      {"FN", 86, true, -1, "01/2024", "03/2024", "não se aplica ao módulo FN na versão 86"},
+      {"CN", 68, false, 1, "01/2024", "03/2024", "--filial vale só para o módulo ES"},
+      {"EF", 86, false, 0, "01/2024", "03/2024", "não se aplica ao módulo EF"},
+      {"CN", 68, false, -1, "1/2024", "03/2024", "mês inicial inválido"},
+      {"CN", 68, false, -1, "01/2024", "2024-03", "mês final inválido"},
+  };
+  for (const auto& c : casos) {
+    OpcoesGerar o;
+    o.modulo = c.modulo;
+    o.sessao.versao = c.versao;
+    o.unico = c.unico;
+    o.filial = c.filial;
+    o.inicial = c.inicial;
+    o.final = c.final;
+    uint16_t inicial = 0;
+    uint16_t final = 0;
+    std::string erro;
+    EXPECT_EQ(ConfereOpcoes(o, inicial, final, erro), c.contem == nullptr) << c.modulo << erro;
+    if (c.contem == nullptr) {
+      EXPECT_EQ(FormataMes(inicial, true), c.inicial);
+      EXPECT_EQ(FormataMes(final, true), c.final);
+    } else {
+      EXPECT_NE(erro.find(c.contem), std::string::npos) << erro;
+    }
   }
 }
 

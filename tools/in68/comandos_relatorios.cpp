@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 
 #include "common/env/registry_paths.h"
+#include "common/files/file_codes.h"
 #include "platform/process/process.h"
 #include "platform/text/cp1252.h"
 #include "tools/in68/sessao.h"
@@ -45,19 +48,64 @@ std::string ProgramaLintor() {
   return "lintor";
 }
 
+// Has the viewer write the PDF. Its messages are diagnostics: they go to
+// standard error, and only when it fails; the command's output stays the
+// paths it wrote.
 int RodaLintor(const std::string& caminho, const std::string& pdf) {
   const std::string lintor = ProgramaLintor();
   std::string saida;
   int status = 0;
   const HRESULT hr =
       qv::platform::RunCaptured(lintor, {"-E" + caminho, "--pdf", pdf}, saida, &status);
-  std::cout << saida;
   if (FAILED(hr)) return FalhaServidor("não foi possível executar " + lintor, hr);
   if (status != 0) {
-    std::cerr << "in68: " << lintor << " terminou com o código " << status << "\n";
+    std::cerr << saida << "in68: " << lintor << " terminou com o código " << status << "\n";
     return kSaidaFalhaServidor;
   }
-  std::cout << pdf << "\n";
+  return kSaidaOk;
+}
+
+// The directory a -o path names ("" for none, "-" or a plain name).
+std::string DiretorioDoDestino(const std::string& destino) {
+  if (destino.empty() || destino == "-") return "";
+  const std::string pasta = std::filesystem::path(destino).parent_path().string();
+  return pasta.empty() ? "." : pasta;
+}
+
+std::string LeTexto(const std::string& caminho) {
+  std::ifstream arquivo(caminho, std::ios::binary);
+  return {std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
+}
+
+// Copies a file to standard output and removes it.
+int EntregaNaSaida(const std::string& caminho) {
+  {
+    std::ifstream arquivo(caminho, std::ios::binary);
+    if (!arquivo) return FalhaServidor("não foi possível ler " + caminho, QVARQ_FILENOTFOUND);
+    std::cout << arquivo.rdbuf();
+    std::cout.flush();
+  }
+  std::error_code erro;
+  std::filesystem::remove(caminho, erro);
+  return std::cout ? kSaidaOk : kSaidaFalhaServidor;
+}
+
+// Moves the report from the reports directory to where the user asked;
+// across file systems, by a copy.
+int Move(const std::string& origem, const std::string& destino) {
+  std::error_code erro;
+  std::filesystem::rename(origem, destino, erro);
+  if (erro) {
+    erro.clear();
+    std::filesystem::copy_file(origem, destino, std::filesystem::copy_options::overwrite_existing,
+                               erro);
+    if (!erro) std::filesystem::remove(origem, erro);
+  }
+  if (erro) {
+    std::cerr << "in68: não foi possível gravar " << destino << ": " << TextoErroSistema(erro)
+              << "; o relatório ficou em " << origem << "\n";
+    return kSaidaFalhaServidor;
+  }
   return kSaidaOk;
 }
 
@@ -67,22 +115,59 @@ int Executa(TipoRelatorio tipo, const OpcoesRelatorio& opcoes) {
                                      opcoes.unico, opcoes.nome, pedido, erro)) {
     return UsoInvalido(erro);
   }
+  if (pedido.destino == "-" && opcoes.pdf == "-") {
+    return UsoInvalido("-o - e --pdf - não podem ir os dois para a saída padrão");
+  }
+  if (const std::string pasta = DiretorioDoDestino(pedido.destino); !pasta.empty()) {
+    std::error_code erro;
+    if (!std::filesystem::is_directory(pasta, erro)) {
+      return UsoInvalido("-o " + pedido.destino + ": o diretório " + pasta + " não existe");
+    }
+  }
+  if (pedido.nome.empty()) {
+    pedido.nome = qv::text::Utf8ToCp1252(
+        NomeDescritivo(opcoes.sessao.empresa, pedido.modulo, opcoes.sessao.versao, tipo));
+  }
   ComPtr<IQVIN_Mestre> mestre;
   if (const int saida = AbreMestre(opcoes.sessao, mestre); saida != kSaidaOk) return saida;
   if (const HRESULT hr = PedeRelatorio(*mestre.get(), pedido); hr != S_OK) {
-    return FalhaServidor(NomeMetodo(tipo), hr);
+    return FalhaServidor(
+        std::string("o servidor não gravou o relatório (") + NomeMetodo(tipo) + ")", hr);
   }
 
   // Where lavro put it: the same registry names the reports directory.
   const std::string diretorio = DiretorioRelatorios();
   if (diretorio.empty()) {
-    std::cerr << "in68: aviso: o valor \"Relatorios\" não está no registro; o relatório está no "
-                 "diretório de trabalho do servidor lavro\n";
+    std::cerr << "in68: aviso: o valor \"Relatorios\" não está no registro (in68 registrar o "
+                 "define); o relatório está no diretório de trabalho do servidor lavro\n";
   }
   const std::string caminho = TextoTerminal(diretorio + pedido.nome);
-  std::cout << caminho << "\n";
-  if (opcoes.pdf.empty()) return kSaidaOk;
-  return RodaLintor(caminho, opcoes.pdf);
+  if (!RelatorioTemArquivos(LeTexto(caminho))) {
+    std::error_code erro;
+    std::filesystem::remove(caminho, erro);
+    std::cerr << "in68: nenhum arquivo gerado no período " << TextoMes(pedido.mes_inicial) << " a "
+              << TextoMes(pedido.mes_final) << " para o módulo " << pedido.modulo << " na versão "
+              << opcoes.sessao.versao
+              << (tipo == TipoRelatorio::kLeiaute ? "" : " (os arquivos vazios ficam de fora)")
+              << "; gere-os com in68 gerar\n";
+    return kSaidaFalhaServidor;
+  }
+  int saida = kSaidaOk;
+  if (!opcoes.pdf.empty()) {
+    const std::string pdf = opcoes.pdf == "-" ? caminho + ".pdf" : opcoes.pdf;
+    saida = RodaLintor(caminho, pdf);
+    if (saida == kSaidaOk) saida = opcoes.pdf == "-" ? EntregaNaSaida(pdf) : kSaidaOk;
+    if (saida == kSaidaOk && opcoes.pdf != "-") std::cout << pdf << "\n";
+  }
+  if (saida != kSaidaOk) return saida;
+  if (pedido.destino == "-") return EntregaNaSaida(caminho);
+  if (!pedido.destino.empty()) {
+    if ((saida = Move(caminho, pedido.destino)) != kSaidaOk) return saida;
+    if (opcoes.pdf != "-") std::cout << pedido.destino << "\n";
+    return kSaidaOk;
+  }
+  if (opcoes.pdf != "-") std::cout << caminho << "\n";
+  return kSaidaOk;
 }
 
 void AdicionaComando(CLI::App& programa, int& saida, const char* nome, const char* descricao,
@@ -95,15 +180,18 @@ void AdicionaComando(CLI::App& programa, int& saida, const char* nome, const cha
                    "Módulo: CN (contabilidade), FN (financeiro), ES (estoque), EF (PX Fiscal), "
                    "PT (PX Patrimonial)")
       ->required()
-      ->check(CLI::IsMember({"CN", "FN", "ES", "EF", "PT"}, CLI::ignore_case));
+      ->transform(ValidaModulo());
   comando->add_option("-i,--inicial", opcoes->inicial, "Mês inicial, MM/AAAA")->required();
   comando->add_option("-f,--final", opcoes->final_, "Mês final, MM/AAAA")->required();
   comando->add_flag("--unico", opcoes->unico,
-                    "Um arquivo por tipo para o ano do mês inicial (bArquivoUnico)");
+                    "Os arquivos gerados com gerar --unico: um por tipo para o ano do mês inicial");
   comando->add_option("-o,--nome", opcoes->nome,
-                      "Nome do arquivo do relatório no diretório de relatórios (sem diretório); "
-                      "sem ele, um nome novo INxxxN.tmp");
-  comando->add_option("--pdf", opcoes->pdf, "Gera também um PDF do relatório pelo lintor");
+                      "Onde gravar o relatório: um nome (no diretório de relatórios), um caminho, "
+                      "ou - para a saída padrão; sem ele, EMPRESA-MODULO-VERSAO-relatorio.txt no "
+                      "diretório de relatórios");
+  comando->add_option("--pdf", opcoes->pdf,
+                      "Grava também um PDF do relatório (pelo lintor) neste caminho, ou - para a "
+                      "saída padrão");
   comando->callback([opcoes, tipo, &saida] { saida = Executa(tipo, *opcoes); });
 }
 
@@ -153,19 +241,21 @@ bool MontaPedido(TipoRelatorio tipo, const std::string& modulo, const std::strin
   pedido.tipo = tipo;
   pedido.modulo = qv::text::ToUpperCp1252(modulo);
   pedido.arquivo_unico = unico ? 1 : 0;
-  if (!LeMesAno(inicial, pedido.mes_inicial)) {
-    erro = "mês inicial inválido: \"" + inicial + "\" (use MM/AAAA, de " + FaixaDeMeses() + ")";
-    return false;
-  }
-  if (!LeMesAno(final_, pedido.mes_final)) {
-    erro = "mês final inválido: \"" + final_ + "\" (use MM/AAAA, de " + FaixaDeMeses() + ")";
+  if (!LeMes(inicial, "inicial", pedido.mes_inicial, erro) ||
+      !LeMes(final_, "final", pedido.mes_final, erro)) {
     return false;
   }
   if (pedido.mes_final < pedido.mes_inicial) {
     erro = TextoPeriodoInvertido(inicial, final_);
     return false;
   }
-  if (nome.empty()) {
+  pedido.destino.clear();
+  pedido.nome.clear();
+  if (nome.empty()) return true;
+  if (nome == "-" || nome.find('/') != std::string::npos) {
+    // The server writes only plain names in the reports directory; in68
+    // takes the report from there.
+    pedido.destino = nome;
     pedido.nome = NovoNomeRelatorio();
     return true;
   }
@@ -175,6 +265,32 @@ bool MontaPedido(TipoRelatorio tipo, const std::string& modulo, const std::strin
     return false;
   }
   return true;
+}
+
+bool RelatorioTemArquivos(std::string_view descricao) {
+  size_t inicio = 0;
+  while (inicio < descricao.size()) {
+    size_t fim = descricao.find('\n', inicio);
+    if (fim == std::string_view::npos) fim = descricao.size();
+    const std::string_view linha = descricao.substr(inicio, fim - inicio);
+    if (linha.size() > 2 && linha[0] == 'D') {
+      const std::string_view resto = linha.substr(2);
+      if (resto.substr(0, 9) == "Arquivo: " || resto.substr(0, 18) == "|Nome do Arquivo: ") {
+        return true;
+      }
+    }
+    inicio = fim + 1;
+  }
+  return false;
+}
+
+std::string NomeDescritivo(const std::string& empresa, const std::string& modulo, int versao,
+                           TipoRelatorio tipo) {
+  const char* relatorio = tipo == TipoRelatorio::kAcompanhamento ? "acompanhamento"
+                          : tipo == TipoRelatorio::kDump         ? "dump"
+                                                                 : "leiaute";
+  return qv::text::Cp1252ToUtf8(qv::text::ToUpperCp1252(qv::text::Utf8ToCp1252(empresa))) + "-" +
+         modulo + "-" + std::to_string(versao) + "-" + relatorio + ".txt";
 }
 
 HRESULT PedeRelatorio(IQVIN_Mestre& mestre, const PedidoRelatorio& pedido) {

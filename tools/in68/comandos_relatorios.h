@@ -5,10 +5,15 @@
 //   in68 dump -e DEMO -m FN -i 01/2015 -f 01/2015 -v 86 -o dump.rel --pdf dump.pdf
 //   in68 leiaute -e DEMO -m CN -i 01/2015 -f 12/2015 --unico
 //
-// Each prints the report's path (reports directory + name). Without -o the
-// name is a fresh one of the desktop client's form ("IN", three characters
-// 0-9 / A-Z, a counter, ".tmp"). With --pdf the report is handed to
-// `lintor -E<path> --pdf ARQUIVO` (lintor beside in68, else on PATH).
+// Each prints the report's path. Without -o the report lands in the reports
+// directory under a name that says what it is ("DEMO-CN-86-dump.txt"); -o
+// with a plain name puts it there under that name. The server writes only
+// there (it may serve several users), so for -o with a path or "-" it
+// writes under a fresh name of the desktop client's form ("IN", three
+// characters 0-9 / A-Z, a counter, ".tmp") and in68 moves the report to the
+// path or copies it to standard output. With --pdf the report is handed to
+// `lintor -E<path> --pdf ARQUIVO` (lintor beside in68, else on PATH); its
+// messages go to standard error when it fails and nowhere otherwise.
 // Exit status: 0, 1 when the server or the viewer fails, 2 for bad usage.
 // One thread.
 #pragma once
@@ -16,6 +21,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -36,8 +42,19 @@ struct PedidoRelatorio {
   uint16_t mes_inicial = 0;
   uint16_t mes_final = 0;
   int32_t arquivo_unico = 0;
-  std::string nome;  // code page 1252, the bare report name
+  std::string nome;     // code page 1252, the bare report name; empty: NomeDescritivo
+  std::string destino;  // UTF-8: a path or "-" to take the report to; empty: stays
 };
+
+// Whether a report description the server wrote names a file: a data line
+// ("D" and its separator) that opens a file's block, "Arquivo: " in the dump
+// and the layout, "|Nome do Arquivo: " in the receipt. A report of a period
+// without files has none.
+bool RelatorioTemArquivos(std::string_view descricao);
+
+// "EMPRESA-MODULO-VERSAO-relatorio.txt" (UTF-8), the company in upper case.
+std::string NomeDescritivo(const std::string& empresa, const std::string& modulo, int versao,
+                           TipoRelatorio tipo);
 
 // A report name of the client's form from `gerador`: draws numbers and keeps
 // the low byte of each that is a digit or an upper-case letter, three of
@@ -47,10 +64,11 @@ std::string FazNomeRelatorio(std::minstd_rand& gerador, unsigned contador);
 // the generator is seeded once, from a source that differs between runs.
 std::string NovoNomeRelatorio();
 
-// Reads the months (MM/AAAA), the module and the name (UTF-8; empty for a
-// fresh one) into `pedido`. False, with the reason in `erro` (UTF-8), for a
-// month that cannot be read, a final month before the initial, a name with
-// characters code page 1252 lacks.
+// Reads the months (MM/AAAA), the module and -o (UTF-8) into `pedido`: no
+// name leaves pedido.nome empty, a path or "-" goes to pedido.destino with a
+// fresh name for the server. False, with the reason in `erro` (UTF-8), for
+// a month that cannot be read, a final month before the initial, a name
+// with characters code page 1252 lacks.
 bool MontaPedido(TipoRelatorio tipo, const std::string& modulo, const std::string& inicial,
                  const std::string& final_, bool unico, const std::string& nome,
                  PedidoRelatorio& pedido, std::string& erro);

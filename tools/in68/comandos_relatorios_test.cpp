@@ -70,10 +70,28 @@ TEST(MontaPedido, ReadsTheOptions) {
   EXPECT_EQ(p.arquivo_unico, 1);
   EXPECT_EQ(p.nome, "relat\xF3rio.rel");
 
+  EXPECT_EQ(p.destino, "");
+
   ASSERT_TRUE(MontaPedido(TipoRelatorio::kLeiaute, "CN", "05/2015", "05/2015", false, "", p, erro));
-  std::string contador;
-  EXPECT_TRUE(TemForma(p.nome, &contador)) << p.nome;
+  EXPECT_EQ(p.nome, "");  // the command gives it NomeDescritivo
+  EXPECT_EQ(p.destino, "");
   EXPECT_EQ(p.arquivo_unico, 0);
+
+  // A path or standard output: the server writes a fresh plain name.
+  for (const char* destino : {"-", "/tmp/x/recibo.txt", "sub/recibo.txt"}) {
+    ASSERT_TRUE(
+        MontaPedido(TipoRelatorio::kDump, "CN", "05/2015", "05/2015", false, destino, p, erro));
+    std::string contador;
+    EXPECT_TRUE(TemForma(p.nome, &contador)) << p.nome;
+    EXPECT_EQ(p.destino, destino);
+  }
+}
+
+TEST(NomeDescritivo, SaysWhatTheReportIs) {
+  EXPECT_EQ(NomeDescritivo("demo", "CN", 86, TipoRelatorio::kAcompanhamento),
+            "DEMO-CN-86-acompanhamento.txt");
+  EXPECT_EQ(NomeDescritivo("Lojão", "FN", 68, TipoRelatorio::kDump), "LOJÃO-FN-68-dump.txt");
+  EXPECT_EQ(NomeDescritivo("E1", "ES", 87, TipoRelatorio::kLeiaute), "E1-ES-87-leiaute.txt");
 }
 
 TEST(MontaPedido, RefusesWhatTheServerCannotBeAskedFor) {
@@ -154,6 +172,29 @@ TEST(PedeRelatorio, EachCommandCallsItsMethod) {
                                  "GeraDump PT 2005 2007 r\xE9.rel 1",
                                  "GeraLeiaute PT 2005 2007 r\xE9.rel 1",
                              }));
+}
+
+// The three reports of the server: a block per file, or only the preamble
+// when the period has no files.
+TEST(RelatorioTemArquivos, FindsTheBlockOfAFile) {
+  const std::string preambulo = "*T|Loja Um\r\n*FF|\r\n*T|DUMP\r\n*P|P\r\n*C| |100\r\nD|\r\n";
+  const struct {
+    std::string texto;
+    bool tem;
+  } casos[] = {
+      {"", false},
+      {preambulo, false},
+      {preambulo + "D|Arquivo: CNLC0125.DAT     Lan\xE7"
+                   "amentos\r\n",
+       true},
+      {preambulo + "D\\Arquivo: |CNCO0125.TXT|Lan\xE7"
+                   "amentos|\r\n",
+       true},
+      {preambulo + "D||Nome do Arquivo: |CNLC0125.DAT\r\n", true},
+      {preambulo + "*T|Arquivo: CNLC0125.DAT\r\n", false},           // a title, not a block
+      {preambulo + "D||Descri\xE7\xE3o do Arquivo: |x\r\n", false},  // not the block's first line
+  };
+  for (const auto& c : casos) EXPECT_EQ(RelatorioTemArquivos(c.texto), c.tem) << c.texto;
 }
 
 }  // namespace

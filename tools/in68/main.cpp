@@ -1,17 +1,20 @@
 // in68: the command line of the fiscal-file server.
 //
-//   in68 [--home DIR] registrar
-//   in68 caminho -e DEMO
+//   in68 registrar
+//   in68 caminho -e DEMO [--home DIR]
 //   in68 propriedades -e DEMO --definir cNomeResponsavel="Ana Souza"
 //   in68 gerar -e DEMO -m CN -i 01/2025 -f 03/2025 [-v 86] [--unico] [--filial N]
 //   in68 dump -e DEMO -m CN -i 01/2015 -f 03/2015 --pdf dump.pdf
+//   in68 --version
 //
-// Exit status: 0 success, 1 the server returned a failure, 2 bad usage.
+// --home goes before or after the command. Exit status: 0 success, 1 the
+// server returned a failure, 2 bad usage.
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "platform/home/home.h"
+#include "tools/in68/cli_pt.h"
 #include "tools/in68/comando_demo.h"
 #include "tools/in68/comando_gerar.h"
 #include "tools/in68/comandos_empresa.h"
@@ -20,11 +23,13 @@
 #include "tools/in68/sessao.h"
 
 int main(int argc, char** argv) {
-  CLI::App programa{"in68: arquivos digitais da IN68 e da IN86 para o fisco"};
-  programa.set_help_flag("-h,--help", "Mostra esta ajuda");
+  CLI::App programa{"in68 " QV_VERSAO ": arquivos digitais da IN68 e da IN86 para o fisco", "in68"};
+  in68::PreparaPortugues(programa, "in68 " QV_VERSAO);
   programa.require_subcommand(1);
+  programa.footer("Cada comando tem a sua ajuda: in68 COMANDO --help.");
   std::string home;
-  programa.add_option("--home", home, "Diretório da instalação (no lugar de $CORVENA_HOME)");
+  const char* const kAjudaHome = "Diretório da instalação (no lugar de $CORVENA_HOME)";
+  programa.add_option("--home", home, kAjudaHome);
   programa.parse_complete_callback([&home] {
     if (!home.empty()) qv::platform::SetCorvenaHome(home);
   });
@@ -40,15 +45,16 @@ int main(int argc, char** argv) {
   in68::AdicionaGerar(programa, saida);
   in68::AdicionaRelatorios(programa, saida);
   for (CLI::App* comando : programa.get_subcommands({})) {
-    comando->set_help_flag("-h,--help", "Mostra esta ajuda");
+    in68::PreparaComando(*comando);
+    comando->add_option("--home", home, kAjudaHome);
   }
 
   try {
     programa.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
+  } catch (const CLI::Success& e) {
     return programa.exit(e);
   } catch (const CLI::ParseError& e) {
-    programa.exit(e);
+    std::cerr << "in68: " << in68::MensagemErro(e) << "\n";
     return in68::kSaidaUsoInvalido;
   }
   return saida;

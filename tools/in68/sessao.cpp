@@ -5,34 +5,96 @@
 
 #include "common/data/dates.h"
 #include "common/env/codigo_empresa.h"
+#include "common/env/registry_paths.h"
 #include "common/env/result_text.h"
 #include "platform/com/class_table.h"
+#include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
 #include "server/com/iqvin_mestre_ps.h"
+#include "suite/accounting_services.h"
+#include "suite/standin/registro.h"
+#include "suite/suite_ids.h"
+#include "suite/suite_results.h"
+#include "tools/in68/cli_pt.h"
 
 namespace in68 {
 
 void AdicionaOpcoesSessao(CLI::App& comando, Sessao& sessao, bool com_versao) {
   comando.add_option("-e,--empresa", sessao.empresa, "Código da empresa")->required();
   comando.add_option("-u,--usuario", sessao.usuario, "Número do usuário")
-      ->check(CLI::Range(0, 65535))
+      ->check(Intervalo(0, 65535))
       ->capture_default_str();
   comando.add_option("-s,--sessao", sessao.sessao, "Número da sessão")->capture_default_str();
   if (com_versao) {
-    comando.add_option("-v,--versao", sessao.versao, "Versão da instrução normativa: 68, 86 ou 87")
-        ->check(CLI::IsMember({68, 86, 87}))
+    comando
+        .add_option("-v,--versao", sessao.versao,
+                    "Versão da instrução normativa: 68, 86 ou 87 (a 86 com o CEI dos "
+                    "participantes)")
+        ->check(UmDe({68, 86, 87}))
         ->capture_default_str();
   }
 }
 
+CLI::Validator ValidaModulo() {
+  return CLI::Validator(
+      [](std::string& valor) -> std::string {
+        const std::string maiusculo = qv::text::ToUpperCp1252(valor);
+        for (const char* modulo : kModulos) {
+          if (maiusculo == modulo) {
+            valor = maiusculo;
+            return "";
+          }
+        }
+        return "\"" + valor + "\" não é um módulo; os módulos são CN, FN, ES, EF e PT";
+      },
+      "{CN, FN, ES, EF, PT}");
+}
+
 int FalhaServidor(const std::string& o_que, int32_t resultado) {
-  std::cerr << "in68: " << o_que << ": " << TextoTerminal(DescreveResultado(resultado)) << "\n";
+  std::cerr << "in68: " << o_que << ": ";
+  if (const char* suite = TextoResultadoSuite(resultado); suite != nullptr) {
+    char numero[48];
+    std::snprintf(numero, sizeof numero, "%d (0x%08X): ", resultado,
+                  static_cast<uint32_t>(resultado));
+    std::cerr << numero << suite << "\n";
+  } else {
+    std::cerr << TextoTerminal(DescreveResultado(resultado)) << "\n";
+  }
   return kSaidaFalhaServidor;
 }
 
 int UsoInvalido(const std::string& texto) {
   std::cerr << "in68: " << texto << "\n";
   return kSaidaUsoInvalido;
+}
+
+std::string TextoErroSistema(const std::error_code& erro) {
+  if (erro.category() == std::generic_category() || erro.category() == std::system_category()) {
+    switch (static_cast<std::errc>(erro.value())) {
+      case std::errc::no_such_file_or_directory:
+        return "arquivo ou diretório inexistente";
+      case std::errc::permission_denied:
+      case std::errc::operation_not_permitted:
+        return "permissão negada";
+      case std::errc::no_space_on_device:
+        return "disco cheio";
+      case std::errc::read_only_file_system:
+        return "sistema de arquivos somente leitura";
+      case std::errc::is_a_directory:
+        return "é um diretório";
+      case std::errc::not_a_directory:
+        return "um componente do caminho não é um diretório";
+      case std::errc::file_exists:
+        return "o arquivo já existe";
+      case std::errc::filename_too_long:
+        return "nome longo demais";
+      case std::errc::io_error:
+        return "erro de entrada e saída";
+      default:
+        break;
+    }
+  }
+  return erro.message();
 }
 
 std::string TextoTerminal(BSTR texto) {
@@ -49,6 +111,7 @@ int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre) {
   if (std::string motivo; !CodigoEmpresaValido(empresa, &motivo)) {
     return UsoInvalido(TextoTerminal(motivo));
   }
+  if (!EmpresaNoRegistro(empresa)) return EmpresaNaoCadastrada(sessao.empresa);
   HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   if (SUCCEEDED(hr)) hr = qv::lavro::RegistraProxyStubMestre();
   if (SUCCEEDED(hr)) {
@@ -62,28 +125,76 @@ int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre) {
   if (FAILED(bs_empresa.AssignCp1252(empresa))) return FalhaServidor("memória", E_OUTOFMEMORY);
   hr = mestre->Inicializa(bs_empresa, static_cast<uint16_t>(sessao.usuario), sessao.sessao,
                           static_cast<uint16_t>(sessao.versao));
-  if (hr != 0) return FalhaServidor("Inicializa", hr);
+  if (hr != 0) return FalhaServidor("o servidor não abriu a sessão da empresa (Inicializa)", hr);
   return kSaidaOk;
 }
 
-bool LeMesAno(const std::string& texto, uint16_t& mes) {
-  unsigned m = 0;
-  unsigned a = 0;
-  char resto = 0;
-  if (texto.size() != 7 || std::sscanf(texto.c_str(), "%2u/%4u%c", &m, &a, &resto) != 2) {
+bool EmpresaNoRegistro(const std::string& empresa) {
+  qv::registry::Key chave;
+  return qv::registry::Key::Open(qv::registry::Root::LocalMachine,
+                                 std::string(kChaveEmpresas) + "\\" + empresa,
+                                 chave) == ERROR_SUCCESS;
+}
+
+int EmpresaNaoCadastrada(const std::string& empresa_utf8) {
+  std::cerr << "in68: empresa " << empresa_utf8 << " não cadastrada; veja in68 empresas\n";
+  return kSaidaFalhaServidor;
+}
+
+HRESULT LePeriodoEmpresa(const Sessao& sessao, uint16_t& primeiro_mes, uint16_t& ultimo_mes) {
+  // The service of the company's period, created as the desktop client
+  // creates it before its period dialog.
+  if (HRESULT hr = RegistraServicosSuite(); FAILED(hr)) return hr;
+  ComPtr<IQVDF_PeriodoEmpresa> periodo;
+  HRESULT hr = CoCreateInstance(CLSID_QVDF_PeriodoEmpresa, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IQVDF_PeriodoEmpresa, periodo.ReceiveVoid());
+  if (FAILED(hr)) return hr;
+  CComBSTR empresa;
+  if (FAILED(empresa.AssignCp1252(qv::text::Utf8ToCp1252(sessao.empresa)))) return E_OUTOFMEMORY;
+  uint16_t primeiro_dia = 0;
+  uint16_t ultimo_dia = 0;
+  hr = periodo->Abre(empresa, static_cast<uint16_t>(sessao.usuario), sessao.sessao);
+  if (SUCCEEDED(hr)) hr = periodo->Prepara();
+  if (SUCCEEDED(hr)) hr = periodo->LeDataInicial(&primeiro_dia);
+  if (SUCCEEDED(hr)) hr = periodo->LeDataFinal(&ultimo_dia);
+  if (FAILED(hr)) return hr;
+  primeiro_mes = MesDoDia(primeiro_dia);
+  ultimo_mes = MesDoDia(ultimo_dia);
+  return S_OK;
+}
+
+std::string TextoMes(uint16_t mes) {
+  return FormataMes(mes, true);
+}
+
+bool LeMes(const std::string& texto, const char* qual, uint16_t& mes, std::string& erro) {
+  bool forma = texto.size() == 7 && texto[2] == '/';
+  for (size_t i = 0; forma && i < texto.size(); ++i) {
+    forma = i == 2 || (texto[i] >= '0' && texto[i] <= '9');
+  }
+  const unsigned m = forma ? static_cast<unsigned>(std::stoi(texto.substr(0, 2))) : 0;
+  const unsigned a = forma ? static_cast<unsigned>(std::stoi(texto.substr(3))) : 0;
+  if (!forma || m < 1 || m > 12) {
+    erro = std::string("mês ") + qual + " inválido: \"" + texto + "\" (use MM/AAAA)";
     return false;
   }
-  if (m < 1 || m > 12 || a < kPrimeiroAnoValido || a > kUltimoAnoValido) return false;
+  if (a < kPrimeiroAnoValido || a > kUltimoAnoValido) {
+    erro = std::string("mês ") + qual + " fora do calendário do sistema: \"" + texto +
+           "\" (meses de " + TextoMes(MesParaNumero(1, kPrimeiroAnoValido)) + " a " +
+           TextoMes(MesParaNumero(12, kUltimoAnoValido)) + ")";
+    return false;
+  }
   mes = MesParaNumero(static_cast<uint16_t>(m), static_cast<uint16_t>(a));
   return true;
 }
 
-std::string FaixaDeMeses() {
-  return "01/" + std::to_string(kPrimeiroAnoValido) + " a 12/" + std::to_string(kUltimoAnoValido);
-}
-
 std::string TextoPeriodoInvertido(const std::string& inicial, const std::string& final_) {
   return "o mês final " + final_ + " é anterior ao inicial " + inicial;
+}
+
+bool LeMesAno(const std::string& texto, uint16_t& mes) {
+  std::string erro;
+  return LeMes(texto, "", mes, erro);
 }
 
 }  // namespace in68

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -32,8 +33,22 @@ struct Sessao {
 void AdicionaOpcoesSessao(CLI::App& comando, Sessao& sessao, bool com_versao = true);
 
 // Activates QVIN_Mestre and calls Inicializa. Returns kSaidaOk, or prints why
-// it could not and returns the exit status to end with.
+// it could not and returns the exit status to end with: a code that cannot
+// name a company is bad usage (2), a company the registry does not know is
+// one clear message and 1.
 int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre);
+
+// Whether the registry knows the company (its key under
+// SOFTWARE\Corvena\Empresas); `empresa` in code page 1252.
+bool EmpresaNoRegistro(const std::string& empresa);
+// "empresa X não cadastrada; veja in68 empresas" on standard error; returns
+// kSaidaFalhaServidor.
+int EmpresaNaoCadastrada(const std::string& empresa_utf8);
+
+// The company's period, as the company-period service gives it: the months
+// of its first and last day. S_OK, or the service's failure. Activates the
+// suite's services in this process (COM must be initialised).
+HRESULT LePeriodoEmpresa(const Sessao& sessao, uint16_t& primeiro_mes, uint16_t& ultimo_mes);
 
 // Prints "in68: <what>: <result and its meaning>" to standard error and
 // returns kSaidaFalhaServidor.
@@ -41,19 +56,35 @@ int FalhaServidor(const std::string& o_que, int32_t resultado);
 // Prints "in68: <text>" to standard error and returns kSaidaUsoInvalido.
 int UsoInvalido(const std::string& texto);
 
+// The module codes the system knows, in their order.
+inline constexpr const char* kModulos[] = {"CN", "FN", "ES", "EF", "PT"};
+// A validator of -m: any letter case, given back in upper case; a code that
+// is not one of kModulos is refused, naming them.
+CLI::Validator ValidaModulo();
+
+// The Portuguese text of a system error (errno values; the message of the
+// system, in English, for the rare others).
+std::string TextoErroSistema(const std::error_code& erro);
+
 // A BSTR from the server as UTF-8 for the terminal.
 std::string TextoTerminal(BSTR texto);
 std::string TextoTerminal(const std::string& cp1252);
 
 // Reads MM/AAAA (months 1 to 12, years kPrimeiroAnoValido to
-// kUltimoAnoValido) into a month number;
-// false for anything else.
+// kUltimoAnoValido) into a month number; false for anything else.
 bool LeMesAno(const std::string& texto, uint16_t& mes);
 // What every command says of a final month before the initial one, both as
 // typed.
 std::string TextoPeriodoInvertido(const std::string& inicial, const std::string& final_);
 
-// The months LeMesAno takes, for messages: "01/1948 a 12/2126".
-std::string FaixaDeMeses();
+
+// LeMesAno with the reason of a refusal, naming the month (`qual`: "inicial"
+// or "final"): "use MM/AAAA" when the text is not of that form (or names no
+// month of the year), the months the system knows when the year lies
+// outside them.
+bool LeMes(const std::string& texto, const char* qual, uint16_t& mes, std::string& erro);
+
+// "MM/AAAA" of a month number.
+std::string TextoMes(uint16_t mes);
 
 }  // namespace in68

@@ -67,6 +67,44 @@ HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& men
   return S_OK;
 }
 
+// "; fora do período da empresa (AAAA-MM-DD a AAAA-MM-DD): N lançamentos,
+// ..." for the sections that have records dated outside it; empty when none.
+std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
+  const EmpresaLida& e = d.empresa;
+  const auto fora_dia = [&e](uint16_t dia) { return dia < e.inicio.dia || dia > e.fim.dia; };
+  const auto fora_iso = [&e](const std::string& iso) {
+    return iso < e.inicio.iso || iso > e.fim.iso;
+  };
+  const auto conta = [](const auto& registros, const auto& fora) {
+    size_t n = 0;
+    for (const auto& r : registros) n += fora(r) ? 1 : 0;
+    return n;
+  };
+  const struct {
+    size_t n;
+    const char *um, *varios;
+  } secoes[] = {
+      {conta(d.lancamentos, [&](const LancamentoLido& l) { return fora_dia(l.data.dia); }),
+       "lançamento", "lançamentos"},
+      {conta(d.financeiro.titulos, [&](const TituloLido& t) { return fora_dia(t.dia_emissao); }),
+       "título", "títulos"},
+      {conta(d.financeiro.baixas, [&](const BaixaLida& b) { return fora_dia(b.dia); }), "baixa",
+       "baixas"},
+      {conta(d.estoque.movimentos, [&](const MovimentoEstoqueLido& m) { return fora_iso(m.data); }),
+       "movimento de estoque", "movimentos de estoque"},
+      {conta(d.estoque.inventario, [&](const InventarioLido& i) { return fora_iso(i.data); }),
+       "inventário", "inventários"},
+  };
+  std::string lista;
+  for (const auto& secao : secoes) {
+    if (secao.n == 0) continue;
+    lista += (lista.empty() ? "" : ", ") + std::to_string(secao.n) + " " +
+             (secao.n == 1 ? secao.um : secao.varios);
+  }
+  if (lista.empty()) return "";
+  return "; fora do período da empresa (" + e.inicio.iso + " a " + e.fim.iso + "): " + lista;
+}
+
 HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::string& mensagem,
                 EmpresaImportada* importada) {
   Json raiz;
@@ -131,6 +169,10 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
     if (outra.n > 0) resumo += ", " + quantos(outra.n, outra.um, outra.varios);
   }
   mensagem = "empresa " + codigo + " importada em " + resultado.diretorio + " (" + resumo + ")";
+  // Records dated outside the company's period are kept (a later change of
+  // the period may take them in), but the generators never reach them: say
+  // how many there are.
+  mensagem += ForaDoPeriodo(descricao);
   if (importada != nullptr) *importada = std::move(resultado);
   return S_OK;
 }

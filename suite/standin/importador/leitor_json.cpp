@@ -1,6 +1,9 @@
 #include "suite/standin/importador/leitor_json.h"
 
+#include <algorithm>
+#include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace qv::suite::importador {
@@ -12,6 +15,8 @@ namespace {
 // would keep the last silently). Also the first syntax error.
 class CVigia final : public nlohmann::json_sax<Json> {
  public:
+  explicit CVigia(std::string_view texto) : texto_(texto) {}
+
   std::string erro;  // the first problem found; empty while there is none
 
   bool null() override { return Elemento(); }
@@ -32,12 +37,14 @@ class CVigia final : public nlohmann::json_sax<Json> {
     erro = Caminho(CaminhoAte(niveis_.size() - 1), campo) + ": campo repetido no mesmo objeto";
     return false;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    erro = std::string("$: JSON inválido: ") + e.what();
+  bool parse_error(std::size_t posicao, const std::string& ultimo,
+                   const nlohmann::detail::exception& e) override {
+    erro = ErroDeSintaxe(texto_, posicao, ultimo, e.what());
     return false;
   }
 
  private:
+  std::string_view texto_;
   struct Nivel {
     bool lista = false;
     size_t elementos = 0;          // elements of a list begun so far
@@ -73,6 +80,70 @@ class CVigia final : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
+std::string ErroDeSintaxe(std::string_view texto, std::size_t posicao, const std::string& ultimo,
+                          const std::string& mensagem) {
+  // The line and column of the last character read (the parser counts from 1).
+  const std::size_t fim = std::min(posicao, texto.size());
+  std::size_t linha = 1;
+  std::size_t inicio_linha = 0;
+  for (std::size_t i = 0; i + 1 < fim; ++i) {
+    if (texto[i] == '\n') {
+      ++linha;
+      inicio_linha = i + 1;
+    }
+  }
+  std::size_t coluna = 1;  // in characters: UTF-8 continuation bytes do not count
+  for (std::size_t i = inicio_linha; i + 1 < fim; ++i) {
+    if ((static_cast<unsigned char>(texto[i]) & 0xC0u) != 0x80u) ++coluna;
+  }
+  // What the parser says was wrong, after its "line L, column C: " and
+  // before its "; last read: ...", in Portuguese.
+  std::string detalhe = mensagem;
+  if (const std::size_t p = detalhe.find("column "); p != std::string::npos) {
+    if (const std::size_t q = detalhe.find(": ", p); q != std::string::npos) {
+      detalhe = detalhe.substr(q + 2);
+    }
+  }
+  if (const std::size_t p = detalhe.find("; last read:"); p != std::string::npos) {
+    detalhe.erase(p);
+  }
+  static const std::pair<const char*, const char*> kTraducoes[] = {
+      {"syntax error while parsing object separator", "depois do nome de um campo"},
+      {"syntax error while parsing object key", "no nome de um campo"},
+      {"syntax error while parsing object", "num objeto"},
+      {"syntax error while parsing array", "numa lista"},
+      {"syntax error while parsing value", "num valor"},
+      {" - ", ": "},
+      {"unexpected end of input", "o texto acaba antes da hora"},
+      {"unexpected string literal", "texto entre aspas fora do lugar"},
+      {"expected end of input", "esperava o fim do texto"},
+      {"expected string literal", "esperava um nome entre aspas"},
+      {"invalid literal",
+       "valor inválido (os valores são textos entre aspas, números, true, "
+       "false, null, objetos ou listas)"},
+      {"invalid number", "número inválido"},
+      {"invalid string", "texto inválido"},
+      {"control character", "caractere de controle"},
+      {"must be escaped", "precisa de escape"},
+      {"ill-formed UTF-8 byte", "byte que não é UTF-8"},
+      {"unexpected ", "fora do lugar: "},
+      {"expected ", "esperava "},
+      {", or ", " ou "},
+      {" or ", " ou "},
+      {"a literal", "um valor"},
+  };
+  for (const auto& [ingles, portugues] : kTraducoes) {
+    for (std::size_t p = detalhe.find(ingles); p != std::string::npos;
+         p = detalhe.find(ingles, p + std::strlen(portugues))) {
+      detalhe.replace(p, std::strlen(ingles), portugues);
+    }
+  }
+  std::string texto_erro = "$: JSON inválido na linha " + std::to_string(linha) + ", coluna " +
+                           std::to_string(coluna) + ": " + detalhe;
+  if (!ultimo.empty() && ultimo.size() <= 40) texto_erro += " (lido: " + ultimo + ")";
+  return texto_erro;
+}
+
 std::string Caminho(const std::string& base, std::string_view campo) {
   return base + "." + std::string(campo);
 }
@@ -84,7 +155,7 @@ std::string Caminho(const std::string& base, size_t indice) {
 bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro) {
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
   try {
-    CVigia vigia;
+    CVigia vigia(texto);
     if (!Json::sax_parse(texto.begin(), texto.end(), &vigia)) {
       erro = vigia.erro.empty() ? "$: JSON inválido" : vigia.erro;
       return false;

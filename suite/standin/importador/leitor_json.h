@@ -39,6 +39,13 @@ inline constexpr bool kOpcional = false;
 // repeated field).
 bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro);
 
+// The message of a syntax error at byte `posicao` (from 1, as the parser
+// counts) of `texto`: "$: JSON inválido na linha L, coluna C: " and what the
+// parser's English `mensagem` says was expected, in Portuguese, with the
+// last text read (`ultimo`) when it is short.
+std::string ErroDeSintaxe(std::string_view texto, std::size_t posicao, const std::string& ultimo,
+                          const std::string& mensagem);
+
 // "$.a" + "b" -> "$.a.b"; "$.a" + 3 -> "$.a[3]".
 std::string Caminho(const std::string& base, std::string_view campo);
 std::string Caminho(const std::string& base, size_t indice);

@@ -170,8 +170,8 @@ TEST_F(RecusasTest, EachBadDescriptionIsRefusedNamingItsPath) {
 TEST_F(RecusasTest, TextsTheParserRefuses) {
   const std::string base = kEmpresaPequena;
   const std::pair<std::string, const char*> textos[] = {
-      {base.substr(0, base.size() - 2), "$: JSON inválido: "},
-      {"{\"empresa\": {\"nome\": \"a\xff\"}}", "$: JSON inválido: "},
+      {base.substr(0, base.size() - 2), "$: JSON inválido na linha "},
+      {"{\"empresa\": {\"nome\": \"a\xff\"}}", "$: JSON inválido na linha "},
       {std::string(base).replace(base.find("\"nome\""), 6, "\"nome\": \"X\", \"nome\""),
        "$.empresa.nome: campo repetido no mesmo objeto"},
       {std::string(base).replace(base.find("\"texto\": \"VENDA"), 8,

@@ -1,0 +1,31 @@
+// What lintor sets up around its QApplication: Qt's own dialogs (print,
+// save, message boxes) in Portuguese, and Qt's start-up notices kept out of
+// the way.
+//
+//   InstalaFiltroAvisosQt();              // before the QApplication
+//   QApplication aplicacao(argc, argv);
+//   CarregaTraducoesQt(aplicacao);
+//
+// On the application's thread.
+#pragma once
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace lintor {
+
+// The locale of Qt's texts: the system's when it is Portuguese, else
+// Brazilian Portuguese (every text of the program is Portuguese).
+QLocale LocaleDosTextos();
+
+// Installs Qt's translations (qtbase, from Qt's translations directory, the
+// package qt6-translations-l10n) for LocaleDosTextos(). False when none
+// could be loaded; the dialogs then stay in English.
+bool CarregaTraducoesQt(QCoreApplication& aplicacao);
+
+// Qt's messages go to standard error, as they do by default, except the
+// notice that XDG_RUNTIME_DIR is not set, which says nothing about the
+// report and shows up on every run from a service or a container.
+void InstalaFiltroAvisosQt();
+
+}  // namespace lintor
