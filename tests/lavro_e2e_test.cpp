@@ -23,6 +23,7 @@
 #include "platform/text/cp1252.h"
 #include "server/com/iqvin_mestre.h"
 #include "server/com/iqvin_mestre_ps.h"
+#include "server/generators/inventory/in_estoque.h"
 #include "suite/suite_results.h"
 #include "tests/support/temp_home.h"
 
@@ -181,7 +182,8 @@ TEST_F(LavroE2ETest, RegisteredServedAndEndedWhenIdle) {
   BSTR a = nullptr;
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"CN"), 1885, 1886, &d, &a, 0), QVDB_E_EMPRESA);
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"EF"), 1885, 1886, &d, &a, 0), S_OK);
-  EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"ES"), 1885, 1886, &d, &a, 0), S_OK);
+  EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"ES"), 1885, 1886, &d, &a, 0),
+            QVES_E_ABRE_PRODUTOS);
   EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"FN"), 1885, 1886, &d, &a, 0), E_NOTIMPL);
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"PT"), 1885, 1886, &d, &a, 0), S_OK);
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"cn"), 1885, 1886, &d, &a, 0), S_OK);

@@ -6,6 +6,7 @@
 
 #include "common/files/file_codes.h"
 #include "server/core/rotas_test_util.h"
+#include "server/generators/inventory/in_estoque.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -139,9 +140,9 @@ TEST_F(BaseINMestreTest, GeraArquivosRoutesByModuleAndVersion) {
       {68, "EF", 0, "ListaEscritaFiscal", -1, 0, -1, S_OK},  // result discarded
       {87, "EF", 0, "ListaEscritaFiscal", -1, 1, -1, S_OK},
       {70, "EF", 0, "ListaEscritaFiscal", -1, 0, -1, S_OK},
-      {68, "ES", 0, "Estoque", -1, -1, 0, S_OK},
-      {86, "ES", 3, "Estoque", -1, -1, 3, S_OK},
-      {70, "ES", 3, "Estoque", -1, -1, 3, S_OK},
+      {68, "ES", 0, "Estoque", -1, -1, 0, QVARQ_FILENOTFOUND},  // the generator's result
+      {86, "ES", 3, "Estoque", -1, -1, 3, QVARQ_FILENOTFOUND},
+      {70, "ES", 3, "Estoque", -1, -1, 3, QVARQ_FILENOTFOUND},
       {68, "PT", 0, "", -1, -1, -1, S_OK},
       {86, "PT", 3, "", -1, -1, -1, S_OK},
       {68, "cn", 0, "", -1, -1, -1, S_OK},  // routing is case-sensitive
@@ -269,7 +270,7 @@ TEST_F(BaseINMestreTest, ReceiptAndDumpTakeEveryModuleAsItCame) {
 // The program's own routes: a writer that is built ends with what it meets
 // (here no suite service is registered, so its activation's result), one not
 // built yet answers E_NOTIMPL, and the routing discards either where it
-// discards every writer's result.
+// discards the writer's result (the tax-book list).
 TEST(BaseINMestreDefault, EachRouteReachesItsWriter) {
   qv::testing::TempHome home;
   CBaseINMestre base;
@@ -279,7 +280,7 @@ TEST(BaseINMestreDefault, EachRouteReachesItsWriter) {
   EXPECT_EQ(base.GeraArquivos(0, "CN", 1, 2, &d, &a, 0), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(base.GeraArquivos(0, "FN", 1, 2, &d, &a, 0), E_NOTIMPL);
   EXPECT_EQ(base.GeraArquivos(0, "EF", 1, 2, &d, &a, 0), S_OK);
-  EXPECT_EQ(base.GeraArquivos(4, "ES", 1, 2, &d, &a, 0), S_OK);
+  EXPECT_EQ(base.GeraArquivos(4, "ES", 1, 2, &d, &a, 0), QVES_E_CRIA_PRODUTOS);
   EXPECT_EQ(d, nullptr);
   EXPECT_EQ(a, nullptr);
   EXPECT_EQ(base.GeraLeiaute("PT", 1, 2, "r", 0), E_NOTIMPL);

@@ -3,6 +3,7 @@
 #include "server/core/acompanhamento.h"
 #include "server/core/dump.h"
 #include "server/generators/accounting/in_contabilidade.h"
+#include "server/generators/inventory/in_estoque.h"
 
 // Writers not built yet answer E_NOTIMPL; each body is replaced by its
 // writer's construction and call.
@@ -48,9 +49,11 @@ HRESULT CRotasIN::ListaEscritaFiscal(CBaseINMestre&, const std::string&, uint16_
 }
 
 // CINEstoque, inventory generator.
-HRESULT CRotasIN::Estoque(CBaseINMestre&, uint16_t, const std::string&, uint16_t, uint16_t, BSTR*,
-                          BSTR*) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::Estoque(CBaseINMestre& base, uint16_t filial, const std::string& modulo,
+                          uint16_t mes_inicial, uint16_t mes_final, BSTR* diretorio,
+                          BSTR* arquivos) {
+  CINEstoque estoque(base);
+  return estoque.GeraArquivos(filial, modulo, mes_inicial, mes_final, diretorio, arquivos);
 }
 
 // CINContabilidade, IN86 layout.
@@ -88,9 +91,11 @@ HRESULT CRotasIN::LeiauteEscritaFiscal(CBaseINMestre&, const std::string&, uint1
 }
 
 // CINEstoque, inventory layout.
-HRESULT CRotasIN::LeiauteEstoque(CBaseINMestre&, const std::string&, uint16_t, uint16_t,
-                                 const std::string&) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::LeiauteEstoque(CBaseINMestre& base, const std::string& modulo,
+                                 uint16_t mes_inicial, uint16_t mes_final,
+                                 const std::string& relatorio) {
+  CINEstoque estoque(base);
+  return estoque.GeraLeiaute(modulo, mes_inicial, mes_final, relatorio);
 }
 
 // CINPatrimonial, fixed-asset layout.

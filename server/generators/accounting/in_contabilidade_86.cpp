@@ -19,6 +19,7 @@
 #include "server/generators/accounting/in_contabilidade.h"
 #include "server/generators/accounting/janela_complementos.h"
 #include "server/generators/accounting/linhas_in86.h"
+#include "server/generators/arquivo_em_blocos.h"
 #include "suite/accounting_services.h"
 #include "suite/tamblo/conexoes.h"
 
@@ -50,45 +51,22 @@ int32_t GravaNoFim(CQVArqEx& arquivo, const void* registros, size_t tamanho) {
   return arquivo.GravaRegistro(registros, numero, tamanho);
 }
 
-// The entries file, held open while its records are written. Records go to
-// the file in blocks of whole records, so that a record costs no system
-// call of its own; whatever is pending is written when the file is closed,
-// and also when the run ends early (the destructor), so that every record
-// built before a failure is in the file.
+// The entries file, held open while its records are written, in blocks of
+// 224 records (about 64 KiB) through the generators' block writer.
 class CArquivoLancamentos {
  public:
-  static constexpr size_t kBloco = 224 * kTamanhoCNCO;  // about 64 KiB
-
-  ~CArquivoLancamentos() { (void)Descarrega(); }
+  static constexpr size_t kBloco = 224 * kTamanhoCNCO;
 
   // Creates the file empty (mode "C", record length 1) and leaves it open.
-  int32_t Cria(const std::string& caminho) {
-    pendente_.clear();
-    pendente_.reserve(kBloco);
-    return arquivo_.Abre(caminho, 'C', 1, false, true);
-  }
+  int32_t Cria(const std::string& caminho) { return arquivo_.Cria(caminho, 1, kBloco); }
   int32_t Grava(const RegistroCNCO& registro) {
-    pendente_.append(registro.bytes, sizeof registro.bytes);
-    return pendente_.size() >= kBloco ? Descarrega() : QVARQ_OK;
+    return arquivo_.Grava(registro.bytes, sizeof registro.bytes);
   }
   // Writes what is pending, then closes: the first failing code.
-  int32_t Fecha() {
-    const int32_t gravou = Descarrega();
-    const int32_t fechou = arquivo_.Fecha();
-    return gravou != QVARQ_OK ? gravou : fechou;
-  }
+  int32_t Fecha() { return arquivo_.Fecha(); }
 
  private:
-  // A failed write is not tried again: its records are dropped.
-  int32_t Descarrega() {
-    if (pendente_.empty()) return QVARQ_OK;
-    const int32_t codigo = GravaNoFim(arquivo_, pendente_.data(), pendente_.size());
-    pendente_.clear();
-    return codigo;
-  }
-
-  CQVArqEx arquivo_;
-  std::string pendente_;  // whole records built and not yet written
+  CArquivoEmBlocos arquivo_;
 };
 
 // The status of a failed read or write of the chart file, as the run ends
