@@ -190,7 +190,7 @@ TEST_F(LavroE2ETest, RegisteredServedAndEndedWhenIdle) {
   EXPECT_EQ(d, nullptr);
   EXPECT_EQ(a, nullptr);
   CComBSTR relatorio(u"relatório.rel");
-  EXPECT_EQ(mestre->GeraLeiaute(CComBSTR(u"EF"), 1885, 1886, relatorio, 0), E_NOTIMPL);
+  EXPECT_EQ(mestre->GeraLeiaute(CComBSTR(u"EF"), 1885, 1886, relatorio, 0), QVDB_E_EMPRESA);
   EXPECT_EQ(mestre->GeraLeiaute(CComBSTR(u"XX"), 1885, 1886, relatorio, 0), S_OK);
   EXPECT_EQ(mestre->GeraAcompanhamento(CComBSTR(u"CN"), 1885, 1886, relatorio, 0), QVDB_E_EMPRESA);
   EXPECT_EQ(mestre->GeraDump(CComBSTR(u"CN"), 1885, 1886, relatorio, 1), QVDB_E_EMPRESA);

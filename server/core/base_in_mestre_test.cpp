@@ -279,11 +279,16 @@ TEST(BaseINMestreDefault, EachRouteReachesItsWriter) {
   BSTR a = nullptr;
   EXPECT_EQ(base.GeraArquivos(0, "CN", 1, 2, &d, &a, 0), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(base.GeraArquivos(0, "FN", 1, 2, &d, &a, 0), E_NOTIMPL);
-  EXPECT_EQ(base.GeraArquivos(0, "EF", 1, 2, &d, &a, 0), S_OK);
+  EXPECT_EQ(base.GeraArquivos(0, "EF", 1, 2, &d, &a, 0), S_OK);  // an empty list
+  EXPECT_EQ(qv::com::BstrToCp1252(a), "");
+  SysFreeString(d);
+  SysFreeString(a);
+  d = nullptr;
+  a = nullptr;
   EXPECT_EQ(base.GeraArquivos(4, "ES", 1, 2, &d, &a, 0), QVES_E_CRIA_PRODUTOS);
   EXPECT_EQ(d, nullptr);
   EXPECT_EQ(a, nullptr);
-  EXPECT_EQ(base.GeraLeiaute("PT", 1, 2, "r", 0), E_NOTIMPL);
+  EXPECT_EQ(base.GeraLeiaute("PT", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(base.GeraAcompanhamento("CN", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(base.GeraDump("CN", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
 }

@@ -22,6 +22,7 @@
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabil_teste.h"
 #include "server/generators/inventory/in_estoque.h"
+#include "server/generators/leiaute_teste.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
 #include "tests/support/temp_home.h"
@@ -44,13 +45,7 @@ class EstoqueTeste : public ::testing::Test {
               S_OK)
         << mensagem;
     ASSERT_EQ(RegistraServicosSuite(), S_OK);
-    relatorios_ = home_.dir() + "/relatorios/";
-    std::filesystem::create_directories(relatorios_);
-    qv::registry::Key corvena;
-    ASSERT_EQ(
-        qv::registry::Key::Create(qv::registry::Root::LocalMachine, "SOFTWARE\\Corvena", corvena),
-        ERROR_SUCCESS);
-    ASSERT_EQ(corvena.SetString("Relatorios", relatorios_), ERROR_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(qv::leiaute::teste::DefineRelatorios(home_.dir(), relatorios_));
   }
   void TearDown() override { RevogaServicosSuite(); }
 
