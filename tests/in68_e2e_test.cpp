@@ -140,6 +140,22 @@ TEST(In68Demo, ImportsGeneratesAndWritesTheReports) {
       EXPECT_GT(fs::file_size(nome + ".pdf"), 1000u) << nome;
     }
   }
+  // Inventory of both branches, tax books and fixed assets, with their
+  // reports; the stock starts in March, the count of 30 June is listed.
+  for (const char* arquivo : {"ESProdut.dat", "ESCT0325.dat", "ESIN0625.dat", "ESIN1225.dat",
+                              "EFSAI.TXT", "EFEITENS.TXT", "fiscal.dat", "CPBENS68.DAT"}) {
+    EXPECT_GT(fs::file_size(empresa + arquivo), 0u) << arquivo;
+  }
+  EXPECT_FALSE(fs::exists(empresa + "ESCT0125.dat"));
+  for (const char* modulo : {"es68", "es86-filial2", "ef68", "pt"}) {
+    for (const char* relatorio : {"acompanhamento", "dump", "leiaute"}) {
+      const std::string nome = home.dir() + "/relatorios/demo-" + modulo + "-" + relatorio;
+      EXPECT_GT(fs::file_size(nome + ".txt"), 200u) << nome;
+      EXPECT_GT(fs::file_size(nome + ".pdf"), 1000u) << nome;
+    }
+  }
+  EXPECT_NE(saida.find("EFEITENS.TXT\tItens das Notas Fiscais de Entrada"), std::string::npos)
+      << saida;
   // A second run finds the company and does the work again.
   ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "demo"}, saida, &status),
             S_OK);
