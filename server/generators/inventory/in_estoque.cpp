@@ -196,6 +196,7 @@ HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_fin
 
   // 3. Month by month.
   std::vector<_REG_INVENTARIOPS> entradas;
+  DatasDosMovimentos datas;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     // 3.1.
     const std::string sufixo = FormataMesMMAA(mes.mes);
@@ -230,7 +231,7 @@ HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_fin
         const _REG_CONSULTADOCUMENTOPS* documento = nullptr;
         if (hr = cadastros.Documento(movimento.iTipoDocumento, documento); FAILED(hr)) return hr;
         LinhaMovimento linha;
-        if (hr = MontaLinhaMovimento(movimento, *produto, *documento, linha); FAILED(hr)) {
+        if (hr = MontaLinhaMovimento(movimento, *produto, *documento, datas, linha); FAILED(hr)) {
           return hr;
         }
         if (const int32_t codigo = arquivo.Grava(linha.bytes, sizeof linha.bytes);

@@ -17,13 +17,6 @@ std::string_view Texto(const char (&campo)[N]) {
   return std::string_view(campo, strnlen(campo, N));
 }
 
-// "%-Ns": the text, blanks up to `largura`.
-std::string Esquerda(std::string_view texto, size_t largura) {
-  std::string campo(texto);
-  if (campo.size() < largura) campo.append(largura - campo.size(), ' ');
-  return campo;
-}
-
 // FormataMoedaCurta without its commas, then `sufixo`, zero-filled to 17.
 std::string Digitos17(int64_t valor, std::string_view sufixo) {
   std::string digitos = FormataMoedaCurta(valor);
@@ -39,6 +32,15 @@ HRESULT Cabe(const std::string& campo) {
 }
 
 }  // namespace
+
+std::string_view DatasDosMovimentos::DDMMAAAA(uint16_t dia) {
+  if (!valida_ || dia != dia_) {
+    texto_ = FormataDiaDDMMAAAA(dia);
+    dia_ = dia;
+    valida_ = true;
+  }
+  return texto_;
+}
 
 std::string CampoQuantidade(int64_t quantidade) {
   return Digitos17(quantidade, "0");
@@ -87,13 +89,14 @@ std::string_view IndicadorEntradaSaida(uint8_t tipo) {
 void MontaLinhaProduto(std::string_view data, const _REG_PRODUTOPS& produto, LinhaProduto& linha) {
   linha = LinhaProduto{};
   linha.Poe(1, 8, data);
-  linha.Poe(9, 20, Esquerda(Texto(produto.cCodigo), 20));
-  linha.Poe(29, 45, Esquerda(Texto(produto.cDescricao), 45));
+  linha.PoeEsquerda(9, 20, Texto(produto.cCodigo));
+  linha.PoeEsquerda(29, 45, Texto(produto.cDescricao));
   linha.FimDeLinha();
 }
 
 HRESULT MontaLinhaMovimento(const _REG_MOVESTOQUEPS& movimento, const _REG_PRODUTOPS& produto,
-                            const _REG_CONSULTADOCUMENTOPS& documento, LinhaMovimento& linha) {
+                            const _REG_CONSULTADOCUMENTOPS& documento, DatasDosMovimentos& datas,
+                            LinhaMovimento& linha) {
   const std::string quantidade = CampoQuantidade(movimento.cyQuantidade);
   const std::string unitario = CampoCustoUnitario(movimento.cyCusto);
   std::string total;
@@ -104,14 +107,14 @@ HRESULT MontaLinhaMovimento(const _REG_MOVESTOQUEPS& movimento, const _REG_PRODU
   if (FAILED(hr)) return hr;
 
   linha = LinhaMovimento{};
-  linha.Poe(1, 20, Esquerda(Texto(produto.cCodigo), 20));
+  linha.PoeEsquerda(1, 20, Texto(produto.cCodigo));
   linha.Poe(21, 1, Texto(documento.cModeloFiscal).empty() ? "I" : "F");
-  linha.Poe(22, 3, Esquerda(Texto(documento.cCodigo), 3));
-  linha.Poe(25, 5, Esquerda(Texto(documento.cSerie), 5));
-  linha.Poe(30, 12, Esquerda(Texto(movimento.cDocumento), 12));
-  linha.Poe(42, 8, FormataDiaDDMMAAAA(movimento.iData));
-  linha.Poe(50, 50, std::string(50, ' '));
-  linha.Poe(100, 3, Esquerda(Texto(produto.cUnidade), 3));
+  linha.PoeEsquerda(22, 3, Texto(documento.cCodigo));
+  linha.PoeEsquerda(25, 5, Texto(documento.cSerie));
+  linha.PoeEsquerda(30, 12, Texto(movimento.cDocumento));
+  linha.Poe(42, 8, datas.DDMMAAAA(movimento.iData));
+  linha.PoeEsquerda(50, 50, "");
+  linha.PoeEsquerda(100, 3, Texto(produto.cUnidade));
   linha.Poe(103, 17, quantidade);
   linha.Poe(120, 1, IndicadorEntradaSaida(movimento.cTipo));
   linha.Poe(121, 17, unitario);
@@ -132,8 +135,8 @@ HRESULT MontaLinhaInventario(std::string_view data, const _REG_INVENTARIOPS& ent
   linha = LinhaInventario{};
   linha.Poe(1, 8, data);
   linha.Poe(9, 1, produto.cNaturezaEstoque == 1 ? "3" : "1");
-  linha.Poe(10, 20, Esquerda(Texto(produto.cCodigo), 20));
-  linha.Poe(30, 3, Esquerda(Texto(produto.cUnidade), 3));
+  linha.PoeEsquerda(10, 20, Texto(produto.cCodigo));
+  linha.PoeEsquerda(30, 3, Texto(produto.cUnidade));
   linha.Poe(33, 17, quantidade);
   linha.Poe(50, 17, total);
   linha.FimDeLinha();

@@ -45,6 +45,12 @@ struct Linha {
       bytes[inicio - 1 + i] = c == '\r' || c == '\n' ? ' ' : c;
     }
   }
+  // The text left-justified in the field: blanks after it, cut at the
+  // field's width; a CR or LF of the text becomes a blank.
+  void PoeEsquerda(size_t inicio, size_t largura, std::string_view texto) {
+    for (size_t i = 0; i < largura; ++i) bytes[inicio - 1 + i] = ' ';
+    Poe(inicio, largura, texto);
+  }
   // The line end, CR LF, in the last two bytes.
   void FimDeLinha() {
     bytes[N - 2] = '\r';
@@ -78,6 +84,18 @@ std::string CampoCustoUnitario(int64_t custo);
 // them out; empty for any other kind (the field's byte then stays 0).
 std::string_view IndicadorEntradaSaida(uint8_t tipo);
 
+// The DDMMYYYY text of a movement's date, kept for the last day asked:
+// movements come in date order, so most reuse the text of the one before.
+class DatasDosMovimentos {
+ public:
+  std::string_view DDMMAAAA(uint16_t dia);
+
+ private:
+  bool valida_ = false;  // texto_ is the text of dia_
+  uint16_t dia_ = 0;
+  std::string texto_;
+};
+
 // The lines. `data` is the date of generation, DDMMYYYY. The builders that
 // print numbers answer DISP_E_OVERFLOW when a number does not fit its 17
 // positions (the line is then not to be written: a cut number would state
@@ -86,7 +104,7 @@ void MontaLinhaProduto(std::string_view data, const _REG_PRODUTOPS& produto, Lin
 [[nodiscard]] HRESULT MontaLinhaMovimento(const _REG_MOVESTOQUEPS& movimento,
                                           const _REG_PRODUTOPS& produto,
                                           const _REG_CONSULTADOCUMENTOPS& documento,
-                                          LinhaMovimento& linha);
+                                          DatasDosMovimentos& datas, LinhaMovimento& linha);
 [[nodiscard]] HRESULT MontaLinhaInventario(std::string_view data, const _REG_INVENTARIOPS& entrada,
                                            const _REG_PRODUTOPS& produto, LinhaInventario& linha);
 

@@ -88,7 +88,8 @@ TEST(LinhasEstoque, AKindWithoutIndicatorLeavesItsByteZero) {
   _REG_PRODUTOPS produto{};
   _REG_CONSULTADOCUMENTOPS documento{};
   LinhaMovimento linha;
-  ASSERT_EQ(MontaLinhaMovimento(movimento, produto, documento, linha), S_OK);
+  DatasDosMovimentos datas;
+  ASSERT_EQ(MontaLinhaMovimento(movimento, produto, documento, datas, linha), S_OK);
   EXPECT_EQ(linha.bytes[119], '\0');
   EXPECT_EQ(std::string(linha.bytes + 154, 2), "\r\n");
 }
