@@ -2,9 +2,13 @@
 #include "server/generators/inventory/linhas_estoque.h"
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "common/data/money.h"
 
 namespace qv::estoque {
 namespace {
@@ -22,6 +26,43 @@ TEST(LinhasEstoque, QuantityFieldAppendsOneDigitToTheShortForm) {
   };
   for (const auto& c : casos) {
     EXPECT_EQ(CampoQuantidade(c.quantidade), c.campo) << c.quantidade;
+  }
+}
+
+// The fields are built without the library's text conversion; they must be
+// what FormataMoedaCurta gives, commas removed.
+TEST(LinhasEstoque, NumberFieldsAgreeWithTheCurrencyLayer) {
+  auto esperado = [](int64_t valor, const char* sufixo) {
+    std::string digitos = FormataMoedaCurta(valor);
+    std::erase(digitos, ',');
+    digitos += sufixo;
+    return std::string(digitos.size() < 17 ? 17 - digitos.size() : 0, '0') + digitos;
+  };
+  std::mt19937_64 sorteio(5);
+  std::vector<int64_t> valores = {0,
+                                  1,
+                                  9,
+                                  10,
+                                  99,
+                                  100,
+                                  1000,
+                                  9999,
+                                  10000,
+                                  10001,
+                                  99990,
+                                  123450,
+                                  9'999'999'999'999'999,
+                                  INT64_MAX,
+                                  -1,
+                                  -5000,
+                                  -123450};
+  for (int64_t v = 0; v < 30000; ++v) valores.push_back(v);
+  for (int i = 0; i < 20000; ++i) {
+    valores.push_back(static_cast<int64_t>(sorteio() % 10'000'000'000'000'000ULL));
+  }
+  for (const int64_t v : valores) {
+    ASSERT_EQ(CampoQuantidade(v), esperado(v, "0")) << v;
+    ASSERT_EQ(CampoCustoUnitario(v), esperado(v / 10000, "00")) << v;
   }
 }
 
