@@ -156,6 +156,11 @@ TEST(In68Demo, ImportsGeneratesAndWritesTheReports) {
   }
   EXPECT_NE(saida.find("EFEITENS.TXT\tItens das Notas Fiscais de Entrada"), std::string::npos)
       << saida;
+  EXPECT_NE(saida.find("-m PT -i 01/2025 -f 12/2025 -v 68\n" + empresa +
+                       "\nCPSAL68.DAT\nCPSUSP68.DAT\nCPBENS68.DAT\nTBPlanoPX.DAT\n"
+                       "TBCCustos.DAT\nTBTPMov.DAT\nTBSitua.DAT\n"),
+            std::string::npos)
+      << saida;
   // A second run finds the company and does the work again.
   ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "demo"}, saida, &status),
             S_OK);
