@@ -34,6 +34,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
+#include "server/generators/bench_util.h"
 #include "server/generators/inventory/in_estoque.h"
 #include "suite/inventory_services.h"
 #include "suite/standin/importador/importa_empresa.h"
@@ -43,7 +44,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Relogio = std::chrono::steady_clock;
+using qv::bench::Data;
+using qv::bench::LeTudo;
+using qv::bench::Nomes;
+using qv::bench::Relogio;
+using qv::bench::Segundos;
 
 constexpr char kEmpresa[] = "BENCH_ES";
 
@@ -51,18 +56,6 @@ struct Tamanho {
   uint32_t produtos = 24000;
   uint32_t movimentos = 1000000;
 };
-
-double Segundos(Relogio::time_point inicio) {
-  return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
-std::string Data(uint16_t dia) {
-  uint16_t d = 0, m = 0, a = 0;
-  NumeroParaDia(dia, &d, &m, &a);
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%04u-%02u-%02u", a, m, d);
-  return texto;
-}
 
 // The company's description, written as text.
 std::string Descricao(const Tamanho& t) {
@@ -176,20 +169,6 @@ double LeituraDireta(const std::string& banco, uint64_t& lidos) {
   sqlite3_close(db);
   if (soma == 0) std::fprintf(stderr, "(nothing read)\n");
   return tempo;
-}
-
-std::vector<std::string> Nomes(const CComBSTR& lista) {
-  std::vector<std::string> nomes;
-  std::stringstream texto(lista.ToCp1252());
-  for (std::string nome; std::getline(texto, nome, '\r');) nomes.push_back(nome);
-  return nomes;
-}
-
-std::string LeTudo(const std::string& caminho) {
-  std::ifstream entrada(caminho, std::ios::binary);
-  std::ostringstream conteudo;
-  conteudo << entrada.rdbuf();
-  return conteudo.str();
 }
 
 // The bytes of the files, file by file, through one buffered file each.
