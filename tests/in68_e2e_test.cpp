@@ -161,6 +161,24 @@ TEST(In68Demo, ImportsGeneratesAndWritesTheReports) {
                        "TBCCustos.DAT\nTBTPMov.DAT\nTBSitua.DAT\n"),
             std::string::npos)
       << saida;
+  // gerar runs the PX services before it lists: the files come back, for
+  // the period asked (the first quarter's sales notes only).
+  const uintmax_t vendas_do_ano = fs::file_size(empresa + "EFSAI.TXT");
+  for (const char* arquivo : {"fiscal.dat", "EFSAI.TXT", "CPBENS68.DAT"}) {
+    fs::remove(empresa + arquivo);
+  }
+  for (const char* modulo : {"EF", "PT"}) {
+    ASSERT_EQ(qv::platform::RunCaptured(QV_IN68,
+                                        {"--home", home.dir(), "gerar", "-e", "DEMO", "-m", modulo,
+                                         "-i", "01/2025", "-f", "03/2025"},
+                                        saida, &status),
+              S_OK);
+    EXPECT_EQ(status, 0) << saida;
+  }
+  EXPECT_NE(saida.find("CPBENS68.DAT\n"), std::string::npos) << saida;
+  EXPECT_GT(fs::file_size(empresa + "fiscal.dat"), 0u);
+  EXPECT_GT(fs::file_size(empresa + "CPBENS68.DAT"), 0u);
+  EXPECT_LT(fs::file_size(empresa + "EFSAI.TXT"), vendas_do_ano / 2);
   // A second run finds the company and does the work again.
   ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "demo"}, saida, &status),
             S_OK);
