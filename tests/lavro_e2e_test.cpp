@@ -181,7 +181,12 @@ TEST_F(LavroE2ETest, RegisteredServedAndEndedWhenIdle) {
   BSTR d = nullptr;
   BSTR a = nullptr;
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"CN"), 1885, 1886, &d, &a, 0), QVDB_E_EMPRESA);
-  EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"EF"), 1885, 1886, &d, &a, 0), S_OK);
+  {
+    CComBSTR diretorio_ef, lista_ef;  // the tax-book list sets both
+    EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"EF"), 1885, 1886, diretorio_ef.Receive(),
+                                   lista_ef.Receive(), 0),
+              S_OK);
+  }
   EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"ES"), 1885, 1886, &d, &a, 0),
             QVES_E_ABRE_PRODUTOS);
   EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"FN"), 1885, 1886, &d, &a, 0), E_NOTIMPL);

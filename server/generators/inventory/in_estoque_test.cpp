@@ -294,6 +294,10 @@ TEST_F(EstoqueTeste, FailuresEndTheRunWithTheirCodeAndKeepWhatWasWritten) {
         c.esperado);
     if (c.esperado != S_OK) {
       EXPECT_TRUE(saidas.Intactas());
+    } else {
+      // A success replaced the caller's strings, which are the caller's to free.
+      SysFreeString(saidas.diretorio_antes);
+      SysFreeString(saidas.arquivos_antes);
     }
     for (const std::string& nome : c.existem) EXPECT_TRUE(fs::exists(Diretorio() + nome)) << nome;
     EXPECT_FALSE(fs::exists(Diretorio() + c.ausente)) << c.ausente;
