@@ -30,3 +30,6 @@ inline constexpr HRESULT QVIMP_E_EXISTE = MakeHResult(0x80041103u);
 // Importer: the company could not be written (disk, database, registry);
 // nothing of it was left behind.
 inline constexpr HRESULT QVIMP_E_GRAVACAO = MakeHResult(0x80041104u);
+// Importer: the company is in use (a generation, a report or another import
+// holds it); nothing was changed.
+inline constexpr HRESULT QVIMP_E_EM_USO = MakeHResult(0x80041105u);

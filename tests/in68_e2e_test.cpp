@@ -94,6 +94,10 @@ TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
       {{"caminho", "-e", "ABCDEFGHIJKLMNOPQRSTUVWX"}, 2, "23"},
       {{"caminho"}, 2, "--empresa is required"},
       {{"arquivos", "-e", "EMP1", "-v", "70"}, 2, "-v"},
+      // A reversed period is refused before the server is asked.
+      {{"gerar", "-e", "EMP1", "-m", "CN", "-i", "03/2015", "-f", "01/2015"},
+       2,
+       "o mês final 01/2015 é anterior ao inicial 03/2015"},
       {{"desconhecido"}, 2, ""},
   };
   for (const auto& c : casos) {
@@ -101,6 +105,25 @@ TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
     EXPECT_EQ(e.status, c.status) << c.argumentos[0] << ": " << e.saida;
     EXPECT_NE(e.saida.find(c.contem), std::string::npos) << c.argumentos[0] << ": " << e.saida;
   }
+}
+
+// A company the registry does not know has no directory: run from inside
+// another company's directory, nothing of that company is read or written.
+TEST_F(In68Test, AnUnknownCompanyReachesNoOtherCompanysFiles) {
+  std::ofstream(dir_ + "/CNLC0115.DAT") << "x";
+  const std::string antes = LeArquivo(dir_ + "/InMestre.dat");
+  const fs::path onde = fs::current_path();
+  fs::current_path(dir_);
+  const Execucao definir = Roda({"propriedades", "-e", "NOPE", "--definir", "cFaxAnalista=LEAK"});
+  const Execucao ler = Roda({"propriedades", "-e", "NOPE"});
+  const Execucao arquivos = Roda({"arquivos", "-e", "NOPE"});
+  fs::current_path(onde);
+  EXPECT_EQ(definir.status, 1) << definir.saida;
+  EXPECT_NE(definir.saida.find("16055"), std::string::npos) << definir.saida;
+  EXPECT_EQ(ler.status, 1) << ler.saida;
+  EXPECT_EQ(LeArquivo(dir_ + "/InMestre.dat"), antes);
+  EXPECT_EQ(arquivos.saida.find("CNLC0115.DAT"), std::string::npos) << arquivos.saida;
+  EXPECT_FALSE(fs::exists(dir_ + "/QVCTLARQ.DAT"));
 }
 
 TEST_F(In68Test, EveryCommandHasHelp) {

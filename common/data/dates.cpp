@@ -1,17 +1,49 @@
 #include "common/data/dates.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "common/env/qv_exception.h"
+
 namespace {
 
+using std::chrono::days;
+using std::chrono::sys_days;
+using std::chrono::year;
+using std::chrono::year_month_day;
+using std::chrono::year_month_day_last;
+
+// Day number 0 stands for the day before day 1, 1 January of the first
+// valid year; a day number is the distance from it.
+constexpr sys_days kDiaZero = sys_days(year(kPrimeiroAnoValido) / 1 / 1) - days(1);
+static_assert(sys_days(year(kUltimoAnoValido) / 12 / 31) - kDiaZero <= days(0xFFFF) &&
+                  sys_days(year(kUltimoAnoValido + 1) / 12 / 31) - kDiaZero > days(0xFFFF),
+              "the valid years are the whole years that a 16-bit day number reaches");
+
+// Month numbers count months from the year 1848: January 1848 is 1.
+constexpr int kAnoZeroDosMeses = 1848;
+
 // Index = month 1-12; 0 and 13 are guards that the conversions may reach
-// (month 0 of a year, day 0 of a month, month 13 typed by a user).
-constexpr uint16_t kDiasNoMes[14] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31};
-constexpr uint16_t kDiasAntesDoMes[14] = {0,   0,   31,  59,  90,  120, 151,
-                                          181, 212, 243, 273, 304, 334, 365};
+// (month 0 of a year, day 0 of a month, month 13 typed by a user). Month 0
+// holds no day, so any day of it is day 0 of January: 31 December of the
+// year before. Month 13 is January of the year after.
 constexpr uint16_t kMaiorMesDaTabela = 13;
+
+bool AnoValido(int ano) {
+  return ano >= kPrimeiroAnoValido && ano <= kUltimoAnoValido;
+}
+
+// A year as given, or the year of its two digits.
+int AnoCompleto(uint16_t ano) {
+  return ano < 100 ? AnoDaJanela(ano) : ano;
+}
+
+// Month number of a month and four-digit year, for any year.
+uint16_t NumeroDoMes(int mes, int ano) {
+  return static_cast<uint16_t>(12 * (ano - kAnoZeroDosMeses) + mes);
+}
 
 // Text up to its first terminator, as the C text it stands for.
 std::string_view AteTerminador(std::string_view texto) {
@@ -41,18 +73,6 @@ std::string_view Trecho(std::string_view texto, size_t inicio, size_t tamanho) {
   return inicio < texto.size() ? texto.substr(inicio, tamanho) : std::string_view();
 }
 
-// Two-digit years: 27-99 are 1927-1999, 0-26 are 2000-2026.
-uint16_t AnoDeQuatroDigitos(uint16_t aa) {
-  return static_cast<uint16_t>(aa > 26 ? aa + 1900 : aa + 2000);
-}
-
-// The four-digit year of a year offset from 1848 (16-bit, as it wraps).
-uint16_t AnoDoDeslocamento(uint16_t deslocamento) {
-  const uint16_t aa =
-      static_cast<uint16_t>(deslocamento <= 151 ? deslocamento - 52 : deslocamento - 152);
-  return static_cast<uint16_t>(aa < 27 ? 2000 + aa : 1900 + aa);
-}
-
 void CopiaLimitada(const char* origem, char* destino, size_t tamanho) {
   if (destino == nullptr || tamanho == 0) return;
   const size_t n = std::min(std::strlen(origem), tamanho - 1);
@@ -70,15 +90,34 @@ std::string SemBarras(const std::string& texto) {
 
 }  // namespace
 
+uint16_t AnoDaJanela(uint16_t aa, const RelogioReal& relogio) {
+  int atual = 0;
+  try {
+    atual = HoraLocalAtual(relogio).wYear;
+  } catch (const CQVException&) {
+    atual = relogio.HoraLocal().wYear;  // a simulated moment the clock cannot convert
+  }
+  const int fim = atual + kAnosDaJanelaAposOAnoAtual;
+  return static_cast<uint16_t>(fim - ((fim - aa % 100) % 100 + 100) % 100);
+}
+
 uint16_t DiaParaNumero(uint16_t dia, uint16_t mes, uint16_t ano) {
   if (dia == 0 && mes == 0 && ano == 0) return 0;
   if (mes > kMaiorMesDaTabela) return 0;
-  const uint16_t aa = ano % 100;
-  if (dia > kDiasNoMes[mes]) dia = kDiasNoMes[mes];
-  if (mes == 2 && dia == 29 && aa % 4 != 0) dia = 28;
-  uint32_t numero =
-      (aa + 3u) / 4u + kDiasAntesDoMes[mes] + 365u * aa + dia + (aa >= 27 ? 18993u : 55518u);
-  if (mes > 2 && aa % 4 == 0) numero += 1;
+  const int a = AnoCompleto(ano);
+  if (!AnoValido(a)) return 0;
+  year_month_day primeiro = year(a) / 1 / 1;
+  unsigned dias_no_mes = 0;  // month 0
+  if (mes == kMaiorMesDaTabela) {
+    primeiro = year(a + 1) / 1 / 1;
+    dias_no_mes = 31;
+  } else if (mes != 0) {
+    primeiro = year(a) / std::chrono::month(mes) / 1;
+    dias_no_mes =
+        unsigned(year_month_day_last(primeiro.year(), primeiro.month() / std::chrono::last).day());
+  }
+  const unsigned d = std::min<unsigned>(dia, dias_no_mes);
+  const auto numero = (sys_days(primeiro) + days(d) - days(1) - kDiaZero).count();
   return static_cast<uint16_t>(numero);
 }
 
@@ -87,35 +126,10 @@ void NumeroParaDia(uint16_t numero, uint16_t* dia, uint16_t* mes, uint16_t* ano)
   uint16_t m = 0;
   uint16_t a = 0;
   if (numero != 0) {
-    uint16_t deslocamento = static_cast<uint16_t>(numero / 365.25);
-    uint16_t resto = static_cast<uint16_t>(numero - 365u * deslocamento - (deslocamento + 3u) / 4u);
-    if (resto == 0) {
-      d = 31;
-      m = 12;
-      deslocamento = static_cast<uint16_t>(deslocamento - 1);
-    } else if (resto <= 31) {
-      d = resto;
-      m = 1;
-    } else if (resto <= 59) {
-      d = static_cast<uint16_t>(resto - 31);
-      m = 2;
-    } else {
-      if (deslocamento % 4 == 0) --resto;
-      if (resto == 59) {
-        d = 29;
-        m = 2;
-      } else {
-        for (uint16_t mm = 3; mm <= 12; ++mm) {
-          if (resto <= kDiasAntesDoMes[mm + 1]) {
-            d = static_cast<uint16_t>(resto - kDiasAntesDoMes[mm]);
-            m = mm;
-            break;
-          }
-        }
-        if (m == 0) return;  // past the last day of the year: no date
-      }
-    }
-    a = AnoDoDeslocamento(deslocamento);
+    const year_month_day data(kDiaZero + days(numero));
+    d = static_cast<uint16_t>(unsigned(data.day()));
+    m = static_cast<uint16_t>(unsigned(data.month()));
+    a = static_cast<uint16_t>(int(data.year()));
   }
   if (dia != nullptr) *dia = d;
   if (mes != nullptr) *mes = m;
@@ -124,21 +138,17 @@ void NumeroParaDia(uint16_t numero, uint16_t* dia, uint16_t* mes, uint16_t* ano)
 
 uint16_t MesParaNumero(uint16_t mes, uint16_t ano) {
   if (mes == 0 && ano == 0) return 0;
-  const uint16_t aa = ano % 100;
-  return static_cast<uint16_t>(mes + 12u * aa + (aa < 27 ? 1824u : 624u));
+  const int a = AnoCompleto(ano);
+  if (!AnoValido(a)) return 0;
+  return NumeroDoMes(mes, a);
 }
 
 uint16_t NumeroParaMes(uint16_t numero, uint16_t* mes, uint16_t* ano) {
   uint16_t m = 0;
   uint16_t a = 0;
   if (numero != 0) {
-    uint16_t anos = numero / 12;
-    m = numero % 12;
-    if (m == 0) {
-      m = 12;
-      --anos;
-    }
-    a = AnoDoDeslocamento(anos);
+    m = static_cast<uint16_t>((numero - 1) % 12 + 1);
+    a = static_cast<uint16_t>(kAnoZeroDosMeses + (numero - 1) / 12);
   }
   if (mes != nullptr) *mes = m;
   if (ano != nullptr) *ano = a;
@@ -146,13 +156,15 @@ uint16_t NumeroParaMes(uint16_t numero, uint16_t* mes, uint16_t* ano) {
 }
 
 uint16_t MesDoDia(uint16_t numero) {
+  if (numero == 0) return 0;
   uint16_t mes = 0;
   uint16_t ano = 0;
   NumeroParaDia(numero, nullptr, &mes, &ano);
-  return MesParaNumero(mes, ano);
+  return NumeroDoMes(mes, ano);
 }
 
 uint16_t DiaDoMes(uint16_t dia, uint16_t mes) {
+  if (mes == 0) return 0;
   uint16_t m = 0;
   uint16_t ano = 0;
   NumeroParaMes(mes, &m, &ano);
@@ -160,7 +172,6 @@ uint16_t DiaDoMes(uint16_t dia, uint16_t mes) {
 }
 
 uint16_t UltimoDiaDoMes(uint16_t mes) {
-  if (mes == 0) return 0;
   // DiaParaNumero cuts day 31 to the month's last day, February included.
   return DiaDoMes(31, mes);
 }
@@ -174,13 +185,11 @@ void FormataMes(uint16_t mes, char* buffer, size_t tamanho, bool quatro_digitos)
   uint16_t m = 0;
   uint16_t ano = 0;
   NumeroParaMes(mes, &m, &ano);
-  const unsigned aa = ano % 100u;
+  // The empty month keeps the century the two-digit window gave it: 00/2000.
+  if (mes == 0) ano = 2000;
   char texto[32];
-  if (quatro_digitos) {
-    std::snprintf(texto, sizeof texto, "%02u/%s%02u", unsigned{m}, aa > 26 ? "19" : "20", aa);
-  } else {
-    std::snprintf(texto, sizeof texto, "%02u/%02u", unsigned{m}, aa);
-  }
+  std::snprintf(texto, sizeof texto, quatro_digitos ? "%02u/%04u" : "%02u/%02u", unsigned{m},
+                quatro_digitos ? unsigned{ano} : ano % 100u);
   CopiaLimitada(texto, buffer, tamanho);
 }
 
@@ -195,14 +204,9 @@ void FormataDia(uint16_t numero, char* buffer, size_t tamanho, bool quatro_digit
   uint16_t m = 0;
   uint16_t ano = 0;
   NumeroParaDia(numero, &d, &m, &ano);
-  const unsigned aa = ano % 100u;
   char texto[32];
-  if (quatro_digitos) {
-    const char* seculo = (d == 0 && m == 0 && aa == 0) ? "00" : (aa > 26 ? "19" : "20");
-    std::snprintf(texto, sizeof texto, "%02u/%02u/%s%02u", unsigned{d}, unsigned{m}, seculo, aa);
-  } else {
-    std::snprintf(texto, sizeof texto, "%02u/%02u/%02u", unsigned{d}, unsigned{m}, aa);
-  }
+  std::snprintf(texto, sizeof texto, quatro_digitos ? "%02u/%02u/%04u" : "%02u/%02u/%02u",
+                unsigned{d}, unsigned{m}, quatro_digitos ? unsigned{ano} : ano % 100u);
   CopiaLimitada(texto, buffer, tamanho);
 }
 
@@ -220,33 +224,28 @@ std::string FormataDiaDDMMAAAA(uint16_t numero) {
   return SemBarras(FormataDia(numero, true));
 }
 
-uint16_t LeMesTexto(std::string_view texto) {
+uint16_t LeMesTexto(std::string_view texto, const RelogioReal& relogio) {
   texto = AteTerminador(texto);
   const uint16_t mes = static_cast<uint16_t>(LeNumero(Trecho(texto, 0, 2)));
   const uint16_t aa = static_cast<uint16_t>(LeNumero(Trecho(texto, 3, 2)));
-  uint16_t ano = 0;
-  if (mes != 0 || aa != 0) ano = AnoDeQuatroDigitos(aa);
-  return MesParaNumero(mes, ano);
+  if (mes == 0 && aa == 0) return 0;
+  return MesParaNumero(mes, AnoDaJanela(aa, relogio));
 }
 
-uint16_t LeDiaTexto(std::string_view texto) {
+uint16_t LeDiaTexto(std::string_view texto, const RelogioReal& relogio) {
   constexpr size_t kMaximoDeCaracteres = 14;
   char digitos[kMaximoDeCaracteres + 1];
   const size_t n = SoDigitos(Trecho(texto, 0, kMaximoDeCaracteres), digitos, sizeof digitos);
-  std::string_view ddmmaa(digitos, n);
-  if (n == 8) {  // DDMMYYYY: keep the year's last two digits
-    const std::string_view seculo = ddmmaa.substr(4, 2);
-    if (seculo != "19" && seculo != "20") return 0;
-    digitos[4] = digitos[6];
-    digitos[5] = digitos[7];
-    ddmmaa = std::string_view(digitos, 6);
-  }
+  const std::string_view ddmmaa(digitos, n);
   const uint16_t dia = static_cast<uint16_t>(LeNumero(Trecho(ddmmaa, 0, 2)));
   const uint16_t mes = static_cast<uint16_t>(LeNumero(Trecho(ddmmaa, 2, 2)));
+  if (n == 8) {  // DDMMYYYY: the year whole
+    const uint16_t ano = static_cast<uint16_t>(LeNumero(Trecho(ddmmaa, 4, 4)));
+    return ano < 100 ? 0 : DiaParaNumero(dia, mes, ano);
+  }
   const uint16_t aa = static_cast<uint16_t>(LeNumero(Trecho(ddmmaa, 4, 2)));
-  uint16_t ano = 0;
-  if (dia != 0 || mes != 0 || aa != 0) ano = AnoDeQuatroDigitos(aa);
-  return DiaParaNumero(dia, mes, ano);
+  if (dia == 0 && mes == 0 && aa == 0) return 0;
+  return DiaParaNumero(dia, mes, AnoDaJanela(aa, relogio));
 }
 
 size_t SoDigitos(std::string_view origem, char* destino, size_t tamanho) {

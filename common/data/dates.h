@@ -2,16 +2,23 @@
 // period of the system travels, their conversions to and from calendar
 // values, and their text forms.
 //
-// A day number counts days from 1 January 1848 (day 1) under a calendar where
-// every year divisible by four is a leap year; a month number is
-// 12 * (year - 1848) + month. Both are 0 for "no date" / "no month". Years
-// keep two significant digits and live in the window 1927-2026: yy 27-99 are
-// 1927-1999, yy 00-26 are 2000-2026. Out-of-range input never fails; it wraps
-// in 16 bits as the encodings always have.
+// A day number counts days from 1 January 1948 (day 1) under the Gregorian
+// calendar (2100 is not a leap year, 2000 is); a month number is
+// 12 * (year - 1848) + month. Both are 0 for "no date" / "no month". The
+// years a date may carry are kPrimeiroAnoValido to kUltimoAnoValido
+// (1948-2126, the whole years that 16 bits hold): a conversion from a year
+// outside them gives 0, never a date of another year. Every value 1-65535
+// still reads back as its calendar day (65535 is 5 June 2127).
 //
-//   DiaParaNumero(1, 1, 2000) == 55519     NumeroParaMes(1825) == 2000
-//   MesParaNumero(12, 1999) == 1824        FormataDia(55518, true) == "31/12/1999"
-//   UltimoDiaDoMes(2148) == 65380          FormataMesMMAA(1825) == "0100"
+// A year below 100 has two digits and lies in the window of AnoDaJanela:
+// the 100 years that end 20 years after the current year of the clock
+// (QV_DATETIME included), so 1947-2046 while the clock reads 2026.
+//
+//   DiaParaNumero(1, 1, 1948) == 1          NumeroParaMes(1825) == 2000
+//   DiaParaNumero(1, 1, 2000) == 18994      FormataDia(18993, true) == "31/12/1999"
+//   MesParaNumero(12, 1999) == 1824         FormataMesMMAA(1825) == "0100"
+//   MesParaNumero(1, 2025) == 2125          MesParaNumero(1, 2027) == 2149
+//   UltimoDiaDoMes(2148) == 28855 (31/12/2026)
 //
 //   for (const MesDoPeriodo& p : MesesDoPeriodo(iMesInicial, iMesFinal)) {
 //     // p.mes, p.primeiro_dia, p.ultimo_dia
@@ -19,7 +26,8 @@
 //
 // Pure functions over plain integers and caller-supplied buffers (each
 // buffer with its size; nothing is written past it and text is always
-// terminated when the size is not 0). Any thread.
+// terminated when the size is not 0), except that a two-digit year reads the
+// clock. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -28,16 +36,33 @@
 #include <string>
 #include <string_view>
 
-// The years every date of the system may carry, first and last included.
-// Input outside them is refused where it enters (the importer, the command
-// line); messages name the range from these two values.
-inline constexpr uint16_t kPrimeiroAnoValido = 1927;
-inline constexpr uint16_t kUltimoAnoValido = 2026;
+#include "common/data/clock.h"
 
-// Calendar values -> day number. The year may have two or four digits. A day
-// past the month's end becomes its last day (31 April is 30 April; 29
-// February of a year with yy mod 4 != 0 is 28 February). 0/0/0 is 0. Months
-// above 13 (the table guard) give 0.
+// The years every date of the system may carry, first and last included:
+// day 1 is 1 January of the first, and the last is the last whole year that
+// a 16-bit day number reaches. Input outside them is refused where it
+// enters (the importer, the command line); messages name the range from
+// these two values.
+inline constexpr uint16_t kPrimeiroAnoValido = 1948;
+inline constexpr uint16_t kUltimoAnoValido = 2126;
+
+// The two-digit year window ends this many years after the clock's year.
+inline constexpr uint16_t kAnosDaJanelaAposOAnoAtual = 20;
+
+// The four-digit year of a two-digit year (aa mod 100 counts): the one year
+// with those last digits among the 100 years that end
+// kAnosDaJanelaAposOAnoAtual years after the current year of the clock
+// (HoraLocalAtual, QV_DATETIME included; if the simulated clock cannot be
+// read, the machine's year). The year may fall outside the valid years, and
+// then every conversion of it gives 0. The only place where two digits
+// become a year.
+uint16_t AnoDaJanela(uint16_t aa, const RelogioReal& relogio = RelogioDoSistema());
+
+// Calendar values -> day number. The year may have two digits (below 100:
+// AnoDaJanela) or four. A day past the month's end becomes its last day (31
+// April is 30 April; 29 February of a common year is 28 February). 0/0/0 is
+// 0. A year outside the valid years and a month above 13 (the table guard)
+// give 0.
 uint16_t DiaParaNumero(uint16_t dia, uint16_t mes, uint16_t ano);
 
 // Day number -> day, month and four-digit year; each out-parameter may be
@@ -45,8 +70,9 @@ uint16_t DiaParaNumero(uint16_t dia, uint16_t mes, uint16_t ano);
 void NumeroParaDia(uint16_t numero, uint16_t* dia = nullptr, uint16_t* mes = nullptr,
                    uint16_t* ano = nullptr);
 
-// Month and year (two or four digits) -> month number; 0 for 0/0. Month 0
-// of a year is December of the year before.
+// Month and year (two or four digits, as for DiaParaNumero) -> month
+// number; 0 for 0/0 and for a year outside the valid years. Month 0 of a year
+// is December of the year before, month 13 January of the year after.
 uint16_t MesParaNumero(uint16_t mes, uint16_t ano);
 
 // Month number -> month and four-digit year (out-parameters may be null);
@@ -59,9 +85,10 @@ uint16_t MesDoDia(uint16_t numero);
 // The day number of day `dia` of a month number.
 uint16_t DiaDoMes(uint16_t dia, uint16_t mes);
 
-// The day number of the last day of a month number (0 for 0). Unlike
-// DiaDoMes(1, mes + 1) - 1 it holds for December 2026, whose next month
-// falls outside the window.
+// The day number of the last day of a month number (0 for 0 and for a
+// month outside the valid years): the one rule for every month's end,
+// December of the last valid year included, whose next month has no day
+// number.
 uint16_t UltimoDiaDoMes(uint16_t mes);
 
 // "MM/YY", or "MM/YYYY" with the four-digit flag, into buffer (8 bytes hold
@@ -80,13 +107,14 @@ std::string FormataMesMMAA(uint16_t mes);
 std::string FormataDiaDDMMAAAA(uint16_t numero);
 
 // "MM/YY" -> month number: the numbers in characters 1-2 and 4-5 (a shorter
-// text reads as far as it goes). "00/00" is 0.
-uint16_t LeMesTexto(std::string_view texto);
+// text reads as far as it goes), the year through AnoDaJanela. "00/00" is 0.
+uint16_t LeMesTexto(std::string_view texto, const RelogioReal& relogio = RelogioDoSistema());
 
 // A date typed as DD/MM/YY or DD/MM/YYYY (any separators; only the digits of
-// the first 14 characters count) -> day number. Eight digits must carry the
-// century 19 or 20, otherwise the result is 0.
-uint16_t LeDiaTexto(std::string_view texto);
+// the first 14 characters count) -> day number. Six digits take the year
+// through AnoDaJanela; eight carry it whole, and a year outside the valid
+// years gives 0.
+uint16_t LeDiaTexto(std::string_view texto, const RelogioReal& relogio = RelogioDoSistema());
 
 // Copies the digits 0-9 of origem into destino (at most tamanho - 1 of them,
 // then a terminator) and returns how many it stored.

@@ -17,22 +17,23 @@ using std::chrono::year;
 using std::chrono::year_month_day;
 using std::chrono::year_month_day_last;
 
-constexpr uint16_t kPrimeiroDiaDaJanela = 28856;  // 01/01/1927
-constexpr uint16_t kUltimoDiaDaJanela = 65380;    // 31/12/2026
-constexpr uint16_t kPrimeiroMesDaJanela = 949;    // 01/1927
-constexpr uint16_t kUltimoMesDaJanela = 2148;     // 12/2026
+// The calendar of the tests is the standard library's, independent of the
+// code under test: a day number is the distance from the day before
+// 1 January 1948.
+const sys_days kDiaZero = sys_days(year(1948) / 1 / 1) - std::chrono::days(1);
 
-// Day numbers counted with the standard library's calendar, independent of
-// the code under test (the window holds no year where the two calendars
-// differ).
 uint16_t NumeroIndependente(const year_month_day& data) {
-  const auto dias = sys_days(data) - sys_days(year(1927) / 1 / 1);
-  return static_cast<uint16_t>(kPrimeiroDiaDaJanela + dias.count());
+  return static_cast<uint16_t>((sys_days(data) - kDiaZero).count());
 }
 
 uint16_t NumeroIndependente(int a, unsigned m, unsigned d) {
   return NumeroIndependente(year(a) / month(m) / day(d));
 }
+
+const uint16_t kPrimeiroDia = NumeroIndependente(1948, 1, 1);
+const uint16_t kUltimoDia = NumeroIndependente(2126, 12, 31);
+const uint16_t kPrimeiroMes = MesParaNumero(1, 1948);
+const uint16_t kUltimoMes = MesParaNumero(12, 2126);
 
 struct Data {
   uint16_t dia, mes, ano;
@@ -50,6 +51,30 @@ Data Dia(uint16_t numero) {
 
 // --- day numbers --------------------------------------------------------
 
+TEST(Dates, TheRangeIsTheWholeYearsOf16Bits) {
+  EXPECT_EQ(kPrimeiroAnoValido, 1948);
+  EXPECT_EQ(kUltimoAnoValido, 2126);
+  EXPECT_EQ(kPrimeiroDia, 1);
+  // 2127 does not fit whole: its 31 December lies past 65535.
+  EXPECT_LT(NumeroIndependente(2127, 1, 1), 0xFFFF);
+  EXPECT_GT(sys_days(year(2127) / 12 / 31) - kDiaZero, std::chrono::days(0xFFFF));
+}
+
+// The day and month numbers the header comment shows.
+TEST(Dates, TheDocumentedExamplesHold) {
+  EXPECT_EQ(DiaParaNumero(1, 1, 1948), 1);
+  EXPECT_EQ(DiaParaNumero(1, 1, 2000), 18994);
+  EXPECT_EQ(FormataDia(18993, true), "31/12/1999");
+  EXPECT_EQ(NumeroParaMes(1825), 2000);
+  EXPECT_EQ(MesParaNumero(12, 1999), 1824);
+  EXPECT_EQ(MesParaNumero(1, 2025), 2125);
+  EXPECT_EQ(MesParaNumero(1, 2027), 2149);
+  EXPECT_EQ(FormataMesMMAA(1825), "0100");
+  EXPECT_EQ(UltimoDiaDoMes(2148), 28855);
+  EXPECT_EQ(FormataDia(28855, true), "31/12/2026");
+  EXPECT_EQ(FormataDia(0xFFFF, true), "05/06/2127");
+}
+
 struct CasoDiaParaNumero {
   Data data;
   uint16_t numero;
@@ -58,24 +83,31 @@ struct CasoDiaParaNumero {
 
 TEST(DiaParaNumero, TableOfCases) {
   const CasoDiaParaNumero casos[] = {
-      {{1, 1, 1927}, 28856, "first day of the window"},
-      {{31, 12, 1999}, 55518, "last day of the 1900s"},
-      {{1, 1, 2000}, 55519, "first day of the 2000s"},
-      {{31, 12, 2026}, 65380, "last day of the window"},
-      {{1, 1, 27}, 28856, "two-digit year 27 is 1927"},
-      {{1, 1, 0}, 55519, "two-digit year 00 is 2000"},
-      {{31, 12, 99}, 55518, "two-digit year 99 is 1999"},
-      {{1, 1, 2127}, 28856, "only the last two digits of the year count"},
-      {{29, 2, 2004}, NumeroIndependente(2004, 2, 29), "29 February of a leap year"},
-      {{1, 3, 2004}, NumeroIndependente(2004, 3, 1), "March after a leap February"},
+      {{1, 1, 1948}, kPrimeiroDia, "first day of the range"},
+      {{31, 12, 2126}, kUltimoDia, "last day of the range"},
+      {{31, 12, 1947}, 0, "the day before the range"},
+      {{1, 1, 2127}, 0, "the year after the range"},
+      {{1, 1, 1927}, 0, "a year that once was in the window"},
+      {{1, 1, 127}, 0, "three digits are no year of the range"},
+      {{31, 12, 1999}, NumeroIndependente(1999, 12, 31), "last day of the 1900s"},
+      {{1, 1, 2000}, NumeroIndependente(2000, 1, 1), "first day of the 2000s"},
+      {{31, 12, 2026}, NumeroIndependente(2026, 12, 31), "December 2026"},
+      {{1, 1, 2027}, NumeroIndependente(2027, 1, 1), "and the day after it"},
+      {{29, 2, 2000}, NumeroIndependente(2000, 2, 29), "2000 is a leap year"},
+      {{29, 2, 2024}, NumeroIndependente(2024, 2, 29), "2024 is a leap year"},
+      {{29, 2, 2028}, NumeroIndependente(2028, 2, 29), "2028 is a leap year"},
+      {{29, 2, 2096}, NumeroIndependente(2096, 2, 29), "2096 is a leap year"},
+      {{29, 2, 2100}, NumeroIndependente(2100, 2, 28), "2100 is not: the 29th is the 28th"},
+      {{1, 3, 2100}, NumeroIndependente(2100, 3, 1), "March 2100 after 28 days of February"},
       {{29, 2, 2001}, NumeroIndependente(2001, 2, 28), "29 February of 2001 is the 28th"},
       {{30, 2, 2004}, NumeroIndependente(2004, 2, 29), "30 February is cut to the 29th"},
       {{30, 2, 2005}, NumeroIndependente(2005, 2, 28), "and then to the 28th"},
       {{31, 4, 2015}, NumeroIndependente(2015, 4, 30), "31 April is 30 April"},
       {{99, 12, 2010}, NumeroIndependente(2010, 12, 31), "a day past any month's end"},
       {{0, 0, 0}, 0, "the empty date"},
-      {{0, 1, 2000}, 55518, "day 0 is the last day of the month before"},
-      {{0, 0, 2000}, 55518, "month 0 is the end of the year before"},
+      {{0, 1, 2000}, NumeroIndependente(1999, 12, 31), "day 0 is the last day before"},
+      {{0, 0, 2000}, NumeroIndependente(1999, 12, 31), "month 0 is the end of the year before"},
+      {{0, 1, 1948}, 0, "the day before the first is no date"},
       {{1, 13, 2014}, NumeroIndependente(2015, 1, 1), "month 13 runs into January"},
       {{1, 14, 2014}, 0, "a month past the table is no date"},
       {{1, 99, 2014}, 0, "a month past the table is no date"},
@@ -94,32 +126,33 @@ struct CasoNumeroParaDia {
 TEST(NumeroParaDia, TableOfCases) {
   const CasoNumeroParaDia casos[] = {
       {0, {0, 0, 0}},
-      {28856, {1, 1, 1927}},
-      {55518, {31, 12, 1999}},  // remainder 0: the last day of the year offset before
-      {55519, {1, 1, 2000}},
-      {65380, {31, 12, 2026}},
+      {kPrimeiroDia, {1, 1, 1948}},
+      {kUltimoDia, {31, 12, 2126}},
+      {NumeroIndependente(2000, 2, 28), {28, 2, 2000}},
       {NumeroIndependente(2000, 2, 29), {29, 2, 2000}},
       {NumeroIndependente(2000, 3, 1), {1, 3, 2000}},
-      {NumeroIndependente(2000, 12, 31), {31, 12, 2000}},
-      {NumeroIndependente(2001, 2, 28), {28, 2, 2001}},
-      {NumeroIndependente(2001, 3, 1), {1, 3, 2001}},
-      {NumeroIndependente(2024, 12, 31), {31, 12, 2024}},
-      {65381, {1, 1, 1927}},  // the window wraps
+      {NumeroIndependente(2096, 2, 29), {29, 2, 2096}},
+      {NumeroIndependente(2100, 2, 28), {28, 2, 2100}},
+      {uint16_t(NumeroIndependente(2100, 2, 28) + 1), {1, 3, 2100}},
+      {NumeroIndependente(2026, 12, 31), {31, 12, 2026}},
+      {uint16_t(NumeroIndependente(2026, 12, 31) + 1), {1, 1, 2027}},
+      {uint16_t(kUltimoDia + 1), {1, 1, 2127}},  // past the range, still its calendar day
   };
   for (const auto& c : casos) EXPECT_EQ(Dia(c.numero), c.data) << "day number " << c.numero;
 }
 
 TEST(NumeroParaDia, OutParametersMayBeNull) {
   uint16_t mes = 0;
-  NumeroParaDia(55519, nullptr, &mes, nullptr);
+  NumeroParaDia(NumeroIndependente(2000, 1, 1), nullptr, &mes, nullptr);
   EXPECT_EQ(mes, 1);
-  NumeroParaDia(55519);  // nothing to write, nothing to break
+  NumeroParaDia(kPrimeiroDia);  // nothing to write, nothing to break
 }
 
-TEST(DayNumbers, EveryDayOfTheWindowRoundTrips) {
-  sys_days esperado = sys_days(year(1927) / 1 / 1);
-  for (uint32_t n = kPrimeiroDiaDaJanela; n <= kUltimoDiaDaJanela;
-       ++n, esperado += std::chrono::days(1)) {
+// Every 16-bit value reads as its calendar day, in order; within the range
+// each day converts back, and so do its month and its day of the month.
+TEST(DayNumbers, EveryValueIsItsCalendarDay) {
+  sys_days esperado = kDiaZero + std::chrono::days(1);
+  for (uint32_t n = 1; n <= 0xFFFF; ++n, esperado += std::chrono::days(1)) {
     const uint16_t numero = static_cast<uint16_t>(n);
     const year_month_day ymd(esperado);
     const Data data = Dia(numero);
@@ -127,22 +160,13 @@ TEST(DayNumbers, EveryDayOfTheWindowRoundTrips) {
                           static_cast<uint16_t>(unsigned(ymd.month())),
                           static_cast<uint16_t>(int(ymd.year()))}))
         << "day number " << n;
+    ASSERT_EQ(FormataDia(numero, true).size(), 10u) << n;
+    ASSERT_EQ(FormataDia(numero, false).size(), 8u) << n;
+    if (numero > kUltimoDia) continue;
     ASSERT_EQ(DiaParaNumero(data.dia, data.mes, data.ano), numero) << data;
-    ASSERT_EQ(DiaParaNumero(data.dia, data.mes, data.ano % 100), numero) << data;
     const uint16_t mes = MesDoDia(numero);
     ASSERT_EQ(mes, MesParaNumero(data.mes, data.ano)) << data;
     ASSERT_EQ(DiaDoMes(data.dia, mes), numero) << data;
-  }
-}
-
-TEST(DayNumbers, EveryValueFormatsToItsFixedWidth) {
-  // Outside the window the values wrap; they must still read as a date.
-  for (uint32_t n = 0; n <= 0xFFFF; ++n) {
-    const Data data = Dia(static_cast<uint16_t>(n));
-    ASSERT_LE(data.mes, 12) << n;
-    ASSERT_LE(data.dia, 31) << n;
-    ASSERT_EQ(FormataDia(static_cast<uint16_t>(n), true).size(), 10u) << n;
-    ASSERT_EQ(FormataDia(static_cast<uint16_t>(n), false).size(), 8u) << n;
   }
 }
 
@@ -155,10 +179,21 @@ struct CasoMes {
 
 TEST(MesParaNumero, TableOfCases) {
   const CasoMes casos[] = {
-      {1, 1927, 949},   {12, 1999, 1824}, {1, 2000, 1825}, {12, 2026, 2148},
-      {1, 27, 949},     {12, 99, 1824},   {1, 0, 1825},    {3, 2015, 1824 + 15 * 12 + 3},
-      {0, 0, 0},        {0, 2000, 1824},  // month 0 is December of the year before
+      {1, 1948, 12 * 100 + 1},  // 12 * (year - 1848) + month
+      {12, 1999, 1824},
+      {1, 2000, 1825},
+      {1, 2025, 2125},  // the numbers callers of the server already use
+      {12, 2026, 2148},
+      {1, 2027, 2149},  // and one a month after them
+      {2, 2027, 2150},
+      {12, 2126, 12 * 278 + 12},
+      {3, 2015, 1824 + 15 * 12 + 3},
+      {0, 0, 0},
+      {0, 2000, 1824},  // month 0 is December of the year before
       {13, 1999, 1825},
+      {1, 1947, 0},  // years outside the range
+      {1, 2127, 0},
+      {1, 1927, 0},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(MesParaNumero(c.mes, c.ano), c.numero) << c.mes << "/" << c.ano;
@@ -166,11 +201,13 @@ TEST(MesParaNumero, TableOfCases) {
 }
 
 TEST(NumeroParaMes, TableOfCases) {
-  const CasoMes casos[] = {
-      {0, 0, 0},        {1, 1927, 949},   {12, 1999, 1824},
-      {1, 2000, 1825},  {12, 2026, 2148}, {1, 1927, 2149},  // the month after December 2026 wraps
-      {12, 2000, 1836},
-  };
+  const CasoMes
+      casos[] =
+          {
+              {0, 0, 0},        {1, 1948, 1201}, {12, 1999, 1824}, {1, 2000, 1825},
+              {12, 2026, 2148}, {1, 2027, 2149}, {12, 2000, 1836}, {12, 2126, 3348},
+              {1, 2127, 3349},  // past the range, still its calendar month
+          };
   for (const auto& c : casos) {
     uint16_t mes = 99;
     uint16_t ano = 99;
@@ -180,44 +217,32 @@ TEST(NumeroParaMes, TableOfCases) {
   }
 }
 
-TEST(MonthNumbers, EveryMonthOfTheWindowRoundTrips) {
-  for (uint16_t m = kPrimeiroMesDaJanela; m <= kUltimoMesDaJanela; ++m) {
+// Each month of the range: its number converts back, its first and last days
+// are the calendar's, and the day after its last is the first of the next.
+TEST(MonthNumbers, EveryMonthOfTheRange) {
+  for (uint16_t m = kPrimeiroMes; m <= kUltimoMes; ++m) {
     uint16_t mes = 0;
     uint16_t ano = 0;
     NumeroParaMes(m, &mes, &ano);
     ASSERT_EQ(MesParaNumero(mes, ano), m) << m;
     ASSERT_EQ(MesDoDia(DiaDoMes(15, m)), m) << m;
-  }
-}
-
-// --- last day of a month and the month walk ----------------------------
-
-TEST(UltimoDiaDoMes, EveryMonthOfTheWindow) {
-  for (uint16_t m = kPrimeiroMesDaJanela; m <= kUltimoMesDaJanela; ++m) {
-    uint16_t mes = 0;
-    uint16_t ano = 0;
-    NumeroParaMes(m, &mes, &ano);
     const year_month_day_last ultimo{year(ano), std::chrono::month_day_last{month(mes)}};
     ASSERT_EQ(UltimoDiaDoMes(m), NumeroIndependente(year_month_day(ultimo))) << mes << "/" << ano;
     ASSERT_EQ(DiaDoMes(1, m), NumeroIndependente(ano, mes, 1)) << mes << "/" << ano;
+    if (m < kUltimoMes) {
+      ASSERT_EQ(UltimoDiaDoMes(m) + 1, DiaDoMes(1, m + 1)) << m;
+    }
   }
 }
 
-TEST(UltimoDiaDoMes, DecemberOf2026DoesNotWrap) {
-  EXPECT_EQ(UltimoDiaDoMes(kUltimoMesDaJanela), kUltimoDiaDaJanela);
-  // The first day of the next month minus one is not that day: the month
-  // after December 2026 is January 1927, and the day before it falls
-  // before the first day of December 2026.
-  const uint16_t errado = static_cast<uint16_t>(DiaDoMes(1, kUltimoMesDaJanela + 1) - 1);
-  EXPECT_EQ(errado, kPrimeiroDiaDaJanela - 1);
-  EXPECT_LT(errado, DiaDoMes(1, kUltimoMesDaJanela));
-}
-
-TEST(UltimoDiaDoMes, FebruaryAndTheEmptyMonth) {
-  EXPECT_EQ(Dia(UltimoDiaDoMes(MesParaNumero(2, 2024))), (Data{29, 2, 2024}));
-  EXPECT_EQ(Dia(UltimoDiaDoMes(MesParaNumero(2, 2023))), (Data{28, 2, 2023}));
-  EXPECT_EQ(Dia(UltimoDiaDoMes(MesParaNumero(2, 2000))), (Data{29, 2, 2000}));
+TEST(UltimoDiaDoMes, TheEdgesOfTheRangeAndTheEmptyMonth) {
+  EXPECT_EQ(UltimoDiaDoMes(kUltimoMes), kUltimoDia);  // the next month has no day number
+  EXPECT_EQ(DiaDoMes(1, kUltimoMes + 1), 0);
+  EXPECT_EQ(UltimoDiaDoMes(kPrimeiroMes - 1), 0);  // December 1947
   EXPECT_EQ(UltimoDiaDoMes(0), 0);
+  EXPECT_EQ(DiaDoMes(1, 0), 0);
+  EXPECT_EQ(Dia(UltimoDiaDoMes(MesParaNumero(2, 2100))), (Data{28, 2, 2100}));
+  EXPECT_EQ(Dia(UltimoDiaDoMes(MesParaNumero(2, 2096))), (Data{29, 2, 2096}));
 }
 
 std::vector<MesDoPeriodo> Percorre(uint16_t inicial, uint16_t final) {
@@ -237,10 +262,32 @@ TEST(MesesDoPeriodo, WalksTheMonthsWithTheirFirstAndLastDays) {
   EXPECT_EQ(MesesDoPeriodo(jan2015, jan2015 + 2).size(), 3u);
 }
 
-TEST(MesesDoPeriodo, EndsWithDecember2026) {
-  const std::vector<MesDoPeriodo> meses = Percorre(2147, 2148);
-  ASSERT_EQ(meses.size(), 2u);
-  EXPECT_EQ(meses[1], (MesDoPeriodo{2148, NumeroIndependente(2026, 12, 1), 65380}));
+struct CasoPeriodo {
+  Data inicio, fim;  // first and last months (day unused)
+  std::vector<Data> ultimos_dias;
+};
+
+TEST(MesesDoPeriodo, PeriodsAcrossAYearChange) {
+  const CasoPeriodo casos[] = {
+      {{0, 11, 2026}, {0, 2, 2027}, {{30, 11, 2026}, {31, 12, 2026}, {31, 1, 2027}, {28, 2, 2027}}},
+      {{0, 12, 2099}, {0, 3, 2100}, {{31, 12, 2099}, {31, 1, 2100}, {28, 2, 2100}, {31, 3, 2100}}},
+      {{0, 12, 1999}, {0, 2, 2000}, {{31, 12, 1999}, {31, 1, 2000}, {29, 2, 2000}}},
+      {{0, 11, 2126}, {0, 12, 2126}, {{30, 11, 2126}, {31, 12, 2126}}},
+  };
+  for (const auto& c : casos) {
+    const std::vector<MesDoPeriodo> meses =
+        Percorre(MesParaNumero(c.inicio.mes, c.inicio.ano), MesParaNumero(c.fim.mes, c.fim.ano));
+    ASSERT_EQ(meses.size(), c.ultimos_dias.size()) << c.inicio;
+    for (size_t i = 0; i < meses.size(); ++i) {
+      const Data& ultimo = c.ultimos_dias[i];
+      EXPECT_EQ(meses[i].mes, MesParaNumero(ultimo.mes, ultimo.ano)) << ultimo;
+      EXPECT_EQ(Dia(meses[i].primeiro_dia), (Data{1, ultimo.mes, ultimo.ano})) << ultimo;
+      EXPECT_EQ(Dia(meses[i].ultimo_dia), ultimo);
+      if (i > 0) {
+        EXPECT_EQ(meses[i].primeiro_dia, meses[i - 1].ultimo_dia + 1) << ultimo;
+      }
+    }
+  }
 }
 
 TEST(MesesDoPeriodo, BoundsOfThe16BitRange) {
@@ -251,7 +298,7 @@ TEST(MesesDoPeriodo, BoundsOfThe16BitRange) {
   const std::vector<MesDoPeriodo> fim = Percorre(65534, 65535);
   ASSERT_EQ(fim.size(), 2u);
   EXPECT_EQ(fim[0].mes, 65534);
-  EXPECT_EQ(fim[1].mes, 65535);
+  EXPECT_EQ(fim[1], (MesDoPeriodo{65535, 0, 0}));  // far past the range: no days
 
   size_t quantos = 0;
   for (const MesDoPeriodo& p : MesesDoPeriodo(1, 65535)) {
@@ -271,9 +318,10 @@ struct CasoFormato {
 
 TEST(FormataMes, TableOfCases) {
   const CasoFormato casos[] = {
-      {1825, true, "01/2000"}, {1825, false, "01/00"}, {1824, true, "12/1999"},
-      {1824, false, "12/99"},  {949, true, "01/1927"}, {2148, true, "12/2026"},
-      {2149, true, "01/1927"},
+      {1825, true, "01/2000"}, {1825, false, "01/00"},  {1824, true, "12/1999"},
+      {1824, false, "12/99"},  {2148, true, "12/2026"}, {2149, true, "01/2027"},
+      {2149, false, "01/27"},  {1201, true, "01/1948"}, {3348, true, "12/2126"},
+      {0, true, "00/2000"},    {0, false, "00/00"},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(FormataMes(c.numero, c.quatro_digitos), c.texto) << c.numero;
@@ -283,32 +331,45 @@ TEST(FormataMes, TableOfCases) {
   }
 }
 
+struct CasoFormatoDia {
+  Data data;
+  bool quatro_digitos;
+  const char* texto;
+};
+
 TEST(FormataDia, TableOfCases) {
-  const CasoFormato casos[] = {
-      {0, true, "00/00/0000"},    {0, false, "00/00/00"},      {55518, true, "31/12/1999"},
-      {55518, false, "31/12/99"}, {55519, true, "01/01/2000"}, {65380, true, "31/12/2026"},
-      {28856, false, "01/01/27"},
+  const CasoFormatoDia casos[] = {
+      {{0, 0, 0}, true, "00/00/0000"},      {{0, 0, 0}, false, "00/00/00"},
+      {{31, 12, 1999}, true, "31/12/1999"}, {{31, 12, 1999}, false, "31/12/99"},
+      {{1, 1, 2000}, true, "01/01/2000"},   {{31, 12, 2026}, true, "31/12/2026"},
+      {{1, 1, 2027}, false, "01/01/27"},    {{1, 1, 1948}, true, "01/01/1948"},
+      {{28, 2, 2100}, true, "28/02/2100"},  {{31, 12, 2126}, true, "31/12/2126"},
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(FormataDia(c.numero, c.quatro_digitos), c.texto) << c.numero;
+    const uint16_t numero = DiaParaNumero(c.data.dia, c.data.mes, c.data.ano);
+    EXPECT_EQ(FormataDia(numero, c.quatro_digitos), c.texto) << c.data;
     char buffer[11];
-    FormataDia(c.numero, buffer, sizeof buffer, c.quatro_digitos);
-    EXPECT_STREQ(buffer, c.texto) << c.numero;
+    FormataDia(numero, buffer, sizeof buffer, c.quatro_digitos);
+    EXPECT_STREQ(buffer, c.texto) << c.data;
   }
 }
 
 TEST(Formata, FileForms) {
   EXPECT_EQ(FormataMesMMAA(1825), "0100");
   EXPECT_EQ(FormataMesMMAA(2148), "1226");
-  EXPECT_EQ(FormataDiaDDMMAAAA(55519), "01012000");
+  EXPECT_EQ(FormataMesMMAA(2149), "0127");
+  EXPECT_EQ(FormataMesMMAA(MesParaNumero(1, 2100)), "0100");  // MMYY repeats every 100 years
+  EXPECT_EQ(FormataDiaDDMMAAAA(DiaParaNumero(1, 1, 2000)), "01012000");
+  EXPECT_EQ(FormataDiaDDMMAAAA(DiaParaNumero(1, 1, 2100)), "01012100");
   EXPECT_EQ(FormataDiaDDMMAAAA(0), "00000000");
 }
 
 TEST(Formata, ShortBuffersAreCutAndTerminated) {
+  const uint16_t dia = DiaParaNumero(31, 12, 1999);
   for (size_t tamanho = 0; tamanho <= 11; ++tamanho) {
     char buffer[16];
     std::memset(buffer, '#', sizeof buffer);
-    FormataDia(55518, buffer, tamanho, true);
+    FormataDia(dia, buffer, tamanho, true);
     const std::string esperado = std::string("31/12/1999").substr(0, tamanho ? tamanho - 1 : 0);
     if (tamanho > 0) {
       EXPECT_EQ(std::string(buffer), esperado) << "size " << tamanho;
@@ -325,51 +386,40 @@ TEST(Formata, ShortBuffersAreCutAndTerminated) {
   }
 }
 
-struct CasoLeitura {
-  const char* texto;
-  uint16_t numero;
-};
-
-TEST(LeMesTexto, TableOfCases) {
-  const CasoLeitura casos[] = {
-      {"01/00", 1825},
-      {"12/99", 1824},
-      {"01/27", 949},
-      {"12/26", 2148},
-      {"03/15", 1824 + 15 * 12 + 3},
-      {"00/00", 0},
-      {"", 0},
-      {"07", 1831},                     // no year: yy 00 is 2000
-      {"7/15", 1824 + 5 * 12 + 7},      // characters 1-2 "7/" and 4-5 "5"
-      {"01/2000", 1824 + 20 * 12 + 1},  // characters 4-5 of a four-digit year: 2020
+// Texts with four-digit years; two-digit years are read in the window of
+// dates_window_test.cpp.
+TEST(LeDiaTexto, FourDigitYears) {
+  struct Caso {
+    const char* texto;
+    Data data;
   };
-  for (const auto& c : casos) EXPECT_EQ(LeMesTexto(c.texto), c.numero) << '"' << c.texto << '"';
-}
-
-TEST(LeDiaTexto, TableOfCases) {
-  const CasoLeitura casos[] = {
-      {"31/12/1999", 55518},
-      {"01/01/2000", 55519},
-      {"01/01/00", 55519},
-      {"010100", 55519},
-      {"31121999", 55518},
-      {"31.12.1999", 55518},
-      {"01/01/2000 and more text", 55519},  // only the first 14 characters count
-      {"29/02/2001", NumeroIndependente(2001, 2, 28)},
-      {"31/04/2015", NumeroIndependente(2015, 4, 30)},
-      {"01/01/27", 28856},
-      {"31/12/26", 65380},
+  const Caso casos[] = {
+      {"31/12/1999", {31, 12, 1999}},
+      {"01/01/2000", {1, 1, 2000}},
+      {"31121999", {31, 12, 1999}},
+      {"31.12.1999", {31, 12, 1999}},
+      {"01/01/2000 and more text", {1, 1, 2000}},  // only the first 14 characters count
+      {"29/02/2001", {28, 2, 2001}},
+      {"29/02/2100", {28, 2, 2100}},
+      {"31/04/2015", {30, 4, 2015}},
+      {"01/01/1948", {1, 1, 1948}},
+      {"31/12/2126", {31, 12, 2126}},
+      {"01/01/2027", {1, 1, 2027}},
   };
-  for (const auto& c : casos) EXPECT_EQ(LeDiaTexto(c.texto), c.numero) << '"' << c.texto << '"';
+  for (const auto& c : casos) {
+    EXPECT_EQ(Dia(LeDiaTexto(c.texto)), c.data) << '"' << c.texto << '"';
+  }
 }
 
 TEST(LeDiaTexto, RefusedTextsReadAsTheEmptyDate) {
   const char* const recusados[] = {
       "",           "  /  /    ",
-      "00/00/0000",  // century 00
+      "00/00/0000",  // year 0
       "00/00/00",
-      "01/01/2100",  // century 21
-      "01/01/1850",  // century 18
+      "31/12/1947",  // before the range
+      "01/01/2127",  // after it
+      "01/01/1850",
+      "01/01/0099",  // a two-digit year written with four
       "1/1/2000",    // digits 112000: month 20
       "01/14/2000",  // month 14
       "01/99/99",

@@ -45,18 +45,21 @@ bool Coincide(const Registro& registro, const RegraControle& regra) {
 RegraControle RegraCQVArqEx(std::string_view nome_maiusculo) {
   RegraControle regra;
   regra.registro = std::string(nome_maiusculo.substr(0, kBytesRegistro));
+  regra.cortado = nome_maiusculo.size() > kBytesRegistro;
   return regra;
 }
 
 RegraControle RegraCQVarq(std::string_view nome_maiusculo) {
   RegraControle regra;
   regra.registro = std::string(nome_maiusculo.substr(0, kNomeMaximoCQVarq));
+  regra.cortado = nome_maiusculo.size() > kNomeMaximoCQVarq;
   regra.compara_maiusculas = true;
   regra.testa_somente_leitura = false;
   return regra;
 }
 
 int32_t ConsultaArquivoControle(const std::string& diretorio, const RegraControle& regra) {
+  if (regra.cortado) return QVARQ_INVALIDREQUEST;
   const std::string caminho = diretorio + kArquivoControle;
   ArquivoControle controle(regra.testa_somente_leitura);
 

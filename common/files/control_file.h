@@ -28,6 +28,8 @@ struct RegraControle {
   // bytes). A stored record matches when its text, up to the first NUL,
   // equals this text.
   std::string registro;
+  // The name is longer than what its record keeps.
+  bool cortado = false;
   // Upper-case the stored text before comparing (CQVarq); otherwise bytes
   // are compared as stored (CQVArqEx).
   bool compara_maiusculas = false;
@@ -45,6 +47,12 @@ RegraControle RegraCQVarq(std::string_view nome_maiusculo);
 // is missing, and looks for the name. QVARQ_FILENOTFOUND when the control file
 // lists it; otherwise appends the name and returns 0, or returns the first
 // positive code of the control file's operations.
+//
+// A name longer than its record (`cortado`) is refused with
+// QVARQ_INVALIDREQUEST before the control file is opened: its cut record
+// would stand for every name with the same beginning, so a second such name
+// would be reported as lost although it was never created, and a lost one
+// could be created again unseen.
 [[nodiscard]] int32_t ConsultaArquivoControle(const std::string& diretorio,
                                               const RegraControle& regra);
 

@@ -92,6 +92,18 @@ int32_t TentaAbrir(CFile& arquivo, const std::string& caminho, char modo,
 
 int32_t TentaGravar(CFile& arquivo, const std::string& caminho, std::optional<int64_t> posicao,
                     const void* origem, size_t bytes, int64_t& escrito) {
+  // A failed write may leave part of its bytes (a full disk takes what fits),
+  // so the file is cut back to the size it had before: a caller writes whole
+  // records or lines, and a half one at the end would be read as data.
+  uint64_t tamanho_antes = 0;
+  const bool sabe_tamanho = arquivo.GetLength(&tamanho_antes).ok();
+  const auto falha = [&](int32_t codigo) {
+    uint64_t tamanho = 0;
+    if (sabe_tamanho && arquivo.GetLength(&tamanho).ok() && tamanho > tamanho_antes) {
+      (void)arquivo.SetLength(tamanho_antes);
+    }
+    return codigo;
+  };
   for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
     CFileError erro;
     uint64_t onde = 0;
@@ -110,26 +122,26 @@ int32_t TentaGravar(CFile& arquivo, const std::string& caminho, std::optional<in
     const bool ultima = tentativa == kUltimaTentativa;
     switch (erro.cause) {
       case CFileError::badSeek:
-        return QVARQ_BADSEEK;
+        return falha(QVARQ_BADSEEK);
       case CFileError::hardIO:
-        return QVARQ_HARDIO;
+        return falha(QVARQ_HARDIO);
       case CFileError::fileNotFound:
-        return QVARQ_FILENOTFOUND;
+        return falha(QVARQ_FILENOTFOUND);
       case CFileError::badPath:
-        return QVARQ_BADPATH;
+        return falha(QVARQ_BADPATH);
       case CFileError::invalidFile:
-        return QVARQ_INVALIDFILE;
+        return falha(QVARQ_INVALIDFILE);
       case CFileError::accessDenied:
-        if (ultima) return QVARQ_ACCESSDENIED;
+        if (ultima) return falha(QVARQ_ACCESSDENIED);
         break;
       case CFileError::sharingViolation:
-        if (ultima) return QVARQ_SHARINGVIOLATION;
+        if (ultima) return falha(QVARQ_SHARINGVIOLATION);
         break;
       case CFileError::lockViolation:
-        if (ultima) return QVARQ_LOCKVIOLATION;
+        if (ultima) return falha(QVARQ_LOCKVIOLATION);
         break;
       case CFileError::diskFull:
-        if (ultima) return QVARQ_DISKFULL;
+        if (ultima) return falha(QVARQ_DISKFULL);
         break;
       default:
         break;
@@ -137,7 +149,7 @@ int32_t TentaGravar(CFile& arquivo, const std::string& caminho, std::optional<in
     // Written again at once, from the positioning.
   }
   (void)RegistraArquivoComErro(caminho);
-  return QVARQ_GENERIC;
+  return falha(QVARQ_GENERIC);
 }
 
 int32_t CodigoDeLeitura(const CFileError& erro, const std::string& caminho) {

@@ -43,7 +43,9 @@ std::optional<unsigned> FlagsDoModo(char modo);
 // at the end of the file when it is nullopt. The end found by the first
 // attempt that reaches it stays the target of later attempts, so that a
 // retried append overwrites what a failed one left instead of following it.
-// 0 with `escrito` = the offset written; otherwise the code of the cause.
+// 0 with `escrito` = the offset written; otherwise the code of the cause,
+// and a file that the failed write made longer is cut back to its size
+// before the write.
 [[nodiscard]] int32_t TentaGravar(CFile& arquivo, const std::string& caminho,
                                   std::optional<int64_t> posicao, const void* origem, size_t bytes,
                                   int64_t& escrito);

@@ -106,8 +106,8 @@ TEST_F(CreateTest, StoredNamesAreComparedAsTheyAreStored) {
             kRegistroZero + RegistroControle("a.dat") + RegistroControle("A.DAT"));
 }
 
-// A name of 32 bytes or more fills its record without a terminator, and is
-// found again by those 32 bytes.
+// A name of 32 bytes fills its record without a terminator, and is found
+// again by those 32 bytes.
 TEST_F(CreateTest, LongNames) {
   struct Case {
     std::string nome;
@@ -115,10 +115,8 @@ TEST_F(CreateTest, LongNames) {
   };
   const std::string n31(27, 'm');  // + ".dat": 31 bytes
   const std::string n32(28, 'm');
-  const std::string n40(36, 'm');
   for (const Case& c : {Case{n31 + ".dat", std::string(27, 'M') + ".DAT" + std::string(1, '\0')},
-                        Case{n32 + ".dat", std::string(28, 'M') + ".DAT"},
-                        Case{n40 + ".dat", std::string(32, 'M')}}) {
+                        Case{n32 + ".dat", std::string(28, 'M') + ".DAT"}}) {
     SCOPED_TRACE(c.nome);
     std::filesystem::remove(Controle());
     CQVArqEx arquivo;
@@ -131,6 +129,23 @@ TEST_F(CreateTest, LongNames) {
     EXPECT_FALSE(Existe(c.nome));
     EXPECT_EQ(ReadWholeFile(Controle()), kRegistroZero + c.registro);
   }
+}
+
+// A name longer than a record cannot be listed whole, so it is not created
+// through the control file: the second of two names with the same first 32
+// bytes would otherwise be "lost" without ever having been made. An existing
+// file of such a name opens as any other.
+TEST_F(CreateTest, NamesLongerThanARecordAreRefused) {
+  const std::string inicio = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+  CQVArqEx arquivo;
+  for (const std::string& nome : {inicio + "_one.dat", inicio + "_two.dat", inicio + "6"}) {
+    EXPECT_EQ(arquivo.Abre(Path(nome), 'G', 2, true, true), QVARQ_INVALIDREQUEST) << nome;
+    EXPECT_FALSE(Existe(nome)) << nome;
+  }
+  EXPECT_FALSE(Existe("QVCTLARQ.DAT"));
+  WriteWholeFile(Path(inicio + "_one.dat"), "ab");
+  ASSERT_EQ(arquivo.Abre(Path(inicio + "_one.dat"), 'G', 2, true, true), QVARQ_OK);
+  EXPECT_EQ(arquivo.Fecha(), QVARQ_OK);
 }
 
 // The control file as another program may have left it: empty, or with a

@@ -1,6 +1,8 @@
 // CQVArqEx reading and writing records in one process: the end of the file,
 // the positions of writes, their failures, and open-append-close.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,9 +16,11 @@ namespace {
 
 using qv::arq_test::ArqTest;
 using qv::arq_test::ChaveErros;
+using qv::arq_test::kFilhoFalhou;
 using qv::arq_test::LeChaveErros;
 using qv::arq_test::ReadWholeFile;
 using qv::arq_test::Registrado;
+using qv::arq_test::RodaNoFilho;
 using qv::arq_test::WriteWholeFile;
 
 // Records of `tamanho` bytes, record i made of the digit i.
@@ -174,6 +178,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WriteFailureCase{"opened_to_read", nullptr, 'L', QVARQ_ACCESSDENIED},
                       WriteFailureCase{"full_device", "/dev/full", 'G', QVARQ_DISKFULL}),
     [](const auto& info) { return std::string(info.param.descricao); });
+
+// A full disk takes part of a write: the file is cut back to the records it
+// held, never left with a half line at its end. The child process writes
+// under a file-size limit, which fails the write (EFBIG) as a full disk
+// does, after the bytes that fit.
+TEST_F(CQVArqExTest, AFullDiskLeavesNoPartOfTheFailedWrite) {
+  const struct {
+    const char* nome;
+    size_t bytes;  // in records of 10
+  } casos[] = {{"um.dat", 10}, {"lote.dat", 40}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    WriteWholeFile(Path(c.nome), "0123456789abcdefghij");  // two whole records
+    const std::string caminho = Path(c.nome);
+    const int32_t codigo = RodaNoFilho([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limite{25, 25};
+      if (setrlimit(RLIMIT_FSIZE, &limite) != 0) return kFilhoFalhou;
+      CQVArqEx arquivo;
+      if (arquivo.Abre(caminho, 'G', 10, false, true) != QVARQ_OK) return kFilhoFalhou;
+      const std::string lote(c.bytes, 'x');
+      int64_t registro = 0;
+      const int32_t resultado = arquivo.GravaRegistro(lote.data(), registro, lote.size());
+      (void)arquivo.Fecha();
+      return resultado;
+    });
+    EXPECT_EQ(codigo, QVARQ_DISKFULL);
+    EXPECT_EQ(ReadWholeFile(caminho), "0123456789abcdefghij");
+  }
+}
 
 // --- Open, append and close -------------------------------------------------
 

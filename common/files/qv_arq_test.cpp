@@ -213,15 +213,18 @@ TEST_F(CQVarqTest, CreatesAMissingFileThroughTheControlFile) {
   EXPECT_EQ(escritor.Abre(Path("Novo.dat"), 'G', 7, false, true), QVARQ_OK);
 }
 
-// Names are stored cut to 30 bytes, and compared in upper case on both
+// Names are stored up to 30 bytes, and compared in upper case on both
 // sides.
 TEST_F(CQVarqTest, StoresThirtyBytesAndComparesInUpperCase) {
-  const std::string longo = std::string(36, 'q') + ".dat";  // 40 bytes
+  const std::string longo = std::string(26, 'q') + ".dat";  // 30 bytes
   CQVarq arquivo;
+  // A longer name cannot be listed whole, and is not created.
+  EXPECT_EQ(arquivo.Abre(Path(longo + "x"), 'G', 2, true), QVARQ_INVALIDREQUEST);
+  EXPECT_FALSE(std::filesystem::exists(Path(longo + "x")));
   ASSERT_EQ(arquivo.Abre(Path(longo), 'G', 2, true), QVARQ_OK);
   ASSERT_EQ(arquivo.Fecha(), QVARQ_OK);
   EXPECT_EQ(ReadWholeFile(Path("QVCTLARQ.DAT")),
-            std::string(32, '\0') + RegistroControle(std::string(30, 'Q')));
+            std::string(32, '\0') + RegistroControle(std::string(26, 'Q') + ".DAT"));
   ASSERT_TRUE(std::filesystem::remove(Path(longo)));
   EXPECT_EQ(arquivo.Abre(Path(longo), 'G', 2, true), QVARQ_FILENOTFOUND);
   EXPECT_FALSE(std::filesystem::exists(Path(longo)));

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -137,6 +139,17 @@ int RunMessageLoop() {
     int timeout = -1;
     if (apartment.wake_fd < 0) timeout = kPollWithoutWake;
     if (accept_paused) timeout = kPollAfterAcceptFail;
+    // Wake for the first unfinished request that would stall.
+    auto stall = detail::SteadyClock::time_point::max();
+    for (const auto& connection : connections) {
+      stall = std::min(stall, connection->StallDeadline());
+    }
+    if (stall != detail::SteadyClock::time_point::max()) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(stall - detail::SteadyClock::now());
+      const int ms = static_cast<int>(std::clamp<int64_t>(left.count(), 0, 60000));
+      if (timeout < 0 || ms < timeout) timeout = ms;
+    }
     if (work_waiting) timeout = 0;
     if (poll(fds.data(), fds.size(), timeout) < 0) {
       // Interrupted, or out of memory for the wait: look again (after a
@@ -177,6 +190,11 @@ int RunMessageLoop() {
     }
     // Every call of every client, one at a time, on this thread.
     for (size_t i = 0; i < connections.size(); ++i) connections[i]->ServeOne();
+    // A client stalled in the middle of a request is dropped.
+    const auto now = detail::SteadyClock::now();
+    for (const auto& connection : connections) {
+      if (connection->StallDeadline() <= now) connection->Close();
+    }
     std::erase_if(connections, [](const auto& connection) { return connection->closed(); });
   }
 }

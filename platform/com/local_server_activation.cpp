@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "platform/com/class_table.h"
@@ -16,6 +17,7 @@
 #include "platform/com/local_server_channel.h"
 #include "platform/com/local_server_wire.h"
 #include "platform/com/marshal.h"
+#include "platform/home/home.h"
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
 
@@ -74,6 +76,19 @@ HRESULT TakeStartLock(const std::string& lock_path, const std::string& socket_pa
   return CO_E_SERVER_EXEC_FAILURE;
 }
 
+// The log a started server writes its standard error to:
+// $CORVENA_HOME/log/<program's name>.log, appended to, made private to its
+// user. -1 when it cannot be opened (the server's errors are then lost, not
+// shown to a client that did not ask for them).
+int OpenServerLog(const std::string& program) {
+  const std::string dir = qv::platform::CorvenaHome() + "/log";
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
+  const std::string name = std::filesystem::path(program).filename().string();
+  return open((dir + "/" + name + ".log").c_str(),
+              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
 // Starts the server detached from this process: a child makes a session of
 // its own and starts the server from there, so that the server is nobody's
 // child here. `alive_fd` reads a pipe whose other end the server holds for
@@ -93,9 +108,15 @@ HRESULT StartServer(const LocalServerCommand& command, int& alive_fd) {
 
   const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null_fd < 0) return CO_E_SERVER_EXEC_FAILURE;
+  // The server keeps no descriptor of this process: a client whose output
+  // is read to its end (x=$(in68 ... 2>&1)) would otherwise wait for the
+  // server to end. What it prints goes to its log in the home's log/.
+  const int log_fd = OpenServerLog(command.program);
+  const int error_fd = log_fd >= 0 ? log_fd : null_fd;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     close(null_fd);
+    if (log_fd >= 0) close(log_fd);
     return CO_E_SERVER_EXEC_FAILURE;
   }
   const pid_t child = fork();
@@ -105,6 +126,7 @@ HRESULT StartServer(const LocalServerCommand& command, int& alive_fd) {
     if (server != 0) _exit(server < 0 ? 1 : 0);
     dup2(null_fd, STDIN_FILENO);
     dup2(null_fd, STDOUT_FILENO);
+    dup2(error_fd, STDERR_FILENO);
     // Nothing of this process goes to the server but the pipe's write end.
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     fcntl(pipe_fds[1], F_SETFD, 0);
@@ -114,6 +136,7 @@ HRESULT StartServer(const LocalServerCommand& command, int& alive_fd) {
     _exit(127);
   }
   close(null_fd);
+  if (log_fd >= 0) close(log_fd);
   close(pipe_fds[1]);
   if (child < 0) {
     close(pipe_fds[0]);

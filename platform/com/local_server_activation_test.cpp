@@ -144,6 +144,7 @@ i=$(readlink /proc/$$/fd/0); o=$(readlink /proc/$$/fd/1); e=$(readlink /proc/$$/
 s=$(cut -d' ' -f6 /proc/$$/stat)
 printf 'args %s\nstdin %s\nstdout %s\nstderr %s\nsid %s\n' "$*" "$i" "$o" "$e" "$s" \
   > "$CORVENA_HOME/servidor.txt"
+echo "what the server says" >&2
 )");
   Registra("\"" + script + "\" --home \"/dados/da empresa\"");
   const auto start = Clock::now();
@@ -154,7 +155,13 @@ printf 'args %s\nstdin %s\nstdout %s\nstderr %s\nsid %s\n' "$*" "$i" "$o" "$e" "
   EXPECT_EQ(fields["args"], "--home /dados/da empresa -Embedding");
   EXPECT_EQ(fields["stdin"], "/dev/null");
   EXPECT_EQ(fields["stdout"], "/dev/null");
-  EXPECT_EQ(fields["stderr"], std::filesystem::read_symlink("/proc/self/fd/2").string());
+  // Nothing of the client's: its standard error goes to the server's log.
+  const std::string log = home_.dir() + "/log/servidor.sh.log";
+  EXPECT_EQ(fields["stderr"], log);
+  std::ifstream in(log);
+  std::string line;
+  EXPECT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "what the server says");
   EXPECT_NE(fields["sid"], std::to_string(getsid(0))) << "a session of its own";
 }
 

@@ -33,7 +33,7 @@ HRESULT Channel::Transact(const std::vector<uint8_t>& request, std::vector<uint8
                           bool& vanished) {
   vanished = false;
   if (fd_ < 0) return failure_;
-  if (request.size() > kMaxMessageBytes) return E_INVALIDARG;
+  if (request.size() > kMaxRequestBytes) return E_INVALIDARG;
   // Between requests the server sends nothing: anything readable now is its
   // end of the connection.
   pollfd idle{fd_, POLLIN, 0};

@@ -13,6 +13,19 @@ namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
 
+std::atomic<int64_t> stall_ms_for_testing{0};
+std::atomic<size_t> held_limit_for_testing{0};
+
+std::chrono::milliseconds RequestStall() {
+  const int64_t ms = stall_ms_for_testing.load(std::memory_order_relaxed);
+  return ms > 0 ? std::chrono::milliseconds(ms) : kRequestStall;
+}
+
+size_t HeldLimit() {
+  const size_t limit = held_limit_for_testing.load(std::memory_order_relaxed);
+  return limit > 0 ? limit : kMaxHeldBytes;
+}
+
 IUnknown* AsUnknown(void* object) {
   return static_cast<IUnknown*>(object);
 }
@@ -31,6 +44,25 @@ HRESULT CreateServed(const CLSID& clsid, const IID& iid, void** object) {
 
 }  // namespace
 
+std::atomic<size_t> ServerConnection::held_bytes_{0};
+
+void ServerConnection::SetLimitsForTesting(std::chrono::milliseconds stall, size_t held_bytes) {
+  stall_ms_for_testing.store(stall.count(), std::memory_order_relaxed);
+  held_limit_for_testing.store(held_bytes, std::memory_order_relaxed);
+}
+
+void ServerConnection::ResizeIn(size_t size) {
+  if (in_.empty() && size > 0) started_ = SteadyClock::now();
+  held_bytes_.fetch_add(size, std::memory_order_relaxed);
+  held_bytes_.fetch_sub(in_.size(), std::memory_order_relaxed);
+  in_.resize(size);
+}
+
+SteadyClock::time_point ServerConnection::StallDeadline() const {
+  if (closed() || in_.empty() || FrameBytes() != 0) return SteadyClock::time_point::max();
+  return started_ + RequestStall();
+}
+
 size_t ServerConnection::FrameBytes() const {
   if (in_.size() < kFrameHeaderBytes) return 0;
   const size_t frame = kFrameHeaderBytes + ReadLength(in_.data());
@@ -48,25 +80,29 @@ void ServerConnection::Receive() {
       want = kFrameHeaderBytes - in_.size();
     }
     if (want > kReadChunk) want = kReadChunk;
+    if (HeldBytes() + want > HeldLimit()) {
+      Close();  // the unfinished requests of all clients hold enough already
+      return;
+    }
     const size_t had = in_.size();
-    in_.resize(had + want);
+    ResizeIn(had + want);
     const ssize_t got = recv(fd_, in_.data() + had, want, MSG_DONTWAIT);
     if (got < 0 && errno == EINTR) {
-      in_.resize(had);
+      ResizeIn(had);
       continue;
     }
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      in_.resize(had);
+      ResizeIn(had);
       return;
     }
     if (got <= 0) {
       Close();  // the client went away, or the connection broke
       return;
     }
-    in_.resize(had + static_cast<size_t>(got));
+    ResizeIn(had + static_cast<size_t>(got));
     if (in_.size() >= kFrameHeaderBytes) {
       const uint32_t length = ReadLength(in_.data());
-      if (length == 0 || length > kMaxMessageBytes) {
+      if (length == 0 || length > kMaxRequestBytes) {
         Close();
         return;
       }
@@ -97,6 +133,8 @@ void ServerConnection::ServeOne() {
   if (closed() || sending() || frame == 0) return;
   std::vector<uint8_t> request(in_.begin() + kFrameHeaderBytes, in_.begin() + frame);
   in_.erase(in_.begin(), in_.begin() + frame);
+  held_bytes_.fetch_sub(frame, std::memory_order_relaxed);
+  if (!in_.empty()) started_ = SteadyClock::now();
   if (!Handle(request.data(), request.size())) {
     Close();
     return;
@@ -109,7 +147,7 @@ void ServerConnection::Close() {
     close(fd_);
     fd_ = -1;
   }
-  in_.clear();
+  ResizeIn(0);
   out_.clear();
   out_sent_ = 0;
   // Released outside the table: an object's destructor may do anything.

@@ -6,10 +6,19 @@
 // make the server buffer without end. A request that does not read exactly
 // (local_server_wire.h) closes the connection.
 //
+// What unfinished requests may hold is bounded: a request longer than
+// kMaxRequestBytes closes its connection at its length prefix; one that is
+// not whole kRequestStall after its first byte closes it too (a client
+// stalled in the middle of a request holds nothing for long); and the bytes
+// held by all the connections' unfinished requests together stay within
+// kMaxHeldBytes: a connection whose next read would pass it is closed.
+//
 // Internal to platform/com. Used only on the apartment thread (or, once no
 // loop runs, by the thread that disconnects the clients).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +26,11 @@
 #include "platform/com/marshal.h"
 
 namespace qv::com::detail {
+
+using SteadyClock = std::chrono::steady_clock;
+
+inline constexpr std::chrono::milliseconds kRequestStall{10000};
+inline constexpr size_t kMaxHeldBytes = size_t{64} << 20;
 
 class ServerConnection {
  public:
@@ -26,6 +40,14 @@ class ServerConnection {
   ServerConnection& operator=(const ServerConnection&) = delete;
   // Releases the objects and closes the socket.
   ~ServerConnection() { Close(); }
+
+  // The moment an unfinished request stalls, or max() when none is
+  // unfinished (nothing read, or a whole request waiting).
+  SteadyClock::time_point StallDeadline() const;
+  // Bytes held by the unfinished requests of every connection.
+  static size_t HeldBytes() { return held_bytes_.load(std::memory_order_relaxed); }
+  // Shorter stall and budget for tests; zero restores each.
+  static void SetLimitsForTesting(std::chrono::milliseconds stall, size_t held_bytes);
 
   int fd() const { return fd_; }
   bool closed() const { return fd_ < 0; }
@@ -62,8 +84,13 @@ class ServerConnection {
   void ReplyWithObject(HRESULT result, void* object, StubDispatcher stub);
   void Reply(uint8_t type, HRESULT result, const std::vector<uint8_t>* outs = nullptr);
 
-  int fd_;                    // -1 once closed
-  std::vector<uint8_t> in_;   // received, not yet served
+  // Keeps held_bytes_ in step with in_.
+  void ResizeIn(size_t size);
+
+  int fd_;                             // -1 once closed
+  std::vector<uint8_t> in_;            // received, not yet served
+  SteadyClock::time_point started_{};  // first byte of the request being read
+  static std::atomic<size_t> held_bytes_;
   std::vector<uint8_t> out_;  // the reply being sent
   size_t out_sent_ = 0;       // how much of out_ went out
   std::unordered_map<uint64_t, Served> objects_;

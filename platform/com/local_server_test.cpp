@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include "platform/com/class_table.h"
+#include "platform/com/local_server_connection.h"
 #include "platform/com/local_server_wire.h"
 #include "platform/com/marshal.h"
 #include "platform/com/testdata/contador.h"
@@ -237,6 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRequest{"empty_body", false, RawClient::Frame({})},
         RefusedRequest{"length_beyond_maximum", false,
                        RawClient::Frame({1}, int64_t{kMaxMessageBytes} + 1)},
+        RefusedRequest{"length_beyond_request_maximum", false,
+                       RawClient::Frame({1}, int64_t{kMaxRequestBytes} + 1)},
         RefusedRequest{"length_all_ones", false, RawClient::Frame({1}, 0xFFFFFFFF)},
         RefusedRequest{"unknown_type", false, Framed({0x77, 1, 2, 3})},
         RefusedRequest{"reply_type_from_a_client", false, Framed({0x81, 0, 0, 0, 0})},
@@ -255,6 +260,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedRequest>& info) {
       return std::string(info.param.name);
     });
+
+// Unfinished requests hold the server's memory only for a while and only up
+// to a bound: a client stalled in the middle of one is dropped, and so is
+// one whose request would make all of them together hold too much. The
+// clients that behave are served throughout.
+class LimitesDeConexao : public ServidorNoProcesso {
+ protected:
+  void TearDown() override {
+    detail::ServerConnection::SetLimitsForTesting(0ms, 0);
+    ServidorNoProcesso::TearDown();
+  }
+  static std::vector<uint8_t> Cabecalho(uint32_t tamanho) {
+    std::vector<uint8_t> bytes = RawClient::Frame({}, tamanho);
+    return bytes;
+  }
+};
+
+TEST_F(LimitesDeConexao, AStalledRequestIsDropped) {
+  detail::ServerConnection::SetLimitsForTesting(300ms, 0);
+  RawClient parado(SocketFile());
+  ASSERT_TRUE(parado.connected());
+  ASSERT_TRUE(parado.SendBytes(Cabecalho(1000)));
+  ASSERT_TRUE(parado.SendBytes(std::vector<uint8_t>(10, 1)));
+  EXPECT_TRUE(parado.ClosedByServer(5000));
+  EXPECT_TRUE(WaitFor([] { return detail::ServerConnection::HeldBytes() == 0; }));
+  ComPtr<IUnknown> bom;
+  EXPECT_EQ(ActivateLocalServer(kClsid, IID_IUnknown, bom.ReceiveVoid()), S_OK);
+}
+
+TEST_F(LimitesDeConexao, UnfinishedRequestsTogetherStayWithinTheirBudget) {
+  constexpr size_t kOrcamento = 256 * 1024;
+  detail::ServerConnection::SetLimitsForTesting(0ms, kOrcamento);
+  std::vector<std::unique_ptr<RawClient>> gulosos;
+  for (int i = 0; i < 8; ++i) {
+    auto cliente = std::make_unique<RawClient>(SocketFile());
+    ASSERT_TRUE(cliente->connected());
+    // Half of a request of 128 KiB each: 512 KiB together.
+    ASSERT_TRUE(cliente->SendBytes(Cabecalho(128 * 1024)));
+    ASSERT_TRUE(cliente->SendBytes(std::vector<uint8_t>(64 * 1024, 1)));
+    gulosos.push_back(std::move(cliente));
+  }
+  int fechados = 0;
+  for (auto& cliente : gulosos) fechados += cliente->ClosedByServer(300) ? 1 : 0;
+  EXPECT_GT(fechados, 0);
+  EXPECT_LE(detail::ServerConnection::HeldBytes(), kOrcamento);
+  gulosos.clear();
+  EXPECT_TRUE(WaitFor([] { return detail::ServerConnection::HeldBytes() == 0; }));
+  ComPtr<IUnknown> bom;
+  EXPECT_EQ(ActivateLocalServer(kClsid, IID_IUnknown, bom.ReceiveVoid()), S_OK);
+}
 
 }  // namespace
 }  // namespace qv::com

@@ -39,6 +39,12 @@ namespace qv::com {
 // The largest message (request or reply, without its length prefix) either
 // side sends or accepts. A longer one is refused.
 inline constexpr size_t kMaxMessageBytes = size_t{16} << 20;
+// The largest request a server takes. The interfaces served pass a few texts
+// (a path of 32767 characters is 64 KiB) and fixed records; only replies
+// (lists of files) may grow longer. A longer request is refused by the proxy (E_INVALIDARG) and
+// closes the connection at the server, which so never holds more than this
+// for one unfinished request.
+inline constexpr size_t kMaxRequestBytes = size_t{4} << 20;
 
 class MarshalWriter {
  public:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include "platform/file/os_error.h"
 #include "platform/file/share_lock.h"
@@ -242,6 +243,16 @@ CFileError CFile::GetLength(uint64_t* length) const {
   struct stat st {};
   if (fstat(fd_, &st) != 0) return FileErrorFromErrno(errno, FileOp::kLength);
   if (length != nullptr) *length = static_cast<uint64_t>(st.st_size);
+  return {};
+}
+
+CFileError CFile::SetLength(uint64_t length) {
+  if (fd_ < 0) return NotOpen();
+  if (!can_write_) return WrongAccess();
+  if (length > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return InvalidArgument();
+  while (ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return FileErrorFromErrno(errno, FileOp::kWrite);
+  }
   return {};
 }
 

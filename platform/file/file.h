@@ -113,6 +113,9 @@ class CFile {
 
   // The file's size in bytes; the position does not move.
   [[nodiscard]] virtual CFileError GetLength(uint64_t* length) const;
+  // Makes the file `length` bytes long: cut, or extended with zero bytes
+  // (MFC's SetLength). The position does not move. Needs write access.
+  [[nodiscard]] virtual CFileError SetLength(uint64_t length);
   [[nodiscard]] virtual CFileError GetPosition(uint64_t* position) const;
 
   // Closes the file, which also ends its share roles. The object is closed

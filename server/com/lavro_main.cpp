@@ -4,6 +4,7 @@
 // exits with the result.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,23 @@ int Registro(AcaoLavro acao) {
   return FAILED(hr) ? Falha(passo, hr) : CodigoSaida(hr);
 }
 
+// The server works from its home, whatever directory the client that
+// started it was in: no name it is given can then resolve against a
+// client's directory. The home is made if it does not exist yet.
+bool VaiParaCasa() {
+  std::error_code erro;
+  const std::filesystem::path casa = std::filesystem::absolute(qv::platform::CorvenaHome(), erro);
+  std::filesystem::create_directories(casa, erro);
+  std::filesystem::current_path(casa, erro);
+  if (erro) {
+    std::fprintf(stderr, "lavro: cannot work in %s: %s\n", casa.c_str(), erro.message().c_str());
+    return false;
+  }
+  // A relative home (--home casa) would otherwise resolve anew from here.
+  qv::platform::SetCorvenaHome(casa.string());
+  return true;
+}
+
 int Serve() {
   // The class object lives as long as the process serves.
   static CQVIN_MestreClassFactory fabrica;
@@ -75,6 +93,7 @@ int main(int argc, char** argv) {
     std::string home;
     const std::string linha = LinhaComando(std::vector<std::string>(argv, argv + argc), &home);
     if (!home.empty()) qv::platform::SetCorvenaHome(home);
+    if (!VaiParaCasa()) return 1;
 
     if (HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); FAILED(hr)) {
       return Falha("CoInitializeEx", hr);

@@ -2,6 +2,8 @@
 
 #include "common/env/codigo_empresa.h"
 #include "common/env/registry_paths.h"
+#include "common/env/trava_empresa.h"
+#include "common/files/file_codes.h"
 
 namespace {
 
@@ -58,11 +60,17 @@ HRESULT CBaseINMestre::Inicializa(std::string_view empresa, uint16_t usuario, in
 
 HRESULT CBaseINMestre::Le(_REG_IN_MESTREPS* registro) {
   if (registro == nullptr) return E_POINTER;
+  if (SemDiretorio()) return QVARQ_FILENOTFOUND;
+  CTravaEmpresa trava;
+  (void)trava.Compartilha(m_sEmpresa);
   return m_Propriedades.Le(registro);
 }
 
 HRESULT CBaseINMestre::GravaPropriedade(const _REG_PROPRIEDADEPS* registro) {
   if (registro == nullptr) return E_POINTER;
+  if (SemDiretorio()) return QVARQ_FILENOTFOUND;
+  CTravaEmpresa trava;
+  (void)trava.Compartilha(m_sEmpresa);
   return m_Propriedades.GravaPropriedade(*registro);
 }
 
@@ -74,6 +82,11 @@ HRESULT CBaseINMestre::GeraArquivos(uint16_t filial, const std::string& modulo,
                            modulo == "EF" || modulo == "ES";
   if (!tem_gerador) return S_OK;  // "PT", unknown modules and versions: nothing to do
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
+  // Without a directory a generator fails; the tax-book list is empty.
+  if (SemDiretorio()) return modulo == "EF" ? S_OK : QVARQ_FILENOTFOUND;
+  // The company is not replaced while its files are written.
+  CTravaEmpresa trava;
+  (void)trava.Compartilha(m_sEmpresa);
 
   if (modulo == "CN") {
     if (m_iVersaoIN == kVersaoIN86) {
@@ -104,17 +117,29 @@ HRESULT CBaseINMestre::GeraArquivos(uint16_t filial, const std::string& modulo,
 HRESULT CBaseINMestre::GeraAcompanhamento(const std::string& modulo, uint16_t mes_inicial,
                                           uint16_t mes_final, const std::string& relatorio,
                                           int32_t arquivo_unico) {
+  if (SemDiretorio()) return QVARQ_FILENOTFOUND;
+  CTravaEmpresa trava;
+  (void)trava.Compartilha(m_sEmpresa);
   return m_rotas.Acompanhamento(*this, modulo, mes_inicial, mes_final, relatorio, arquivo_unico);
 }
 
 HRESULT CBaseINMestre::GeraDump(const std::string& modulo, uint16_t mes_inicial, uint16_t mes_final,
                                 const std::string& relatorio, int32_t arquivo_unico) {
+  if (SemDiretorio()) return QVARQ_FILENOTFOUND;
+  CTravaEmpresa trava;
+  (void)trava.Compartilha(m_sEmpresa);
   return m_rotas.Dump(*this, modulo, mes_inicial, mes_final, relatorio, arquivo_unico);
 }
 
 HRESULT CBaseINMestre::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                    uint16_t mes_final, const std::string& relatorio,
                                    int32_t arquivo_unico) {
+  const bool tem_leiaute = ((modulo == "CN" || modulo == "FN") &&
+                            (m_iVersaoIN == kVersaoIN68 || m_iVersaoIN == kVersaoIN86)) ||
+                           modulo == "EF" || modulo == "ES" || modulo == "PT";
+  if (tem_leiaute && SemDiretorio()) return QVARQ_FILENOTFOUND;
+  CTravaEmpresa trava;
+  if (tem_leiaute) (void)trava.Compartilha(m_sEmpresa);
   if (modulo == "CN") {
     if (m_iVersaoIN == kVersaoIN86) {
       return m_rotas.LeiauteContabilidadeIN86(*this, modulo, mes_inicial, mes_final, relatorio,

@@ -69,7 +69,8 @@ class CBaseINMestre : public CQVBase {
 
   // The files of a module ("CN", "FN", "ES", "PT", "EF", or "X" for all of
   // them) in the company directory, each name followed by a carriage return,
-  // in the order the directory gives them within each mask. Never fails.
+  // sorted without regard to case within each mask. Never fails; with no
+  // company directory nothing is searched.
   void BuscaArquivos(std::string_view modulo, std::string& diretorio, std::string& nomes) const;
   // Rebuilds the generated-file list, its directory and the description list
   // for an upper-case module code and a period: table files first, then the
@@ -94,6 +95,12 @@ class CBaseINMestre : public CQVBase {
   CArqPropriedadesIN68& Propriedades() { return m_Propriedades; }
 
  private:
+  // Before Inicializa, or for a company the registry does not know, there is
+  // no directory to work in: every file operation then answers
+  // QVARQ_FILENOTFOUND, as for a missing file, rather than resolving its
+  // names against whatever directory the process runs in.
+  bool SemDiretorio() const { return m_sDiretorio.empty(); }
+
   CRotasIN& m_rotas;
 
   // Scratch state of the report writers, rebuilt by MontaListaArquivos.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/env/trava_empresa.h"
 #include "common/files/file_codes.h"
 #include "server/core/rotas_test_util.h"
 #include "server/generators/inventory/in_estoque.h"
@@ -271,8 +272,71 @@ TEST_F(BaseINMestreTest, ReceiptAndDumpTakeEveryModuleAsItCame) {
 // (here no suite service is registered, so its activation's result), one not
 // built yet answers E_NOTIMPL, and the routing discards either where it
 // discards the writer's result (the tax-book list).
+// Every call that writes or reads the company's files holds its lock, so
+// that the company cannot be replaced under it; the lock is let go after.
+TEST_F(BaseINMestreTest, WritersRunWithTheCompanyInUse) {
+  ASSERT_EQ(base_.Inicializa("EMP1", 1, 1, 86), S_OK);
+  BSTR d = nullptr;
+  BSTR a = nullptr;
+  for (const char* modulo : {"CN", "FN", "EF", "ES"}) {
+    EXPECT_EQ(base_.GeraArquivos(0, modulo, 1, 2, &d, &a, 0), S_OK);
+    EXPECT_EQ(base_.GeraLeiaute(modulo, 1, 2, "r", 0), S_OK);
+  }
+  EXPECT_EQ(base_.GeraAcompanhamento("CN", 1, 2, "r", 0), S_OK);
+  EXPECT_EQ(base_.GeraDump("CN", 1, 2, "r", 0), S_OK);
+  ASSERT_EQ(rotas_.chamadas.size(), 10u);
+  for (const ChamadaRota& c : rotas_.chamadas) EXPECT_TRUE(c.empresa_em_uso) << c.rota;
+  CTravaEmpresa depois;
+  EXPECT_TRUE(depois.TentaExclusiva("emp1")) << "codes ignore case";
+}
+
+// Without a company directory no writer runs: whatever would open a file
+// answers the missing-file code, what has nothing to do still answers 0.
+TEST_F(BaseINMestreTest, WithoutADirectoryEveryFileOperationIsNotFound) {
+  for (const char* empresa : {"", "DESCONHECIDA", "EMP3"}) {
+    for (uint16_t versao : {68, 86}) {
+      CBaseINMestre base{rotas_};
+      if (*empresa != '\0') {
+        ASSERT_EQ(base.Inicializa(empresa, 1, 1, versao), S_OK);
+      }
+      ASSERT_EQ(base.Diretorio(), "");
+      _REG_IN_MESTREPS mestre{};
+      _REG_PROPRIEDADEPS propriedade{};
+      EXPECT_EQ(base.Le(&mestre), QVARQ_FILENOTFOUND) << empresa;
+      EXPECT_EQ(base.GravaPropriedade(&propriedade), QVARQ_FILENOTFOUND) << empresa;
+      BSTR d = nullptr;
+      BSTR a = nullptr;
+      // The inventory generator's result is the client's: a run without a
+      // directory failed.
+      for (const char* modulo : {"CN", "FN", "ES"}) {
+        EXPECT_EQ(base.GeraArquivos(0, modulo, 1, 2, &d, &a, 0), QVARQ_FILENOTFOUND) << modulo;
+        EXPECT_EQ(base.GeraLeiaute(modulo, 1, 2, "r", 0), QVARQ_FILENOTFOUND) << modulo;
+      }
+      for (const char* modulo : {"EF", "PT"}) {
+        EXPECT_EQ(base.GeraArquivos(0, modulo, 1, 2, &d, &a, 0), S_OK) << modulo;
+        EXPECT_EQ(base.GeraLeiaute(modulo, 1, 2, "r", 0), QVARQ_FILENOTFOUND) << modulo;
+      }
+      EXPECT_EQ(d, nullptr);
+      EXPECT_EQ(a, nullptr);
+      EXPECT_EQ(base.GeraLeiaute("XX", 1, 2, "r", 0), S_OK);
+      EXPECT_EQ(base.GeraAcompanhamento("CN", 1, 2, "r", 0), QVARQ_FILENOTFOUND);
+      EXPECT_EQ(base.GeraDump("CN", 1, 2, "r", 0), QVARQ_FILENOTFOUND);
+      EXPECT_EQ(base.DescricaoEscritaFiscal("EFSAI.TXT"), "");
+      std::string diretorio, nomes;
+      base.BuscaArquivos("X", diretorio, nomes);
+      EXPECT_EQ(nomes, "");
+    }
+  }
+  EXPECT_TRUE(rotas_.chamadas.empty()) << "no writer was called";
+}
+
 TEST(BaseINMestreDefault, EachRouteReachesItsWriter) {
   qv::testing::TempHome home;
+  home.Write("registry.reg",
+             "Windows Registry Editor Version 5.00\n\n"
+             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvena\\Empresas\\EMP1]\n"
+             "\"IN\"=\"" +
+                 home.dir() + "\"\n");
   CBaseINMestre base;
   ASSERT_EQ(base.Inicializa("EMP1", 1, 1, 68), S_OK);
   BSTR d = nullptr;

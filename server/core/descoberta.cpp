@@ -1,5 +1,6 @@
 // File discovery, the generated-file list and the descriptions of the file
 // families: the members of CBaseINMestre that find the generated files.
+#include <algorithm>
 #include <cstring>
 
 #include "common/data/dates.h"
@@ -18,7 +19,9 @@ constexpr char kIndiceFiscal[] = "fiscal.dat";
 // module has none for that version.
 std::vector<std::string_view> MascarasDoModulo(std::string_view modulo, uint16_t versao) {
   if (modulo == "CN") {
-    if (versao == kVersaoIN68) return {"CNLC*.*", "CNSM*.*"};
+    // The chart and history tables that the IN68 generator writes are found
+    // too, in the order of the module's table files.
+    if (versao == kVersaoIN68) return {"CNLC*.*", "CNSM*.*", "TBHIST.*", "TBPLANO.*"};
     if (versao == kVersaoIN86) return {"CNCO*.*", "CNSA*.*", "CNPL*.*"};
     return {};
   }
@@ -100,6 +103,17 @@ constexpr Descricao kDescricoes[] = {
     {"tbplanopx", "Tabela de Plano de Contas"},
 };
 
+// The names of one mask as a directory listing shows them: sorted without
+// regard to letter case, names that differ only in case by their bytes, so
+// every machine lists them alike whatever order its file system keeps.
+void OrdenaNomes(std::vector<std::string>& nomes) {
+  std::sort(nomes.begin(), nomes.end(), [](const std::string& a, const std::string& b) {
+    const std::string ma = qv::text::ToUpperCp1252(a);
+    const std::string mb = qv::text::ToUpperCp1252(b);
+    return ma != mb ? ma < mb : a < b;
+  });
+}
+
 bool ComecaCom(std::string_view nome, std::string_view prefixo) {
   return nome.size() >= prefixo.size() &&
          qv::text::EqualsNoCaseCp1252(nome.substr(0, prefixo.size()), prefixo);
@@ -111,6 +125,7 @@ void CBaseINMestre::BuscaArquivos(std::string_view modulo, std::string& diretori
                                   std::string& nomes) const {
   diretorio = m_sDiretorio;
   nomes.clear();
+  if (SemDiretorio()) return;
   static constexpr std::string_view kTodos[] = {"CN", "FN", "ES", "PT", "EF"};
   std::vector<std::string_view> secoes;
   if (modulo == "X") {
@@ -120,11 +135,16 @@ void CBaseINMestre::BuscaArquivos(std::string_view modulo, std::string& diretori
   }
   for (std::string_view secao : secoes) {
     for (std::string_view mascara : MascarasDoModulo(secao, m_iVersaoIN)) {
+      std::vector<std::string> achados;
       CFileFind busca;
       bool mais = busca.FindFile(m_sDiretorio, mascara).ok();
       while (mais) {
         mais = busca.FindNextFile();
-        nomes += busca.GetFileName();
+        achados.push_back(busca.GetFileName());
+      }
+      OrdenaNomes(achados);
+      for (const std::string& nome : achados) {
+        nomes += nome;
         nomes += kCR;
       }
     }
@@ -207,6 +227,7 @@ std::string CBaseINMestre::DescricaoEscritaFiscal(std::string_view nome) const {
   constexpr size_t kTamanhoNome = 32;
   CQVArqEx indice;
   std::string descricao;
+  if (SemDiretorio()) return descricao;
   if (indice.Abre(m_sDiretorio + kIndiceFiscal, 'L', kTamanhoIndice, true, true) == QVARQ_OK) {
     const uint64_t registros = indice.Tamanho() / kTamanhoIndice;
     for (uint64_t i = 0; i < registros; ++i) {

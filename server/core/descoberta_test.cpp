@@ -1,6 +1,6 @@
 // File discovery, the generated-file list and the descriptions, on real
-// directories. Within one mask the directory's order is not fixed, so each
-// fixture puts at most one entry under a mask wherever the order is checked.
+// directories.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,22 +97,64 @@ TEST_F(DescobertaTest, FixedAssetMasks) {
   EXPECT_EQ(nomes, "TBPLANOPX.DAT\rTBCCUSTOS\rTBTPMOV.DAT\rTBSITUA.TXT\r");
 }
 
+TEST_F(DescobertaTest, NamesOfOneMaskComeSortedWithoutRegardToCase) {
+  // Many names, so that a file system's own order (creation or hash order)
+  // would not pass by chance.
+  std::vector<std::string> nomes;
+  for (int mes = 12; mes >= 1; --mes) {
+    char nome[16];
+    std::snprintf(nome, sizeof nome, mes % 2 ? "cnlc%02d15.dat" : "CNLC%02d15.DAT", mes);
+    nomes.push_back(nome);
+  }
+  nomes.push_back("CNLCZ.DAT");
+  nomes.push_back("cnlca.dat");
+  Cria(nomes);
+  std::string esperado;
+  for (int mes = 1; mes <= 12; ++mes) {
+    char nome[16];
+    std::snprintf(nome, sizeof nome, mes % 2 ? "cnlc%02d15.dat\r" : "CNLC%02d15.DAT\r", mes);
+    esperado += nome;
+  }
+  esperado += "cnlca.dat\rCNLCZ.DAT\r";
+  EXPECT_EQ(Busca(68), esperado);
+}
+
+TEST_F(DescobertaTest, AccountingIN68FindsItsChartAndHistoryTables) {
+  // The IN68 generator writes TBPlano.dat and TBHist.dat beside the monthly
+  // files; they come first in the list, history before chart.
+  Cria({"CNLC0115.DAT", "CNSM0115.DAT", "TBPlano.dat", "TBHist.dat", "TBPLANOPX.DAT",
+        "TBCATEGO.DAT"});
+  std::string diretorio, nomes;
+  ASSERT_EQ(base_.Inicializa("EMP", 1, 1, 68), S_OK);
+  base_.BuscaArquivos("CN", diretorio, nomes);
+  EXPECT_EQ(nomes, "CNLC0115.DAT\rCNSM0115.DAT\rTBHist.dat\rTBPlano.dat\r");
+  ASSERT_EQ(base_.MontaListaArquivos("CN", kJan2015, kJan2015, 0), 1);
+  EXPECT_EQ(Junta(base_.ArquivosGerados()), "TBHIST.DAT|TBPLANO.DAT|CNLC0115.DAT|CNSM0115.DAT|");
+  // The IN86 accounting files do not take them.
+  ASSERT_EQ(base_.Inicializa("EMP", 1, 1, 86), S_OK);
+  base_.BuscaArquivos("CN", diretorio, nomes);
+  EXPECT_EQ(nomes, "");
+}
+
 TEST_F(DescobertaTest, NothingToFind) {
   EXPECT_EQ(Busca(68), "");
   EXPECT_EQ(Busca(68, "SEMDIR"), "");
 }
 
-TEST_F(DescobertaTest, BeforeInicializaSearchesTheCurrentDirectory) {
-  Cria({"CNLC0115.DAT"});
+TEST_F(DescobertaTest, WithoutACompanyDirectoryNothingIsSearched) {
+  // Not even the directory the process runs in.
+  Cria({"CNLC0115.DAT", "fiscal.dat"});
   const fs::path antes = fs::current_path();
   fs::current_path(dir_);
   CComBSTR diretorio, nomes, caminho;
   EXPECT_EQ(base_.BuscaNomeArquivos(diretorio.Receive(), nomes.Receive()), S_OK);
   EXPECT_EQ(base_.PegaCaminho(caminho.Receive()), S_OK);
+  const std::string nomes_desconhecida = Busca(68, "DESCONHECIDA");
   fs::current_path(antes);
   EXPECT_EQ(diretorio.ToCp1252(), "");
-  EXPECT_EQ(nomes.ToCp1252(), "CNLC0115.DAT\r");
+  EXPECT_EQ(nomes.ToCp1252(), "");
   EXPECT_EQ(caminho.ToCp1252(), "");
+  EXPECT_EQ(nomes_desconhecida, "");
 }
 
 // --- The generated-file list.

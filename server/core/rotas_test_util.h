@@ -21,6 +21,7 @@ struct ChamadaRota {
   int32_t filial = -1;         // -1: the route takes none
   std::string relatorio;
   std::string diretorio_empresa;  // of the core object it was given
+  bool empresa_em_uso = false;    // the company's lock was held during the call
 };
 
 class RotasGravadas : public CRotasIN {
@@ -102,15 +103,24 @@ class RotasGravadas : public CRotasIN {
 
 }  // namespace qv::testing
 
+#include "common/env/trava_empresa.h"
 #include "server/core/base_in_mestre.h"
 
 namespace qv::testing {
+
+// Whether someone holds the lock of the core object's company: then it
+// cannot be taken alone.
+inline bool EmpresaEmUso(const CBaseINMestre& base) {
+  CTravaEmpresa trava;
+  return !trava.TentaExclusiva(base.Empresa());
+}
 
 inline HRESULT RotasGravadas::Gerador(CBaseINMestre& base, const char* rota,
                                       const std::string& modulo, uint16_t ini, uint16_t fim,
                                       BSTR* d, BSTR* a, int32_t unico, int32_t variante,
                                       int32_t filial) {
-  chamadas.push_back({rota, modulo, ini, fim, unico, variante, filial, "", base.Diretorio()});
+  chamadas.push_back(
+      {rota, modulo, ini, fim, unico, variante, filial, "", base.Diretorio(), EmpresaEmUso(base)});
   if (preenche_saidas) {
     *d = qv::com::Cp1252ToBstr(diretorio);
     *a = qv::com::Cp1252ToBstr(arquivos);
@@ -121,7 +131,8 @@ inline HRESULT RotasGravadas::Gerador(CBaseINMestre& base, const char* rota,
 inline HRESULT RotasGravadas::Relatorio(CBaseINMestre& base, const char* rota,
                                         const std::string& modulo, uint16_t ini, uint16_t fim,
                                         const std::string& r, int32_t unico) {
-  chamadas.push_back({rota, modulo, ini, fim, unico, -1, -1, r, base.Diretorio()});
+  chamadas.push_back(
+      {rota, modulo, ini, fim, unico, -1, -1, r, base.Diretorio(), EmpresaEmUso(base)});
   return resultado;
 }
 

@@ -51,7 +51,7 @@ inline constexpr char kEmpresaPequena[] = R"json({
     {"chave": 10, "data": "2025-01-15", "debito": 1, "credito": 4, "valor": "150.1234",
      "historico": 7, "complemento": "NF 123\nCliente José"},
     {"chave": 11, "numero": 57, "data": "2025-01-02", "debito": 5, "valor": "20.00"},
-    {"chave": 12, "data": "2025-02-01", "credito": 2, "valor": "-5.5", "historico": 20},
+    {"chave": 12, "data": "2025-02-01", "credito": 2, "valor": "5.5", "historico": 20},
     {"chave": 9, "data": "2025-01-15", "debito": 2, "credito": 1, "valor": "10"},
     {"chave": 13, "data": "2025-03-10", "debito": 6, "credito": 5, "valor": "0"}
   ]

@@ -36,13 +36,6 @@ constexpr char kBaixas[] =
 constexpr char kAntesDeTudo[] = "0000-00-00";
 constexpr char kDepoisDeTudo[] = "9999-99-99";
 
-// A day number as the ISO text a range is compared with. Day numbers past
-// 31 Dec 2026 (the last day a description may hold) would read as dates of
-// 1927, so they bound a range after every date instead.
-std::string IsoDeLimite(uint16_t dia) {
-  static const uint16_t ultimo = DiaParaNumero(31, 12, 2026);
-  return dia > ultimo ? kDepoisDeTudo : IsoDeDia(dia);
-}
 
 // LF -> CR LF, the line ends the callers of the suite expect.
 std::u16string LinhasComCR(std::string_view utf8) {
@@ -87,8 +80,8 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     }
     CComando& c = sessao_->consulta;
     c.Reinicia();
-    if (c.LigaTexto(1, IsoDeLimite(dia_inicial)) != SQLITE_OK ||
-        c.LigaTexto(2, IsoDeLimite(dia_final)) != SQLITE_OK || c.LigaTexto(3, tipo) != SQLITE_OK) {
+    if (c.LigaTexto(1, IsoDeDia(dia_inicial)) != SQLITE_OK ||
+        c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK || c.LigaTexto(3, tipo) != SQLITE_OK) {
       return QVDB_E_BANCO;
     }
     std::vector<tagREG_POSRECPAGPS> lidas;
@@ -150,8 +143,8 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
   HRESULT DefineFiltroBaixas(_REG_FILTROBAIXAPS filtro) override {
     if (!sessao_) return QVDB_E_NAO_ABERTO;
     if (filtro.cSituacao != kSituacaoLancada) return E_INVALIDARG;
-    filtro_inicio_ = IsoDeLimite(filtro.iDiaInicial);
-    filtro_fim_ = IsoDeLimite(filtro.iDiaFinal);
+    filtro_inicio_ = IsoDeDia(filtro.iDiaInicial);
+    filtro_fim_ = IsoDeDia(filtro.iDiaFinal);
     return S_OK;
   }
 

@@ -67,8 +67,7 @@ TEST_F(ServicosFinanceiroTest, APeriodQueryListsPositionsInOrder) {
   EXPECT_EQ(Consulta(u"R", 0, UltimoDiaDoMes(f)), (Posicoes{{j, 2}, {j, 3}, {f, 1}}));
   EXPECT_EQ(Consulta(u"P", 0, UltimoDiaDoMes(f)), (Posicoes{{j, 1}}));
   EXPECT_EQ(Consulta(u"", DiaParaNumero(21, 1, 2025), DiaParaNumero(31, 1, 2025)), Posicoes{});
-  // Day numbers past 2026 would read as dates of 1927: as a last day they
-  // still take every bill.
+  // The largest day number, past every date of the range, takes every bill.
   EXPECT_EQ(Consulta(u"T", 0, 65535).size(), 4u);
 }
 

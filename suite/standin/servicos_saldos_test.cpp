@@ -64,14 +64,14 @@ TEST_F(SaldosTest, OneRecordPerAccountWithABalanceOrMovementInChartOrder) {
                                           {2, -2000000, 100000, 0},
                                           {4, 0, 0, 1501234},
                                           {5, 0, 200000, 0}}));
-  // February: the balances carry January's entries; 2 has a negative credit.
+  // February: the balances carry January's entries; 2 has a credit.
   EXPECT_EQ(
       DoMes(2),
       (std::vector<Saldo>{
-          {1, 11406234, 0, 0}, {2, -1900000, 0, -55000}, {4, -1501234, 0, 0}, {5, 200000, 0, 0}}));
+          {1, 11406234, 0, 0}, {2, -1900000, 0, 55000}, {4, -1501234, 0, 0}, {5, 200000, 0, 0}}));
   // March: an entry of amount 0 is movement, so account 6 is listed.
   EXPECT_EQ(DoMes(3), (std::vector<Saldo>{{1, 11406234, 0, 0},
-                                          {2, -1845000, 0, 0},
+                                          {2, -1955000, 0, 0},
                                           {4, -1501234, 0, 0},
                                           {5, 200000, 0, 0},
                                           {6, 0, 0, 0}}));
@@ -99,7 +99,7 @@ TEST_F(SaldosTest, MonthsInAnyOrderGiveTheSameBalances) {
   const uint32_t ultima = registros[4].lConta;
   EXPECT_EQ(anterior, 10005000);
   EXPECT_EQ(debitos, 1501234);
-  EXPECT_EQ(creditos, -55000);
+  EXPECT_EQ(creditos, 55000);
   EXPECT_EQ(ultima, 6u);
 }
 

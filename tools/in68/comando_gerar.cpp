@@ -91,8 +91,11 @@ int MostraPatrimonio(IQVIN_Mestre& mestre, const Sessao& sessao, uint16_t inicia
 int Gera(const OpcoesGerar& o) {
   uint16_t inicial = 0;
   uint16_t final = 0;
-  if (!LeMesAno(o.inicial, inicial)) return UsoInvalido("mês inicial inválido: " + o.inicial);
-  if (!LeMesAno(o.final, final)) return UsoInvalido("mês final inválido: " + o.final);
+  const std::string uso = " (use MM/AAAA, de " + FaixaDeMeses() + ")";
+  if (!LeMesAno(o.inicial, inicial)) return UsoInvalido("mês inicial inválido: " + o.inicial + uso);
+  if (!LeMesAno(o.final, final)) return UsoInvalido("mês final inválido: " + o.final + uso);
+  // The server answers such a period with the table files alone.
+  if (final < inicial) return UsoInvalido(TextoPeriodoInvertido(o.inicial, o.final));
 
   ComPtr<IQVIN_Mestre> mestre;
   if (const int saida = AbreMestre(o.sessao, mestre); saida != kSaidaOk) return saida;

@@ -154,15 +154,15 @@ bool MontaPedido(TipoRelatorio tipo, const std::string& modulo, const std::strin
   pedido.modulo = qv::text::ToUpperCp1252(modulo);
   pedido.arquivo_unico = unico ? 1 : 0;
   if (!LeMesAno(inicial, pedido.mes_inicial)) {
-    erro = "mês inicial inválido: \"" + inicial + "\" (use MM/AAAA)";
+    erro = "mês inicial inválido: \"" + inicial + "\" (use MM/AAAA, de " + FaixaDeMeses() + ")";
     return false;
   }
   if (!LeMesAno(final_, pedido.mes_final)) {
-    erro = "mês final inválido: \"" + final_ + "\" (use MM/AAAA)";
+    erro = "mês final inválido: \"" + final_ + "\" (use MM/AAAA, de " + FaixaDeMeses() + ")";
     return false;
   }
   if (pedido.mes_final < pedido.mes_inicial) {
-    erro = "o mês final " + final_ + " é anterior ao inicial " + inicial;
+    erro = TextoPeriodoInvertido(inicial, final_);
     return false;
   }
   if (nome.empty()) {

@@ -78,4 +78,12 @@ bool LeMesAno(const std::string& texto, uint16_t& mes) {
   return true;
 }
 
+std::string FaixaDeMeses() {
+  return "01/" + std::to_string(kPrimeiroAnoValido) + " a 12/" + std::to_string(kUltimoAnoValido);
+}
+
+std::string TextoPeriodoInvertido(const std::string& inicial, const std::string& final_) {
+  return "o mês final " + final_ + " é anterior ao inicial " + inicial;
+}
+
 }  // namespace in68

@@ -49,5 +49,11 @@ std::string TextoTerminal(const std::string& cp1252);
 // kUltimoAnoValido) into a month number;
 // false for anything else.
 bool LeMesAno(const std::string& texto, uint16_t& mes);
+// What every command says of a final month before the initial one, both as
+// typed.
+std::string TextoPeriodoInvertido(const std::string& inicial, const std::string& final_);
+
+// The months LeMesAno takes, for messages: "01/1948 a 12/2126".
+std::string FaixaDeMeses();
 
 }  // namespace in68

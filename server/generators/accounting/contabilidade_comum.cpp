@@ -18,11 +18,22 @@ constexpr char kFiltroTodasAsContas[] = "X";
 
 // Writes the entry (its text in UTF-8, converted here) and returns the
 // failure it reports.
-HRESULT ReportaFalha(const std::string& utf8) {
+HRESULT ReportaFalha(const std::string& utf8, HRESULT falha = QVCN_E_CONTA_FORA_DO_PLANO) {
   (void)qv::eventlog::Report(kOrigemEventos, qv::eventlog::Kind::Error, 0,
-                             static_cast<uint32_t>(QVCN_E_CONTA_FORA_DO_PLANO),
-                             {qv::text::Utf8ToCp1252(utf8)});
-  return QVCN_E_CONTA_FORA_DO_PLANO;
+                             static_cast<uint32_t>(falha), {qv::text::Utf8ToCp1252(utf8)});
+  return falha;
+}
+
+// An amount in ten-thousandths as "-1.0001", the whole 64-bit range
+// included.
+std::string TextoDoValor(int64_t valor) {
+  const uint64_t magnitude =
+      valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%s%llu.%04llu", valor < 0 ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 10000),
+                static_cast<unsigned long long>(magnitude % 10000));
+  return texto;
 }
 
 constexpr char kForaDoPlano[] = ", que o plano de contas não lista; a geração foi interrompida";
@@ -129,6 +140,15 @@ HRESULT SaldoForaDoPlano(std::string_view arquivo, uint32_t conta) {
   std::string texto = "CINContabilidade: um saldo de " + std::string(arquivo);
   texto += " é da conta de chave " + std::to_string(conta) + kForaDoPlano;
   return ReportaFalha(texto);
+}
+
+HRESULT TotalNegativo(std::string_view arquivo, uint32_t conta, std::string_view total,
+                      int64_t valor) {
+  std::string texto = "CINContabilidade: o saldo da conta de chave " + std::to_string(conta);
+  texto += " em " + std::string(arquivo) + " tem total de " + std::string(total);
+  texto += " negativo (" + TextoDoValor(valor) + "), que o campo sem sinal do arquivo não leva";
+  texto += "; a geração foi interrompida";
+  return ReportaFalha(texto, QVCN_E_TOTAL_NEGATIVO);
 }
 
 HRESULT VerificaContas(const PlanoContas& plano, uint32_t chave, const _REG_LANCAMENTOPS& registro,

@@ -144,6 +144,11 @@ inline void ListaArquivo(std::string& lista, std::string_view nome) {
 // The same for a balance record of an account the chart does not list.
 [[nodiscard]] HRESULT SaldoForaDoPlano(std::string_view arquivo, uint32_t conta);
 
+// QVCN_E_TOTAL_NEGATIVO, after writing to the event log the account, the
+// file and the total (`total`: "débitos" or "créditos", UTF-8).
+[[nodiscard]] HRESULT TotalNegativo(std::string_view arquivo, uint32_t conta,
+                                    std::string_view total, int64_t valor);
+
 // S_OK when both non-zero account keys of the entry `chave` are in the
 // chart; otherwise ContaForaDoPlano for the first unknown one (debit first).
 [[nodiscard]] HRESULT VerificaContas(const PlanoContas& plano, uint32_t chave,

@@ -144,7 +144,7 @@ const CasoFalha kCasos[] = {
      {.slot = 54, .falha = QVDB_E_NAO_ENCONTRADO, .chave = 14},
      QVDB_E_NAO_ENCONTRADO,
      "CNCO0125.txt",
-     3},
+     4},
     // Account 2 is the parent of accounts 3 and 4; the chart lists 9, 1 and
     // 2 before them.
     {"IN86: a parent account cannot be read",

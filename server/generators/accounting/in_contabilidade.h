@@ -28,8 +28,9 @@
 // Results: 0; the first failing status of a service or of a file (file
 // error codes, file_codes.h); QVCN_E_CONTA_FORA_DO_PLANO for an entry or a
 // balance whose account the chart does not list (the run ends there and the
-// event log names the entry and the key). On failure the files already
-// written stay and the out-parameters are left as they were.
+// event log names the entry and the key); QVCN_E_TOTAL_NEGATIVO for an IN86
+// balance with a negative debit or credit total (the event log names it). On failure the files
+// already written stay and the out-parameters are left as they were.
 //
 // Built by CRotasIN for one call and destroyed after it, on the thread of
 // the core object; it holds the core object only.
@@ -47,6 +48,10 @@ class CBaseINMestre;
 // An entry or a balance names an account key that the chart service does not
 // list: its lines would name an account that the chart file lacks.
 inline constexpr HRESULT QVCN_E_CONTA_FORA_DO_PLANO = MakeHResult(0x80040301u);
+// A balance of the IN86 balance file has a negative debit or credit total:
+// its unsigned field would carry the magnitude and the line would not add
+// up.
+inline constexpr HRESULT QVCN_E_TOTAL_NEGATIVO = MakeHResult(0x80040302u);
 
 class CINContabilidade {
  public:

@@ -34,10 +34,9 @@ class IN68Test : public ContabilTeste {
   }
 };
 
-// January: one-sided entries (debit only, credit only), a negative and a zero
-// amount, history codes 0, 20 and 1234, a two-line complement ("|") and one
-// with CR LF (a blank and "|"), an account code of 32 characters. February:
-// a complement of 169 characters and a complement with a "|" of its own.
+// January: one-sided entries (debit only, credit only), a zero amount, history codes 0, 20 and
+// 1234, a two-line complement ("|") and one with CR LF (a blank and "|"), an account code of 32
+// characters. February: a complement of 169 characters and a complement with a "|" of its own.
 // March: no entries. The chart has title accounts and a classification
 // longer than its column; the histories a text of 74 characters and an empty
 // one.
@@ -66,9 +65,9 @@ TEST_F(IN68Test, APeriodThatEndsBeforeItBeginsWritesOnlyTheTables) {
   EXPECT_TRUE(IgualAoGolden(Diretorio() + "TBPlano.dat", "in68/TBPlano.dat"));
 }
 
-// December 2026 is the last month the dates can hold: its last day is found
-// without the month after it.
-TEST_F(IN68Test, TheLastMonthOfTheCalendarKeepsItsLastDay) {
+// December 2026, once the last month the dates could hold, ends on its 31st
+// like any December.
+TEST_F(IN68Test, DecemberOf2026KeepsItsLastDay) {
   ASSERT_EQ(Gera68(kDez2026, kDez2026), S_OK);
   EXPECT_EQ(Lista(), "CNLC1226.dat\rCNSM1226.dat\rTBPlano.dat\rTBHist.dat\r");
   const std::vector<std::string> linhas = Linhas(Gerado("CNLC1226.dat"));

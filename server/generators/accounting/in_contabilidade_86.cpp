@@ -1,7 +1,7 @@
 // The IN86 path of CINContabilidade: CNCO files (one per month, or one for
-// the period with the single-file flag) written into a file held open, CNSA
-// files appended line by line, then CNPlano.txt held open while it is
-// written.
+// the period with the single-file flag), CNSA files line by line, then
+// CNPlano.txt. Each file is written through CQVArqGerado, in blocks of whole
+// records, and appears under its name only whole.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,13 +13,13 @@
 #include "common/files/file_codes.h"
 #include "common/files/qv_arq.h"
 #include "common/files/qv_arq_ex.h"
+#include "common/files/qv_arq_gerado.h"
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabilidade_comum.h"
 #include "server/generators/accounting/in_contabilidade.h"
 #include "server/generators/accounting/janela_complementos.h"
 #include "server/generators/accounting/linhas_in86.h"
-#include "server/generators/arquivo_em_blocos.h"
 #include "suite/accounting_services.h"
 #include "suite/tamblo/conexoes.h"
 
@@ -44,30 +44,6 @@ HRESULT AnoDoMes(uint16_t mes, std::string& ano) {
   ano = texto.substr(barra + 1);
   return S_OK;
 }
-
-// Writes whole records at the end of the open file.
-int32_t GravaNoFim(CQVArqEx& arquivo, const void* registros, size_t tamanho) {
-  int64_t numero = 0;  // at the end
-  return arquivo.GravaRegistro(registros, numero, tamanho);
-}
-
-// The entries file, held open while its records are written, in blocks of
-// 224 records (about 64 KiB) through the generators' block writer.
-class CArquivoLancamentos {
- public:
-  static constexpr size_t kBloco = 224 * kTamanhoCNCO;
-
-  // Creates the file empty (mode "C", record length 1) and leaves it open.
-  int32_t Cria(const std::string& caminho) { return arquivo_.Cria(caminho, 1, kBloco); }
-  int32_t Grava(const RegistroCNCO& registro) {
-    return arquivo_.Grava(registro.bytes, sizeof registro.bytes);
-  }
-  // Writes what is pending, then closes: the first failing code.
-  int32_t Fecha() { return arquivo_.Fecha(); }
-
- private:
-  CArquivoEmBlocos arquivo_;
-};
 
 // The status of a failed read or write of the chart file, as the run ends
 // with it.
@@ -137,7 +113,7 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
 
   // 3. With the single-file flag, one entries file for the whole period.
   std::string ano;
-  CArquivoLancamentos cnco;
+  CQVArqGerado cnco;
   std::string nome_cnco;
   if (unico) {
     if (hr = AnoDoMes(mes_inicial, ano); hr != S_OK) return hr;
@@ -213,13 +189,15 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
       if (registro.lContaDebito != 0) {
         LadoCNCO(debito, credito, 'D', registro_cnco);
         if (registro.cyValor > 0) {
-          if (codigo = cnco.Grava(registro_cnco); codigo != QVARQ_OK) return codigo;
+          codigo = cnco.Grava(registro_cnco.bytes, sizeof registro_cnco.bytes);
+          if (codigo != QVARQ_OK) return codigo;
         }
       }
       if (registro.lContaCredito != 0) {
         LadoCNCO(credito, debito, 'C', registro_cnco);
         if (registro.cyValor > 0) {
-          if (codigo = cnco.Grava(registro_cnco); codigo != QVARQ_OK) return codigo;
+          codigo = cnco.Grava(registro_cnco.bytes, sizeof registro_cnco.bytes);
+          if (codigo != QVARQ_OK) return codigo;
         }
       }
     }
@@ -237,15 +215,13 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
     if (const int32_t codigo = cnco.Fecha(); codigo != QVARQ_OK) return codigo;
   }
 
-  // 6. Balances, appended line by line.
-  CQVArqEx arquivo;
-  std::string caminho_cnsa;
+  // 6. Balances, line by line.
+  CQVArqGerado cnsa;
   std::string nome_cnsa;
   if (unico) {
     nome_cnsa = "CNSA" + ano + ".txt";
-    caminho_cnsa = diretorio + nome_cnsa;
     ListaArquivo(lista, nome_cnsa);
-    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho_cnsa); codigo != QVARQ_OK) {
+    if (const int32_t codigo = cnsa.Cria(diretorio + nome_cnsa); codigo != QVARQ_OK) {
       return codigo;
     }
   }
@@ -255,9 +231,8 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     if (!unico) {
       nome_cnsa = "CNSA" + FormataMesMMAA(mes.mes) + ".txt";
-      caminho_cnsa = diretorio + nome_cnsa;
       ListaArquivo(lista, nome_cnsa);
-      if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho_cnsa); codigo != QVARQ_OK) {
+      if (const int32_t codigo = cnsa.Cria(diretorio + nome_cnsa); codigo != QVARQ_OK) {
         return codigo;
       }
     }
@@ -271,20 +246,30 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
       const REG_SALDO_IN68_PS& saldo = registros[i];
       const _RegContaPS* conta = contas.Conta(saldo.lConta);
       if (conta == nullptr) return SaldoForaDoPlano(nome_cnsa, saldo.lConta);
+      // The totals' fields have no sign: a negative total would be written
+      // as its magnitude and the line would not add up.
+      if (saldo.cyDebitos < 0) {
+        return TotalNegativo(nome_cnsa, saldo.lConta, "débitos", saldo.cyDebitos);
+      }
+      if (saldo.cyCreditos < 0) {
+        return TotalNegativo(nome_cnsa, saldo.lConta, "créditos", saldo.cyCreditos);
+      }
       MontaLinhaCNSA(data, TextoDoCampo(conta->cCodigo), saldo, linha);
-      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho_cnsa, linha);
-          codigo != QVARQ_OK) {
+      if (const int32_t codigo = cnsa.Grava(linha.data(), linha.size()); codigo != QVARQ_OK) {
         return codigo;
       }
     }
+    if (!unico) {
+      if (const int32_t codigo = cnsa.Fecha(); codigo != QVARQ_OK) return codigo;
+    }
   }
+  if (const int32_t codigo = cnsa.Fecha(); codigo != QVARQ_OK) return codigo;
 
   // 7. The chart, held open while it is written. One date of update for the
   // whole file: the clock is read once.
   ListaArquivo(lista, kArquivoPlano);
-  if (const int32_t codigo = arquivo.Abre(diretorio + kArquivoPlano, 'C',
-                                          static_cast<int32_t>(kTamanhoCNPlano), false, true);
-      codigo != QVARQ_OK) {
+  CQVArqGerado cnplano;
+  if (const int32_t codigo = cnplano.Cria(diretorio + kArquivoPlano); codigo != QVARQ_OK) {
     return codigo;
   }
   const std::string hoje = SoDigitos(DataHoje(true, m_relogio));
@@ -321,12 +306,12 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
     AcrescentaEsquerda(campo, TextoDoCampo(conta.cNome), 45);
     registro.Poe(66, 45, campo);
     registro.Poe(111, 2, "\r\n");
-    if (const int32_t codigo = GravaNoFim(arquivo, registro.bytes, sizeof registro.bytes);
+    if (const int32_t codigo = cnplano.Grava(registro.bytes, sizeof registro.bytes);
         codigo != QVARQ_OK) {
       return ComBitsDeArquivo(codigo);
     }
   }
-  (void)arquivo.Fecha();
+  if (const int32_t codigo = cnplano.Fecha(); codigo != QVARQ_OK) return ComBitsDeArquivo(codigo);
 
   // 8. The services are released as the run ends.
   return S_OK;

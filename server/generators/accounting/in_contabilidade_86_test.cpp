@@ -46,11 +46,10 @@ class IN86Test : public ContabilTeste {
 };
 
 // January: a debit-only entry whose history is 0 (the memo is its two-line
-// complement), numbers 57 and 11..15, negative and zero amounts (no
-// records), "*D P/ *C" with both accounts and with the credit side missing.
-// February: an expansion longer than the memo, an empty template with three
-// lines, entry number 1234567. The chart: an "S" account before any title
-// account, one after, a name longer than its 45 bytes, a code longer than
+// complement), numbers 57 and 11..15, a zero amount (no records), "*D P/ *C" with both accounts and
+// with the credit side missing. February: an expansion longer than the memo, an empty template with
+// three lines, entry number 1234567. The chart: an "S" account before any title account, one after,
+// a name longer than its 45 bytes, a code longer than
 // 28. The chart is dated by the still clock: 18/12/2026.
 TEST_F(IN86Test, MonthlyFilesOfTheFixtureMatchTheirGoldenFiles) {
   ASSERT_EQ(Gera86(kJan2025, kMar2025, 0), S_OK);
@@ -128,6 +127,16 @@ TEST_F(IN86Test, AComplementBeyondTheEndOfItsFileEndsTheRun) {
   EXPECT_FALSE(Existe("CNSA0125.txt"));
 }
 
+// The text (UTF-8) of the event log's last entry, which must be an error of
+// `evento` with one string; empty when it is not.
+std::string UltimoEvento(HRESULT evento) {
+  std::vector<qv::eventlog::Entry> eventos;
+  if (qv::eventlog::ReadAll(eventos) != ERROR_SUCCESS || eventos.empty()) return {};
+  const qv::eventlog::Entry& ultimo = eventos.back();
+  if (ultimo.event_id != static_cast<uint32_t>(evento) || ultimo.strings.size() != 1) return {};
+  return qv::text::Cp1252ToUtf8(ultimo.strings[0]);
+}
+
 TEST_F(IN86Test, AnEntryWhoseAccountTheChartLacksEndsTheRun) {
   ServicoDesviado plano(CLSID_QVDF_Plano, Desvio{.conta_omitida = 7});
   ASSERT_EQ(plano.resultado(), S_OK);
@@ -141,13 +150,44 @@ TEST_F(IN86Test, AnEntryWhoseAccountTheChartLacksEndsTheRun) {
   ASSERT_EQ(registros.size(), 1u);  // entry 11 came before entry 10
   EXPECT_EQ(registros[0].substr(110, 12), "0125-0000011");
 
-  std::vector<qv::eventlog::Entry> eventos;
-  ASSERT_EQ(qv::eventlog::ReadAll(eventos), ERROR_SUCCESS);
-  ASSERT_FALSE(eventos.empty());
-  ASSERT_EQ(eventos.back().strings.size(), 1u);
-  const std::string texto = qv::text::Cp1252ToUtf8(eventos.back().strings[0]);
+  const std::string texto = UltimoEvento(QVCN_E_CONTA_FORA_DO_PLANO);
   EXPECT_NE(texto.find("lançamento de chave 10 (CNCO0125.txt)"), std::string::npos) << texto;
   EXPECT_NE(texto.find("a conta de chave 7,"), std::string::npos) << texto;
+}
+
+// A negative total can only come from a service gone wrong (the importer
+// refuses negative amounts); the IN86 balance line has no room for its sign,
+// so the run ends instead of writing the magnitude. IN68 keeps the signed
+// form.
+TEST_F(IN86Test, ANegativeBalanceTotalEndsTheRunInsteadOfLosingItsSign) {
+  const struct {
+    int64_t debitos;
+    const char* texto;
+  } casos[] = {{-10001, "(-1.0001)"}, {INT64_MIN, "(-922337203685477.5808)"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    ServicoDesviado saldos(CLSID_QVCN_Saldo, Desvio{.debitos = c.debitos});
+    ASSERT_EQ(saldos.resultado(), S_OK);
+    SaidasIntactas saidas;
+    CINContabilidade contabilidade(base_, relogio_);
+    EXPECT_EQ(contabilidade.GeraArquivos86("CN", kJan2025, kJan2025, &saidas.diretorio,
+                                           &saidas.arquivos, 0),
+              QVCN_E_TOTAL_NEGATIVO);
+    EXPECT_TRUE(saidas.Intactas());
+    EXPECT_EQ(Gerado("CNSA0125.txt"), "") << "the first balance is the negative one";
+    EXPECT_FALSE(Existe("CNPlano.txt"));
+
+    const std::string texto = UltimoEvento(QVCN_E_TOTAL_NEGATIVO);
+    EXPECT_NE(texto.find("em CNSA0125.txt tem total de débitos negativo " + std::string(c.texto)),
+              std::string::npos)
+        << texto;
+  }
+  ServicoDesviado saldos(CLSID_QVCN_Saldo, Desvio{.debitos = -10001});
+  ASSERT_EQ(saldos.resultado(), S_OK);
+  Sessao(68);
+  ASSERT_EQ(Gera68(kJan2025, kJan2025), S_OK);
+  EXPECT_NE(Linhas(Gerado("CNSM0125.dat"))[0].find("-0000000000000100"), std::string::npos)
+      << Gerado("CNSM0125.dat");
 }
 
 }  // namespace

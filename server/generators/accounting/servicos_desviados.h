@@ -30,6 +30,7 @@ struct Desvio {
   uint32_t chave = 0;          // reads by key: only this key fails (0: every key)
   uint32_t conta_omitida = 0;  // chart: the index does not list this account
   int32_t numera = -1;         // company period: the flag answered (-1: the stand-in's)
+  int64_t debitos = 0;         // balances: when not 0, the debit total of the first one
 };
 
 // IUnknown for one interface I.
@@ -104,8 +105,12 @@ class CSaldosDesviados final : public CObjetoTeste<IQVCN_Saldo> {
   }
   HRESULT LeSaldos(uint16_t d1, uint16_t d2, uint32_t capacidade, uint32_t* quantidade,
                    REG_SALDO_IN68_PS* saldos, int32_t opcao) override {
-    return Falha(42) ? desvio_.falha
-                     : real_->LeSaldos(d1, d2, capacidade, quantidade, saldos, opcao);
+    if (Falha(42)) return desvio_.falha;
+    const HRESULT hr = real_->LeSaldos(d1, d2, capacidade, quantidade, saldos, opcao);
+    if (SUCCEEDED(hr) && desvio_.debitos != 0 && *quantidade > 0) {
+      saldos[0].cyDebitos = desvio_.debitos;
+    }
+    return hr;
   }
 };
 

@@ -11,10 +11,10 @@
 #include "common/data/dates.h"
 #include "common/env/qv_exception.h"
 #include "common/files/file_codes.h"
+#include "common/files/qv_arq_gerado.h"
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabilidade_comum.h"
-#include "server/generators/arquivo_em_blocos.h"
 #include "server/generators/inventory/linhas_estoque.h"
 #include "suite/financial_services.h"
 #include "suite/inventory_services.h"
@@ -24,10 +24,6 @@ using namespace qv::estoque;
 namespace {
 
 constexpr char kArquivoProdutos[] = "ESProdut.dat";
-// Blocks of whole lines, about 64 KiB each.
-constexpr size_t kBlocoProdutos = 874 * kTamanhoProduto;
-constexpr size_t kBlocoMovimentos = 420 * kTamanhoMovimento;
-constexpr size_t kBlocoInventario = 964 * kTamanhoInventario;
 
 // A record-file code as the run ends with it.
 HRESULT ComBitsDeArquivo(int32_t codigo) {
@@ -118,7 +114,7 @@ class CCadastrosLidos {
 };
 
 // Closes a file the run wrote: 0, or the close's code with the file bits.
-HRESULT FechaArquivo(CArquivoEmBlocos& arquivo) {
+HRESULT FechaArquivo(CQVArqGerado& arquivo) {
   const int32_t codigo = arquivo.Fecha();
   return codigo == QVARQ_OK ? S_OK : ComBitsDeArquivo(codigo);
 }
@@ -178,9 +174,8 @@ HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_fin
       return hr;
     }
   }
-  CArquivoEmBlocos arquivo;
-  if (const int32_t codigo = arquivo.Cria(diretorio + kArquivoProdutos,
-                                          static_cast<int32_t>(kTamanhoProduto), kBlocoProdutos);
+  CQVArqGerado arquivo;
+  if (const int32_t codigo = arquivo.Cria(diretorio + kArquivoProdutos);
       codigo != QVARQ_OK) {
     return ComBitsDeArquivo(codigo);
   }
@@ -215,8 +210,7 @@ HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_fin
         return hr;
       }
       const std::string nome = "ESCT" + sufixo + ".dat";
-      if (const int32_t codigo = arquivo.Cria(
-              diretorio + nome, static_cast<int32_t>(kTamanhoMovimento), kBlocoMovimentos);
+      if (const int32_t codigo = arquivo.Cria(diretorio + nome);
           codigo != QVARQ_OK) {
         return ComBitsDeArquivo(codigo);
       }
@@ -246,8 +240,7 @@ HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_fin
     // 3.3. The inventory of the branch on the month's last day; the file is
     // created even when there is none, and listed only when there is.
     const std::string nome = "ESIN" + sufixo + ".dat";
-    if (const int32_t codigo = arquivo.Cria(
-            diretorio + nome, static_cast<int32_t>(kTamanhoInventario), kBlocoInventario);
+    if (const int32_t codigo = arquivo.Cria(diretorio + nome);
         codigo != QVARQ_OK) {
       return ComBitsDeArquivo(codigo);
     }

@@ -18,8 +18,9 @@
 //   // arquivos: "ESProdut.dat\rESCT0125.dat\rESIN0125.dat\r"
 //
 // Data come from the products service, the stock service and the
-// document-type lookup service. Files are written through CArquivoEmBlocos:
-// held open, in blocks of whole lines.
+// document-type lookup service. Files are written through CQVArqGerado
+// (common/files/qv_arq_gerado.h), in blocks of whole lines to a temporary
+// name that becomes the file's when it is closed.
 //
 // Results: 0; the fixed codes below for a service that cannot be created or
 // opened; the failing status of a service call; a record-file code with the

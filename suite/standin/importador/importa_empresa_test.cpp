@@ -1,6 +1,12 @@
 // A good import, read back from the registry, the files and the services;
 // replacing a company; and a failure late in the import leaving nothing
 // behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/env/registry_paths.h"
+#include "common/env/trava_empresa.h"
 #include "platform/com/class_table.h"
 #include "platform/registry/registry.h"
 #include "suite/chart_services.h"
@@ -194,6 +201,67 @@ TEST_F(ImportacaoTest, AFailedRegistryChangeLeavesTheOldCompanyAsItWas) {
   EXPECT_EQ(entradas, 1u);
 }
 
+// A company in use by another process (a generation holds its lock for the
+// whole call) is not replaced under it; once the lock is let go it is.
+TEST_F(ImportacaoTest, ACompanyInUseIsNotReplaced) {
+  int canal[2];
+  ASSERT_EQ(pipe(canal), 0);
+  const pid_t sessao = fork();
+  ASSERT_GE(sessao, 0);
+  if (sessao == 0) {
+    close(canal[0]);
+    CTravaEmpresa trava;
+    const char pronto = trava.Compartilha("PEQ_1") ? 's' : 'n';
+    (void)!write(canal[1], &pronto, 1);
+    pause();  // until the test ends it
+    _exit(0);
+  }
+  close(canal[1]);
+  char pronto = 0;
+  ASSERT_EQ(read(canal[0], &pronto, 1), 1);
+  close(canal[0]);
+  ASSERT_EQ(pronto, 's');
+
+  Json outra = Json::parse(kEmpresaPequena);
+  outra["empresa"]["nome"] = "Nova Razão";
+  std::string mensagem;
+  EXPECT_EQ(ImportaEmpresaTexto(outra.dump(), Substituindo(), mensagem), QVIMP_E_EM_USO);
+  EXPECT_EQ(mensagem,
+            "a empresa Peq_1 está em uso (uma geração, um relatório ou outra importação está em "
+            "curso); tente de novo quando terminar");
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Comércio Pequeno Ltda");
+
+  kill(sessao, SIGKILL);
+  ASSERT_EQ(waitpid(sessao, nullptr, 0), sessao);
+  ASSERT_EQ(ImportaEmpresaTexto(outra.dump(), Substituindo(), mensagem), S_OK) << mensagem;
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Nova Razão");
+}
+
+// A killed import leaves its temporary directory; the next import removes
+// those whose import is gone, and leaves one a running import holds and a
+// company moved aside (possibly the only copy of it).
+TEST_F(ImportacaoTest, LeftoversOfKilledImportsAreRemoved) {
+  const fs::path base = Raiz().parent_path();
+  const fs::path morto = base / ".importando-PEQ_1-morto1";
+  const fs::path vivo = base / ".importando-OUTRA-vivo01";
+  const fs::path antiga = base / ".importando-PEQ_1-abc123.antiga";
+  for (const fs::path& p : {morto, vivo, antiga}) {
+    fs::create_directories(p / "IN");
+    std::ofstream(p / "IN" / "InMestre.dat") << "x";
+  }
+  const int em_uso = open(vivo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(em_uso, 0);
+  ASSERT_EQ(flock(em_uso, LOCK_EX), 0);
+
+  Json outra = Json::parse(kEmpresaPequena);
+  std::string mensagem;
+  ASSERT_EQ(ImportaEmpresaTexto(outra.dump(), Substituindo(), mensagem), S_OK) << mensagem;
+  EXPECT_FALSE(fs::exists(morto));
+  EXPECT_TRUE(fs::exists(vivo / "IN" / "InMestre.dat"));
+  EXPECT_TRUE(fs::exists(antiga / "IN" / "InMestre.dat"));
+  close(em_uso);
+}
+
 class ImportacaoNovaTest : public ::testing::Test {
  protected:
   qv::testing::TempHome home_;
@@ -209,7 +277,7 @@ TEST_F(ImportacaoNovaTest, AFailedRegistryChangeLeavesNothing) {
 
 TEST_F(ImportacaoNovaTest, ACompanyOfOnlyItsHeader) {
   const char* kMinima = R"({"empresa": {"codigo": "MIN", "nome": "M",
-                           "periodo": {"inicio": "1927-01-01", "fim": "2026-12-31"}}})";
+                           "periodo": {"inicio": "1948-01-01", "fim": "2126-12-31"}}})";
   const std::string arquivo = home_.Write("minima.json", kMinima);
   std::string mensagem;
   EmpresaImportada importada;

@@ -75,8 +75,8 @@ const Recusa kRecusas[] = {
      "$.movimentos[1].produto: campo obrigatório ausente"},
     {"movement without date", [](Json& j) { j["movimentos"][0].erase("data"); },
      "$.movimentos[0].data: campo obrigatório ausente"},
-    {"movement in 2027", [](Json& j) { j["movimentos"][0]["data"] = "2027-01-02"; },
-     "$.movimentos[0].data: data \"2027-01-02\" fora dos anos de 1927 a 2026"},
+    {"movement in 2127", [](Json& j) { j["movimentos"][0]["data"] = "2127-01-02"; },
+     "$.movimentos[0].data: data \"2127-01-02\" fora dos anos de 1948 a 2126"},
     {"movement on 31 April", [](Json& j) { j["movimentos"][0]["data"] = "2025-04-31"; },
      "$.movimentos[0].data: data \"2025-04-31\" não existe"},
     {"movement kind 0", [](Json& j) { j["movimentos"][0]["tipo"] = 0; },
@@ -179,8 +179,8 @@ TEST_F(ImportaEstoqueTest, ValuesAtTheLimitsAreLetIn) {
   descricao["movimentos"][2]["filial"] = 65535;
   descricao["movimentos"][2]["chave"] = 4294967295;
   descricao["movimentos"][3]["tipo"] = 1;
-  descricao["inventario"][0]["data"] = "1927-01-01";
-  descricao["inventario"][3]["data"] = "2026-12-31";
+  descricao["inventario"][0]["data"] = "1948-01-01";
+  descricao["inventario"][3]["data"] = "2126-12-31";
   std::string mensagem;
   ASSERT_EQ(ImportaEmpresaTexto(descricao.dump(), {}, mensagem), S_OK) << mensagem;
 
@@ -201,7 +201,7 @@ TEST_F(ImportaEstoqueTest, ValuesAtTheLimitsAreLetIn) {
   EXPECT_EQ(Em<uint16_t>(&m, 358), 65535);
   EXPECT_EQ(Em<uint16_t>(&m, 364), 55);
   uint32_t n = 0;
-  ASSERT_EQ(estoque->ContaInventario(0, 0, DiaParaNumero(1, 1, 1927), 0, 1, &n), S_OK);
+  ASSERT_EQ(estoque->ContaInventario(0, 0, DiaParaNumero(1, 1, 1948), 0, 1, &n), S_OK);
   EXPECT_EQ(n, 1u);
   estoque.Reset();
   RevogaServicosSuite();

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -27,6 +29,21 @@ std::string Errno(int erro) {
   return std::strerror(erro);
 }
 
+constexpr char kPrefixoTemporario[] = ".importando-";
+constexpr char kSufixoAntiga[] = ".antiga";
+
+// An open descriptor of `caminho` locked with `operacao` (flock), or -1.
+int AbreTravado(const fs::path& caminho, int abertura, int operacao) {
+  const int fd = open(caminho.c_str(), abertura | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  while (flock(fd, operacao) != 0) {
+    if (errno == EINTR) continue;
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 CInstalacao::CInstalacao(fs::path base, std::string codigo, std::string pasta, bool substituir)
@@ -36,12 +53,16 @@ CInstalacao::CInstalacao(fs::path base, std::string codigo, std::string pasta, b
       substituir_(substituir) {}
 
 CInstalacao::~CInstalacao() {
-  if (concluido_) return;
+  if (concluido_) {
+    if (fd_temporario_ >= 0) close(fd_temporario_);
+    return;
+  }
   DesfazMove();
   // A move that could not be undone leaves both companies where they are:
   // what sits at the temporary path may be the one the registry names.
   std::error_code ignorado;
   if (!movido_ && !temporario_.empty()) fs::remove_all(temporario_, ignorado);
+  if (fd_temporario_ >= 0) close(fd_temporario_);
   if (base_criada_ && fs::is_empty(base_, ignorado)) fs::remove(base_, ignorado);
 }
 
@@ -56,6 +77,18 @@ HRESULT CInstalacao::Prepara(std::string& mensagem) {
   std::string valor;
   if (!ParaRegistro(final_, true, valor)) {
     mensagem = "o diretório " + final_.string() + " tem caracteres fora da página de código 1252";
+    return QVIMP_E_GRAVACAO;
+  }
+  // Nobody generates from, reports on or imports the company meanwhile.
+  if (int erro = 0; !trava_.TentaExclusiva(codigo_, &erro)) {
+    if (erro == EWOULDBLOCK) {
+      mensagem = "a empresa " + codigo_ +
+                 " está em uso (uma geração, um relatório ou outra importação está em curso); "
+                 "tente de novo quando terminar";
+      return QVIMP_E_EM_USO;
+    }
+    mensagem = "não foi possível travar a empresa em " + CTravaEmpresa::Caminho(codigo_) + ": " +
+               Errno(erro);
     return QVIMP_E_GRAVACAO;
   }
   qv::registry::Key chave;
@@ -79,13 +112,43 @@ HRESULT CInstalacao::Prepara(std::string& mensagem) {
     }
     base_criada_ = true;
   }
-  std::string modelo = (base_ / (".importando-" + final_.filename().string() + "-XXXXXX")).string();
-  if (mkdtemp(modelo.data()) == nullptr) {
-    mensagem = "não foi possível criar um diretório em " + base_.string() + ": " + Errno(errno);
+  return CriaTemporario(mensagem);
+}
+
+HRESULT CInstalacao::CriaTemporario(std::string& mensagem) {
+  const int trava_base = AbreTravado(base_, O_RDONLY | O_DIRECTORY, LOCK_EX);
+  if (trava_base < 0) {
+    mensagem = "não foi possível travar " + base_.string() + ": " + Errno(errno);
     return QVIMP_E_GRAVACAO;
   }
-  temporario_ = modelo;
-  return S_OK;
+  // A leftover nobody holds belongs to a process that is gone. A company
+  // moved aside (".antiga") may be the only copy left of it, and stays.
+  std::error_code erro;
+  for (const fs::directory_entry& entrada : fs::directory_iterator(base_, erro)) {
+    const std::string nome = entrada.path().filename().string();
+    if (!nome.starts_with(kPrefixoTemporario) || nome.ends_with(kSufixoAntiga)) continue;
+    const int fd = AbreTravado(entrada.path(), O_RDONLY | O_DIRECTORY, LOCK_EX | LOCK_NB);
+    if (fd < 0) continue;  // in use by a running import, or not a directory
+    std::error_code ignorado;
+    fs::remove_all(entrada.path(), ignorado);
+    close(fd);
+  }
+  std::string modelo =
+      (base_ / (kPrefixoTemporario + final_.filename().string() + "-XXXXXX")).string();
+  HRESULT hr = S_OK;
+  if (mkdtemp(modelo.data()) == nullptr) {
+    mensagem = "não foi possível criar um diretório em " + base_.string() + ": " + Errno(errno);
+    hr = QVIMP_E_GRAVACAO;
+  } else {
+    temporario_ = modelo;
+    fd_temporario_ = AbreTravado(temporario_, O_RDONLY | O_DIRECTORY, LOCK_EX);
+    if (fd_temporario_ < 0) {
+      mensagem = "não foi possível travar " + temporario_.string() + ": " + Errno(errno);
+      hr = QVIMP_E_GRAVACAO;
+    }
+  }
+  close(trava_base);
+  return hr;
 }
 
 HRESULT CInstalacao::Move(std::string& mensagem) {

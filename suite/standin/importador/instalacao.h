@@ -10,6 +10,13 @@
 // (the temporary directory, and the base directory when it made it and it is
 // left empty) and undoes a move. Paths are UTF-8. Internal to the importer;
 // one thread per object.
+//
+// The object holds the company's lock alone from Prepara on (trava_empresa.h),
+// so a company is never replaced while a generation or a report uses it, nor
+// by two imports at once. It also holds a lock on its temporary directory for
+// as long as it lives: Prepara removes the temporary directories of imports
+// whose process is gone (killed, so their destructor never ran), which are
+// the ones nobody holds.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/env/trava_empresa.h"
 #include "platform/com/hresult.h"
 
 namespace qv::suite::importador {
@@ -29,8 +37,9 @@ class CInstalacao {
   CInstalacao(const CInstalacao&) = delete;
   CInstalacao& operator=(const CInstalacao&) = delete;
 
-  // Refuses an existing company (QVIMP_E_EXISTE) unless replacing; makes
-  // the base and the temporary directories.
+  // Refuses a company in use (QVIMP_E_EM_USO) and an existing company
+  // (QVIMP_E_EXISTE) unless replacing; makes the base and the temporary
+  // directories, removing what killed imports left in the base.
   [[nodiscard]] HRESULT Prepara(std::string& mensagem);
 
   const std::filesystem::path& Temporario() const { return temporario_; }
@@ -50,6 +59,10 @@ class CInstalacao {
   // S_OK, QVIMP_E_EXISTE (another import got there first) or QVIMP_E_GRAVACAO.
   [[nodiscard]] HRESULT Move(std::string& mensagem);
   void DesfazMove();
+  // Removes the temporary directories of imports whose process is gone, then
+  // makes and locks this one's; under the base's lock, so that no import
+  // takes another's directory for a leftover before it is locked.
+  [[nodiscard]] HRESULT CriaTemporario(std::string& mensagem);
 
   std::filesystem::path base_, final_, temporario_;
   std::string codigo_;
@@ -58,6 +71,8 @@ class CInstalacao {
   bool movido_ = false;           // the new company is at final_
   std::filesystem::path antigo_;  // where the replaced company went; empty if none
   bool concluido_ = false;        // Conclui succeeded: nothing is undone
+  CTravaEmpresa trava_;           // the company's lock, held alone
+  int fd_temporario_ = -1;        // the temporary directory, locked while this object lives
 };
 
 }  // namespace qv::suite::importador

@@ -148,6 +148,15 @@ class CContabil {
       if (debito == 0 && credito == 0) {
         return leitor_.Recusa(c, "lançamento sem conta de débito nem de crédito");
       }
+      // The side of an amount is its account's: a negative one would reach
+      // the IN86 files, whose totals have no sign, as its magnitude.
+      if (l.valor < 0) {
+        return leitor_.Recusa(Caminho(c, "valor"),
+                              "valor negativo \"" + no["valor"].get<std::string>() +
+                                  "\" no lançamento de chave " + std::to_string(chave) +
+                                  "; o lado (débito ou crédito) é o da conta e o valor é "
+                                  "sempre positivo");
+      }
       if ((debito != 0 && !ContaLancavel(debito, Caminho(c, "debito"), "não recebe lançamentos")) ||
           (credito != 0 &&
            !ContaLancavel(credito, Caminho(c, "credito"), "não recebe lançamentos"))) {

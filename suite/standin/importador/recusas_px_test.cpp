@@ -82,8 +82,8 @@ const Recusa kRecusas[] = {
      [](Json& j) { j["patrimonio"][0]["linhas"][0]["data"] = "2025-02-30"; },
      "$.patrimonio[0].linhas[0].data: data \"2025-02-30\" não existe"},
     {"line date out of the years",
-     [](Json& j) { j["escrita_fiscal"][0]["linhas"][0]["data"] = "2027-01-01"; },
-     "$.escrita_fiscal[0].linhas[0].data: data \"2027-01-01\" fora dos anos de 1927 a 2026"},
+     [](Json& j) { j["escrita_fiscal"][0]["linhas"][0]["data"] = "2127-01-01"; },
+     "$.escrita_fiscal[0].linhas[0].data: data \"2127-01-01\" fora dos anos de 1948 a 2126"},
     {"tax books without module EF",
      [](Json& j) {
        j["empresa"]["modulos"] = {"CN", "FN", "CP"};

@@ -47,7 +47,8 @@ constexpr RegraTexto LinhasAte(size_t limite) {
 bool ValidaTexto(std::string_view utf8, const RegraTexto& regra, std::string& cp1252,
                  std::string& motivo);
 
-// "YYYY-MM-DD", a real calendar day of the years 1927 to 2026 -> its day number.
+// "YYYY-MM-DD", a real calendar day of the years kPrimeiroAnoValido to
+// kUltimoAnoValido -> its day number.
 bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo);
 
 // "[-]digits[.1 to 4 digits]" -> currency value (ten-thousandths).

@@ -57,10 +57,13 @@ TEST(TextoJsonTest, Dates) {
     const char* texto;
     uint16_t dia;
   } aceitas[] = {
-      {"1927-01-01", DiaParaNumero(1, 1, 1927)},
+      {"1948-01-01", DiaParaNumero(1, 1, 1948)},
       {"2000-02-29", DiaParaNumero(29, 2, 2000)},
       {"2024-02-29", DiaParaNumero(29, 2, 2024)},
       {"2026-12-31", DiaParaNumero(31, 12, 2026)},
+      {"2027-01-01", DiaParaNumero(1, 1, 2027)},
+      {"2096-02-29", DiaParaNumero(29, 2, 2096)},
+      {"2126-12-31", DiaParaNumero(31, 12, 2126)},
   };
   for (const auto& caso : aceitas) {
     uint16_t dia = 0;
@@ -72,8 +75,10 @@ TEST(TextoJsonTest, Dates) {
     const char* texto;
     const char* motivo;
   } recusadas[] = {
-      {"1926-12-31", "data \"1926-12-31\" fora dos anos de 1927 a 2026"},
-      {"2027-01-01", "data \"2027-01-01\" fora dos anos de 1927 a 2026"},
+      {"1947-12-31", "data \"1947-12-31\" fora dos anos de 1948 a 2126"},
+      {"2127-01-01", "data \"2127-01-01\" fora dos anos de 1948 a 2126"},
+      {"1927-01-01", "data \"1927-01-01\" fora dos anos de 1948 a 2126"},
+      {"2100-02-29", "data \"2100-02-29\" não existe"},
       {"2025-02-29", "data \"2025-02-29\" não existe"},
       {"2025-04-31", "data \"2025-04-31\" não existe"},
       {"2025-00-10", "data \"2025-00-10\" não existe"},
