@@ -2,13 +2,20 @@
 
 Comercial Aurora sells groceries by the case, bale and sack from its warehouse
 in Campinas (branch 0) and from a shop in Sumaré (branch 2), which the
-warehouse supplies by transfer. The year 2025 holds its purchases, sales,
-returns and transfers; the stock is valued at weighted average cost, and the
-inventory of 31 December 2025 is what the year leaves in each branch. The
-numbers come from a seeded generator, so the sections are the same every run.
+warehouse supplies by transfer. Its stock is kept in the suite from March
+2025 (January and February have no movements); the months to December hold
+purchases, sales, returns, transfers both ways, the staff's own use, losses,
+samples, supplier bonuses, pallets sent for repair and back, and the count of
+30 June with its adjustments. The stock is valued at weighted average cost;
+the inventories of 30 June and 31 December 2025 are what each branch holds
+then. The numbers come from a seeded generator, so the sections are the same
+every run.
 
-Movement kinds used: 1 purchase, 2 sale, 3 return from a customer, 4 return
-to a supplier, 6 transfer in, 7 transfer out (1, 3 and 6 bring goods in).
+Movement kinds (1, 3, 6, 10, 11 and 14 bring goods in): 1 purchase, 2 sale,
+3 return from a customer, 4 return to a supplier, 5 own use, 6 transfer in,
+7 transfer out, 8 loss, 9 sample, 10 count surplus, 11 supplier bonus,
+12 count shortage, 13 sent for repair, 14 back from repair. The warehouse has
+every kind, the shop kinds 2, 5, 6, 7, 8, 10 and 12.
 """
 import calendar
 import random
@@ -48,6 +55,10 @@ MATRIZ, LOJA = 0, 2
 DA_LOJA = [0, 2, 4, 5, 6, 7, 10, 13, 18, 20, 21]
 
 COMPRA, VENDA, DEVOLUCAO_VENDA, DEVOLUCAO_COMPRA, TRANSF_ENTRADA, TRANSF_SAIDA = 1, 2, 3, 4, 6, 7
+USO, PERDA, AMOSTRA, SOBRA, BONIFICACAO, FALTA, CONSERTO, RETORNO = 5, 8, 9, 10, 11, 12, 13, 14
+ENTRADAS = (COMPRA, DEVOLUCAO_VENDA, TRANSF_ENTRADA, SOBRA, BONIFICACAO, RETORNO)
+INICIO = 3  # the first month with stock in the suite
+CONTAGEM = 6  # the month of the mid-year count
 
 
 def ean13(numero):
@@ -75,7 +86,8 @@ def tipos_de_documento(descricao):
     def escolhe(palavra):
         return next((t for t in fiscais if palavra in t["nome"]), fiscais[0])["codigo"]
 
-    return escolhe("Venda"), escolhe("Compra")
+    interno = next((t for t in tipos if not t.get("modelo_fiscal")), tipos[0])["codigo"]
+    return escolhe("Venda"), escolhe("Compra"), interno
 
 
 class Estoque:
@@ -106,7 +118,7 @@ class Estoque:
 def secoes(descricao):
     """The sections this module adds to `descricao` (which it only reads)."""
     aleatorio = random.Random(4101)
-    emitida, recebida = tipos_de_documento(descricao)
+    emitida, recebida, interno = tipos_de_documento(descricao)
     estoque = Estoque()
     for i, (_, _, centavos, inicial, casas) in enumerate(PRODUTOS):
         estoque.ultimo[i] = centavos * 100
@@ -114,10 +126,11 @@ def secoes(descricao):
     movimentos = []
     nf_venda, nf_transf = 21_000, 700
 
-    def move(data, filial, produto, tipo, documento, q, custo):
-        recebe = tipo in (COMPRA, DEVOLUCAO_VENDA)
+    def move(data, filial, produto, tipo, documento, q, custo, documento_interno=False):
+        recebe = tipo in (COMPRA, DEVOLUCAO_VENDA, BONIFICACAO)
+        tipo_documento = interno if documento_interno else recebida if recebe else emitida
         movimentos.append({"data": data, "filial": filial, "produto": 101 + produto,
-                           "tipo": tipo, "tipo_documento": recebida if recebe else emitida,
+                           "tipo": tipo, "tipo_documento": tipo_documento,
                            "documento": documento, "quantidade": decimal(q),
                            "custo_unitario": decimal(custo)})
 
@@ -127,7 +140,19 @@ def secoes(descricao):
             return aleatorio.randint(minimo * 1000, maximo * 1000) * 10  # three decimals
         return aleatorio.randint(minimo, maximo) * 10000
 
-    for mes in range(1, 13):
+    inventario = []
+
+    def conta(data, filial, produtos):
+        for produto in produtos:
+            inventario.append({"data": data, "filial": filial, "produto": 101 + produto,
+                               "quantidade": decimal(estoque.quantidade.get((filial, produto), 0)),
+                               "custo_unitario": decimal(estoque.custo(filial, produto))})
+
+    def sai(data, filial, produto, tipo, documento, q, interno=True):
+        custo = estoque.sai(filial, produto, q)
+        move(data, filial, produto, tipo, documento, q, custo, interno)
+
+    for mes in range(INICIO, 13):
         ultimo = calendar.monthrange(2025, mes)[1]
 
         def dia():
@@ -188,15 +213,68 @@ def secoes(descricao):
                 custo = estoque.sai(MATRIZ, produto, q)
                 move(dia(), MATRIZ, produto, DEVOLUCAO_COMPRA, f"DEV{mes:02d}2025", q, custo)
 
+        # The staff's own coffee and milk, in both branches; a loss every other
+        # month; samples to customers each quarter.
+        for filial in (MATRIZ, LOJA):
+            for produto in (6, 13):
+                q = 10000
+                if estoque.quantidade.get((filial, produto), 0) >= q:
+                    sai(f"2025-{mes:02d}-{ultimo:02d}", filial, produto, USO,
+                        f"USO{mes:02d}{filial}", q)
+        if mes % 2 == 1:
+            for filial, produto in ((MATRIZ, 5), (LOJA, 13)):
+                q = 20000
+                if estoque.quantidade.get((filial, produto), 0) >= q:
+                    sai(f"2025-{mes:02d}-{aleatorio.randint(2, ultimo):02d}", filial, produto,
+                        PERDA, f"PERDA{mes:02d}{filial}", q)
+        if mes % 3 == 0:
+            q = 10000
+            if estoque.quantidade[(MATRIZ, 18)] >= q:
+                sai(dia(), MATRIZ, 18, AMOSTRA, f"AMOSTRA{mes:02d}", q, interno=False)
+        # A supplier adds a bonus to a purchase every fourth month.
+        if mes % 4 == 0:
+            produto = aleatorio.choice(range(PALLET))
+            q = quantidade(produto, 2, 6)
+            estoque.entra(MATRIZ, produto, q, 0)
+            move(dia(), MATRIZ, produto, BONIFICACAO, f"BON{mes:02d}2025", q, 0)
+        # Pallets go for repair in May and come back in July.
+        if mes in (5, 7):
+            q = 100000
+            tipo = CONSERTO if mes == 5 else RETORNO
+            if tipo == CONSERTO:
+                sai(f"2025-{mes:02d}-12", MATRIZ, PALLET, CONSERTO, "REM-CONS-01", q, False)
+            else:
+                custo = estoque.ultimo[PALLET]
+                estoque.entra(MATRIZ, PALLET, q, custo)
+                move(f"2025-{mes:02d}-08", MATRIZ, PALLET, RETORNO, "REM-CONS-01", q, custo)
+        # The shop sends back what it cannot sell in September.
+        if mes == 9:
+            produto = 21
+            q = estoque.quantidade.get((LOJA, produto), 0) // 2 // 10 * 10
+            if q > 0:
+                nf_transf += 1
+                custo = estoque.sai(LOJA, produto, q)
+                estoque.entra(MATRIZ, produto, q, custo)
+                move("2025-09-15", LOJA, produto, TRANSF_SAIDA, f"{nf_transf:09d}", q, custo)
+                move("2025-09-15", MATRIZ, produto, TRANSF_ENTRADA, f"{nf_transf:09d}", q, custo)
+        # The count of 30 June: a surplus and a shortage in each branch, then
+        # the inventory of the day.
+        if mes == CONTAGEM:
+            for filial, (sobra, falta) in ((MATRIZ, (12, 3)), (LOJA, (2, 0))):
+                q = 10000
+                custo = estoque.custo(filial, sobra)
+                estoque.entra(filial, sobra, q, custo)
+                move("2025-06-30", filial, sobra, SOBRA, f"INV0625-{filial}", q, custo, True)
+                if estoque.quantidade.get((filial, falta), 0) >= q:
+                    sai("2025-06-30", filial, falta, FALTA, f"INV0625-{filial}", q)
+            conta("2025-06-30", MATRIZ, range(len(PRODUTOS)))
+            conta("2025-06-30", LOJA, DA_LOJA)
+
     movimentos.sort(key=lambda m: m["data"])  # stable: same-day movements keep their order
     for chave, m in enumerate(movimentos, start=1):
         m["chave"] = chave
-    inventario = []
-    for filial, produtos in ((MATRIZ, range(len(PRODUTOS))), (LOJA, DA_LOJA)):
-        for produto in produtos:
-            inventario.append({"data": "2025-12-31", "filial": filial, "produto": 101 + produto,
-                               "quantidade": decimal(estoque.quantidade.get((filial, produto), 0)),
-                               "custo_unitario": decimal(estoque.custo(filial, produto))})
+    conta("2025-12-31", MATRIZ, range(len(PRODUTOS)))
+    conta("2025-12-31", LOJA, DA_LOJA)
     produtos = [{"chave": 101 + i, "codigo": ean13(101 + i), "descricao": d, "unidade": u,
                  **({"natureza_estoque": 1} if i == PALLET else {})}
                 for i, (d, u, _, _, _) in enumerate(PRODUTOS)]

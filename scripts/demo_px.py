@@ -5,8 +5,10 @@ EFSITENS.TXT), the purchase notes it received (EFENT.TXT, items EFEITENS.TXT)
 and the tables of CFOPs, products and participants (EFT009.TXT, EFT014.TXT,
 EFT100.TXT). PX Patrimonial: the asset register, the monthly depreciation
 movements, one suspension and the tables of accounts, cost centres, movement
-types and situations. Every line has the width of its layout (the item files
-296 and 309 characters, 298 and 311 bytes with the CR LF). The module also adds
+types and situations. Every line has the width of its layout. The sales items
+carry three-character CFOPs (296 characters, 298 bytes with the CR LF); the
+purchase items the four-character CFOPs of 2003 on (310 characters, 312
+bytes), which the layout's record-length probe tells from the 311-byte form. The module also adds
 the modules EF and CP and a second user, who may only list files and print
 reports. Seeded, so every run writes the same lines.
 """
@@ -42,8 +44,8 @@ def linha(campos, largura):
 CFOPS = [
     ("512", "Venda de mercadoria adquirida de terceiros"),
     ("612", "Venda de mercadoria a outro estado"),
-    ("112", "Compra para comercialização"),
-    ("212", "Compra para comercialização de outro estado"),
+    ("1102", "Compra para comercialização"),
+    ("2102", "Compra para comercialização de outro estado"),
 ]
 
 PRODUTOS = [
@@ -101,7 +103,7 @@ def campos_item(item, numero, cfop, aliquota_icms):
     (codigo, descricao, unidade, ncm, _), quantidade, unitario = item
     total = quantidade * unitario
     icms = total * aliquota_icms // 10000
-    return [n(numero, 3), x(codigo, 20), x(descricao, 45), x(cfop, 3), x("", 6), x(ncm, 8),
+    return [n(numero, 3), x(codigo, 20), x(descricao, 45), x(cfop, len(cfop)), x("", 6), x(ncm, 8),
             n(quantidade * 100, 17), x(unidade, 3), n(unitario, 17), n(total, 17), n(0, 17),
             x("3", 1), n(0, 5), n(0, 17), n(0, 17), x("000", 3), x("1", 1),
             n(aliquota_icms, 5), n(total, 17), n(icms, 17), n(0, 17), n(0, 17), x("S", 1)], total
@@ -136,7 +138,7 @@ def notas(rnd):
             data = datetime.date(ANO, mes, dia)
             fornecedor = rnd.choice(FORNECEDORES)
             interestadual = fornecedor[7] != "SP"
-            cfop, aliquota = ("212", 1200) if interestadual else ("112", 1800)
+            cfop, aliquota = ("2102", 1200) if interestadual else ("1102", 1800)
             numero_entrada[fornecedor[0]] += 1
             chave = [x("01", 2), x("1", 5), n(numero_entrada[fornecedor[0]] % 1000000, 6),
                      dmy(data), x(fornecedor[0], 14)]
@@ -144,7 +146,7 @@ def notas(rnd):
             for i, item in enumerate(itens(rnd, 0.68), start=1):
                 campos, valor = campos_item(item, i, cfop, aliquota)
                 total += valor
-                eitens.append((data, linha(chave + campos, 309)))
+                eitens.append((data, linha(chave + campos, 310)))
             entrada = data + datetime.timedelta(days=rnd.randint(0, 2))
             if entrada.year != ANO:
                 entrada = data

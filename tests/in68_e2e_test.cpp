@@ -209,6 +209,45 @@ TEST(In68Demo, ImportsGeneratesAndWritesTheReports) {
       EXPECT_GT(fs::file_size(nome + ".pdf"), 1000u) << nome;
     }
   }
+  // Inventory of both branches, tax books and fixed assets, with their
+  // reports; the stock starts in March, the count of 30 June is listed.
+  for (const char* arquivo : {"ESProdut.dat", "ESCT0325.dat", "ESIN0625.dat", "ESIN1225.dat",
+                              "EFSAI.TXT", "EFEITENS.TXT", "fiscal.dat", "CPBENS68.DAT"}) {
+    EXPECT_GT(fs::file_size(empresa + arquivo), 0u) << arquivo;
+  }
+  EXPECT_FALSE(fs::exists(empresa + "ESCT0125.dat"));
+  for (const char* modulo : {"es68", "es86-filial2", "ef68", "pt"}) {
+    for (const char* relatorio : {"acompanhamento", "dump", "leiaute"}) {
+      const std::string nome = home.dir() + "/relatorios/demo-" + modulo + "-" + relatorio;
+      EXPECT_GT(fs::file_size(nome + ".txt"), 200u) << nome;
+      EXPECT_GT(fs::file_size(nome + ".pdf"), 1000u) << nome;
+    }
+  }
+  EXPECT_NE(saida.find("EFEITENS.TXT\tItens das Notas Fiscais de Entrada"), std::string::npos)
+      << saida;
+  EXPECT_NE(saida.find("-m PT -i 01/2025 -f 12/2025 -v 68\n" + empresa +
+                       "\nCPSAL68.DAT\nCPSUSP68.DAT\nCPBENS68.DAT\nTBPlanoPX.DAT\n"
+                       "TBCCustos.DAT\nTBTPMov.DAT\nTBSitua.DAT\n"),
+            std::string::npos)
+      << saida;
+  // gerar runs the PX services before it lists: the files come back, for
+  // the period asked (the first quarter's sales notes only).
+  const uintmax_t vendas_do_ano = fs::file_size(empresa + "EFSAI.TXT");
+  for (const char* arquivo : {"fiscal.dat", "EFSAI.TXT", "CPBENS68.DAT"}) {
+    fs::remove(empresa + arquivo);
+  }
+  for (const char* modulo : {"EF", "PT"}) {
+    ASSERT_EQ(qv::platform::RunCaptured(QV_IN68,
+                                        {"--home", home.dir(), "gerar", "-e", "DEMO", "-m", modulo,
+                                         "-i", "01/2025", "-f", "03/2025"},
+                                        saida, &status),
+              S_OK);
+    EXPECT_EQ(status, 0) << saida;
+  }
+  EXPECT_NE(saida.find("CPBENS68.DAT\n"), std::string::npos) << saida;
+  EXPECT_GT(fs::file_size(empresa + "fiscal.dat"), 0u);
+  EXPECT_GT(fs::file_size(empresa + "CPBENS68.DAT"), 0u);
+  EXPECT_LT(fs::file_size(empresa + "EFSAI.TXT"), vendas_do_ano / 2);
   // A second run finds the company and does the work again.
   ASSERT_EQ(qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "demo"}, saida, &status),
             S_OK);

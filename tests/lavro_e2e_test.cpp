@@ -23,6 +23,7 @@
 #include "platform/text/cp1252.h"
 #include "server/com/iqvin_mestre.h"
 #include "server/com/iqvin_mestre_ps.h"
+#include "server/generators/inventory/in_estoque.h"
 #include "suite/suite_results.h"
 #include "tests/support/temp_home.h"
 
@@ -180,15 +181,21 @@ TEST_F(LavroE2ETest, RegisteredServedAndEndedWhenIdle) {
   BSTR d = nullptr;
   BSTR a = nullptr;
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"CN"), 1885, 1886, &d, &a, 0), QVDB_E_EMPRESA);
-  EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"EF"), 1885, 1886, &d, &a, 0), S_OK);
-  EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"ES"), 1885, 1886, &d, &a, 0), S_OK);
+  {
+    CComBSTR diretorio_ef, lista_ef;  // the tax-book list sets both
+    EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"EF"), 1885, 1886, diretorio_ef.Receive(),
+                                   lista_ef.Receive(), 0),
+              S_OK);
+  }
+  EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"ES"), 1885, 1886, &d, &a, 0),
+            QVES_E_ABRE_PRODUTOS);
   EXPECT_EQ(mestre->GeraArquivos86(3, CComBSTR(u"FN"), 1885, 1886, &d, &a, 0), QVDB_E_EMPRESA);
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"PT"), 1885, 1886, &d, &a, 0), S_OK);
   EXPECT_EQ(mestre->GeraArquivos(CComBSTR(u"cn"), 1885, 1886, &d, &a, 0), S_OK);
   EXPECT_EQ(d, nullptr);
   EXPECT_EQ(a, nullptr);
   CComBSTR relatorio(u"relatório.rel");
-  EXPECT_EQ(mestre->GeraLeiaute(CComBSTR(u"EF"), 1885, 1886, relatorio, 0), E_NOTIMPL);
+  EXPECT_EQ(mestre->GeraLeiaute(CComBSTR(u"EF"), 1885, 1886, relatorio, 0), QVDB_E_EMPRESA);
   EXPECT_EQ(mestre->GeraLeiaute(CComBSTR(u"XX"), 1885, 1886, relatorio, 0), S_OK);
   EXPECT_EQ(mestre->GeraAcompanhamento(CComBSTR(u"CN"), 1885, 1886, relatorio, 0), QVDB_E_EMPRESA);
   EXPECT_EQ(mestre->GeraDump(CComBSTR(u"CN"), 1885, 1886, relatorio, 1), QVDB_E_EMPRESA);

@@ -145,7 +145,7 @@ TEST_F(QVIN_MestreTest, MethodsReachTheirRoutes) {
   BSTR d = nullptr;
   BSTR a = nullptr;
   EXPECT_EQ(mestre_->GeraArquivos(CComBSTR(u"CN"), 1885, 1886, &d, &a, 1), QVARQ_FILENOTFOUND);
-  EXPECT_EQ(mestre_->GeraArquivos86(3, CComBSTR(u"ES"), 1885, 1886, &d, &a, 1), S_OK);
+  EXPECT_EQ(mestre_->GeraArquivos86(3, CComBSTR(u"ES"), 1885, 1886, &d, &a, 1), QVARQ_FILENOTFOUND);
   EXPECT_EQ(mestre_->GeraArquivos86(3, CComBSTR(u"FN"), 1885, 1886, &d, &a, 1), QVARQ_FILENOTFOUND);
   EXPECT_EQ(mestre_->GeraArquivos(nullptr, 1885, 1886, &d, &a, 1), S_OK);  // null module
   EXPECT_EQ(mestre_->GeraAcompanhamento(CComBSTR(u"CN"), 1, 2, CComBSTR(u"a.rel"), 1),

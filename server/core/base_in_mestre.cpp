@@ -82,7 +82,8 @@ HRESULT CBaseINMestre::GeraArquivos(uint16_t filial, const std::string& modulo,
                            modulo == "EF" || modulo == "ES";
   if (!tem_gerador) return S_OK;  // "PT", unknown modules and versions: nothing to do
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
-  if (SemDiretorio()) return modulo == "CN" || modulo == "FN" ? QVARQ_FILENOTFOUND : S_OK;
+  // Without a directory a generator fails; the tax-book list is empty.
+  if (SemDiretorio()) return modulo == "EF" ? S_OK : QVARQ_FILENOTFOUND;
   // The company is not replaced while its files are written.
   CTravaEmpresa trava;
   (void)trava.Compartilha(m_sEmpresa);
@@ -102,15 +103,15 @@ HRESULT CBaseINMestre::GeraArquivos(uint16_t filial, const std::string& modulo,
     }
     return m_rotas.FinanceiroIN68(*this, modulo, mes_inicial, mes_final, diretorio, arquivos);
   }
-  // The tax-book list and the inventory generator answer 0 whatever their
-  // writer reports; a client sees a failure only as an empty list.
+  // The tax-book list answers 0 whatever its writer reports (it cannot
+  // fail). The inventory generator's result goes back to the client: a run
+  // that could not create a service or write a file is not a success.
   if (modulo == "EF") {
     (void)m_rotas.ListaEscritaFiscal(*this, modulo, mes_inicial, mes_final, diretorio, arquivos,
                                      m_bVarianteIN86);
     return S_OK;
   }
-  (void)m_rotas.Estoque(*this, filial, modulo, mes_inicial, mes_final, diretorio, arquivos);
-  return S_OK;
+  return m_rotas.Estoque(*this, filial, modulo, mes_inicial, mes_final, diretorio, arquivos);
 }
 
 HRESULT CBaseINMestre::GeraAcompanhamento(const std::string& modulo, uint16_t mes_inicial,

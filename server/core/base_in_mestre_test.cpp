@@ -7,6 +7,7 @@
 #include "common/env/trava_empresa.h"
 #include "common/files/file_codes.h"
 #include "server/core/rotas_test_util.h"
+#include "server/generators/inventory/in_estoque.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -140,9 +141,9 @@ TEST_F(BaseINMestreTest, GeraArquivosRoutesByModuleAndVersion) {
       {68, "EF", 0, "ListaEscritaFiscal", -1, 0, -1, S_OK},  // result discarded
       {87, "EF", 0, "ListaEscritaFiscal", -1, 1, -1, S_OK},
       {70, "EF", 0, "ListaEscritaFiscal", -1, 0, -1, S_OK},
-      {68, "ES", 0, "Estoque", -1, -1, 0, S_OK},
-      {86, "ES", 3, "Estoque", -1, -1, 3, S_OK},
-      {70, "ES", 3, "Estoque", -1, -1, 3, S_OK},
+      {68, "ES", 0, "Estoque", -1, -1, 0, QVARQ_FILENOTFOUND},  // the generator's result
+      {86, "ES", 3, "Estoque", -1, -1, 3, QVARQ_FILENOTFOUND},
+      {70, "ES", 3, "Estoque", -1, -1, 3, QVARQ_FILENOTFOUND},
       {68, "PT", 0, "", -1, -1, -1, S_OK},
       {86, "PT", 3, "", -1, -1, -1, S_OK},
       {68, "cn", 0, "", -1, -1, -1, S_OK},  // routing is case-sensitive
@@ -270,7 +271,7 @@ TEST_F(BaseINMestreTest, ReceiptAndDumpTakeEveryModuleAsItCame) {
 // The program's own routes: a writer that is built ends with what it meets
 // (here no suite service is registered, so its activation's result), one not
 // built yet answers E_NOTIMPL, and the routing discards either where it
-// discards every writer's result.
+// discards the writer's result (the tax-book list).
 // Every call that writes or reads the company's files holds its lock, so
 // that the company cannot be replaced under it; the lock is let go after.
 TEST_F(BaseINMestreTest, WritersRunWithTheCompanyInUse) {
@@ -305,11 +306,13 @@ TEST_F(BaseINMestreTest, WithoutADirectoryEveryFileOperationIsNotFound) {
       EXPECT_EQ(base.GravaPropriedade(&propriedade), QVARQ_FILENOTFOUND) << empresa;
       BSTR d = nullptr;
       BSTR a = nullptr;
-      for (const char* modulo : {"CN", "FN"}) {
+      // The inventory generator's result is the client's: a run without a
+      // directory failed.
+      for (const char* modulo : {"CN", "FN", "ES"}) {
         EXPECT_EQ(base.GeraArquivos(0, modulo, 1, 2, &d, &a, 0), QVARQ_FILENOTFOUND) << modulo;
         EXPECT_EQ(base.GeraLeiaute(modulo, 1, 2, "r", 0), QVARQ_FILENOTFOUND) << modulo;
       }
-      for (const char* modulo : {"EF", "ES", "PT"}) {
+      for (const char* modulo : {"EF", "PT"}) {
         EXPECT_EQ(base.GeraArquivos(0, modulo, 1, 2, &d, &a, 0), S_OK) << modulo;
         EXPECT_EQ(base.GeraLeiaute(modulo, 1, 2, "r", 0), QVARQ_FILENOTFOUND) << modulo;
       }
@@ -340,11 +343,16 @@ TEST(BaseINMestreDefault, EachRouteReachesItsWriter) {
   BSTR a = nullptr;
   EXPECT_EQ(base.GeraArquivos(0, "CN", 1, 2, &d, &a, 0), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(base.GeraArquivos(0, "FN", 1, 2, &d, &a, 0), REGDB_E_CLASSNOTREG);
-  EXPECT_EQ(base.GeraArquivos(0, "EF", 1, 2, &d, &a, 0), S_OK);
-  EXPECT_EQ(base.GeraArquivos(4, "ES", 1, 2, &d, &a, 0), S_OK);
+  EXPECT_EQ(base.GeraArquivos(0, "EF", 1, 2, &d, &a, 0), S_OK);  // an empty list
+  EXPECT_EQ(qv::com::BstrToCp1252(a), "");
+  SysFreeString(d);
+  SysFreeString(a);
+  d = nullptr;
+  a = nullptr;
+  EXPECT_EQ(base.GeraArquivos(4, "ES", 1, 2, &d, &a, 0), QVES_E_CRIA_PRODUTOS);
   EXPECT_EQ(d, nullptr);
   EXPECT_EQ(a, nullptr);
-  EXPECT_EQ(base.GeraLeiaute("PT", 1, 2, "r", 0), E_NOTIMPL);
+  EXPECT_EQ(base.GeraLeiaute("PT", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(base.GeraAcompanhamento("CN", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(base.GeraDump("CN", 1, 2, "r", 0), REGDB_E_CLASSNOTREG);
 }

@@ -3,7 +3,10 @@
 #include "server/core/acompanhamento.h"
 #include "server/core/dump.h"
 #include "server/generators/accounting/in_contabilidade.h"
+#include "server/generators/assets/in_patrimonial.h"
 #include "server/generators/financial/in_financeiro.h"
+#include "server/generators/inventory/in_estoque.h"
+#include "server/generators/taxbook/in_px_escrita_fiscal.h"
 
 // Writers not built yet answer E_NOTIMPL; each body is replaced by its
 // writer's construction and call.
@@ -48,15 +51,20 @@ HRESULT CRotasIN::FinanceiroIN68(CBaseINMestre& base, const std::string& modulo,
 }
 
 // CINPXEscritaFiscal, tax-book file list.
-HRESULT CRotasIN::ListaEscritaFiscal(CBaseINMestre&, const std::string&, uint16_t, uint16_t, BSTR*,
-                                     BSTR*, int32_t) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::ListaEscritaFiscal(CBaseINMestre& base, const std::string& modulo,
+                                     uint16_t mes_inicial, uint16_t mes_final, BSTR* diretorio,
+                                     BSTR* arquivos, int32_t variante_in86) {
+  CINPXEscritaFiscal escrita_fiscal(base);
+  return escrita_fiscal.GeraArquivos(modulo, mes_inicial, mes_final, diretorio, arquivos,
+                                     variante_in86);
 }
 
 // CINEstoque, inventory generator.
-HRESULT CRotasIN::Estoque(CBaseINMestre&, uint16_t, const std::string&, uint16_t, uint16_t, BSTR*,
-                          BSTR*) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::Estoque(CBaseINMestre& base, uint16_t filial, const std::string& modulo,
+                          uint16_t mes_inicial, uint16_t mes_final, BSTR* diretorio,
+                          BSTR* arquivos) {
+  CINEstoque estoque(base);
+  return estoque.GeraArquivos(filial, modulo, mes_inicial, mes_final, diretorio, arquivos);
 }
 
 // CINContabilidade, IN86 layout.
@@ -92,21 +100,27 @@ HRESULT CRotasIN::LeiauteFinanceiroIN68(CBaseINMestre& base, const std::string& 
 }
 
 // CINPXEscritaFiscal, tax-book layout.
-HRESULT CRotasIN::LeiauteEscritaFiscal(CBaseINMestre&, const std::string&, uint16_t, uint16_t,
-                                       const std::string&) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::LeiauteEscritaFiscal(CBaseINMestre& base, const std::string& modulo,
+                                       uint16_t mes_inicial, uint16_t mes_final,
+                                       const std::string& relatorio) {
+  CINPXEscritaFiscal escrita_fiscal(base);
+  return escrita_fiscal.GeraLeiaute(modulo, mes_inicial, mes_final, relatorio);
 }
 
 // CINEstoque, inventory layout.
-HRESULT CRotasIN::LeiauteEstoque(CBaseINMestre&, const std::string&, uint16_t, uint16_t,
-                                 const std::string&) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::LeiauteEstoque(CBaseINMestre& base, const std::string& modulo,
+                                 uint16_t mes_inicial, uint16_t mes_final,
+                                 const std::string& relatorio) {
+  CINEstoque estoque(base);
+  return estoque.GeraLeiaute(modulo, mes_inicial, mes_final, relatorio);
 }
 
 // CINPatrimonial, fixed-asset layout.
-HRESULT CRotasIN::LeiautePatrimonial(CBaseINMestre&, const std::string&, uint16_t, uint16_t,
-                                     const std::string&) {
-  return E_NOTIMPL;
+HRESULT CRotasIN::LeiautePatrimonial(CBaseINMestre& base, const std::string& modulo,
+                                     uint16_t mes_inicial, uint16_t mes_final,
+                                     const std::string& relatorio) {
+  CINPatrimonial patrimonial(base);
+  return patrimonial.GeraLeiaute(modulo, mes_inicial, mes_final, relatorio);
 }
 
 // Receipt writer ("Relatório de Acompanhamento").

@@ -43,17 +43,20 @@ TEST(DemoPXTest, DemoCompanyWritesItsTaxBooksAndAssetFiles) {
   ASSERT_EQ(fiscal->GeraArquivos(&r, &r.iDiaInicial), S_OK);
   EXPECT_EQ(r.iResultado, kPXResultadoOk);
   EXPECT_EQ(fs::file_size(in + "fiscal.dat"), 7u * 96);
-  // The item files keep the three-character CFOP form: whole records only.
+  // Whole records only: the sales items with three-character CFOPs (298
+  // bytes), the purchase items with four (312 bytes, whose file length the
+  // layout's probe finds is not a multiple of 311).
   const struct {
     const char* nome;
     uintmax_t registro;
   } itens[] = {
-      {"EFSITENS.TXT", 298}, {"EFEITENS.TXT", 311}, {"EFSAI.TXT", 351}, {"EFENT.TXT", 241}};
+      {"EFSITENS.TXT", 298}, {"EFEITENS.TXT", 312}, {"EFSAI.TXT", 351}, {"EFENT.TXT", 241}};
   for (const auto& i : itens) {
     const uintmax_t tamanho = fs::file_size(in + i.nome);
     EXPECT_GT(tamanho, 0u) << i.nome;
     EXPECT_EQ(tamanho % i.registro, 0u) << i.nome;
   }
+  EXPECT_NE(fs::file_size(in + "EFEITENS.TXT") % 311, 0u);
 
   ComPtr<IQVPX_Patrimonio> patrimonio;
   ASSERT_EQ(CoCreateInstance(CLSID_QVPX_Patrimonio, nullptr, CLSCTX_SERVER, IID_IQVPX_Patrimonio,

@@ -60,6 +60,48 @@ int Passo(const std::vector<std::string>& argumentos) {
   return status;
 }
 
+// Generates one module of the demo year and writes its reports, with a PDF
+// of each: `extra` goes to every command (version, branch), `relatorios`
+// names the reports to write. The number of steps that failed.
+int ModuloDemo(const std::string& modulo, const std::vector<std::string>& extra,
+               const std::string& prefixo, const std::string& pdfs,
+               const std::vector<std::string>& relatorios) {
+  const std::vector<std::string> periodo = {"-e", kEmpresaDemo, "-m", modulo,
+                                            "-i", "01/2025",    "-f", "12/2025"};
+  std::vector<std::string> gerar = {"gerar"};
+  gerar.insert(gerar.end(), periodo.begin(), periodo.end());
+  gerar.insert(gerar.end(), extra.begin(), extra.end());
+  if (Passo(gerar) != kSaidaOk) return 1;
+  int falhas = 0;
+  for (const std::string& relatorio : relatorios) {
+    std::vector<std::string> pedido = {relatorio};
+    pedido.insert(pedido.end(), periodo.begin(), periodo.end());
+    for (size_t i = 0; i < extra.size(); ++i) {
+      if (extra[i] == "--filial") {
+        ++i;  // the reports take no branch
+      } else {
+        pedido.push_back(extra[i]);
+      }
+    }
+    const std::string nome = "demo-" + prefixo + "-" + relatorio;
+    pedido.insert(pedido.end(), {"-o", nome + ".txt", "--pdf", pdfs + nome + ".pdf"});
+    if (Passo(pedido) != kSaidaOk) ++falhas;
+  }
+  return falhas;
+}
+
+// The inventory (branch 0 with IN68, branch 2 with IN86), the tax books
+// (and their IN86 variant layout) and the fixed assets of the demo year.
+int DemoEstoqueEPX(const std::string& pdfs) {
+  const std::vector<std::string> todos = {"acompanhamento", "dump", "leiaute"};
+  int falhas = ModuloDemo("ES", {"-v", "68"}, "es68", pdfs, todos);
+  falhas += ModuloDemo("ES", {"-v", "86", "--filial", "2"}, "es86-filial2", pdfs, todos);
+  falhas += ModuloDemo("EF", {"-v", "68"}, "ef68", pdfs, todos);
+  falhas += ModuloDemo("EF", {"-v", "87"}, "ef87", pdfs, {"leiaute"});
+  falhas += ModuloDemo("PT", {"-v", "68"}, "pt", pdfs, todos);
+  return falhas;
+}
+
 }  // namespace
 
 void AdicionaDemo(CLI::App& programa, int& saida) {
@@ -116,6 +158,7 @@ void AdicionaDemo(CLI::App& programa, int& saida) {
         }
       }
     }
+    falhas += DemoEstoqueEPX(pdfs);
     std::cout << "\n"
               << (falhas == 0 ? "Demonstração concluída." : "Demonstração concluída com falhas.")
               << " Arquivos gerados: in68 arquivos -e DEMO; relatórios e PDFs em " << pdfs << "\n";

@@ -13,6 +13,7 @@
 
 #include "platform/text/cp1252.h"
 #include "tools/in68/cli_pt.h"
+#include "tools/in68/geracao_px.h"
 #include "tools/in68/resumo_arquivos.h"
 #include "tools/in68/sessao.h"
 
@@ -77,6 +78,24 @@ int ConferePeriodo(const Sessao& sessao, uint16_t inicial, uint16_t final) {
   return kSaidaOk;
 }
 
+// PX Patrimonial writes the fixed-asset files; the directory lavro names
+// and the files' names are printed like a generated list.
+int MostraPatrimonio(IQVIN_Mestre& mestre, const Sessao& sessao, uint16_t inicial, uint16_t final) {
+  {
+    Progresso progresso("gerando os arquivos do PX Patrimonial");
+    if (const int saida = GeraPXPatrimonial(sessao, inicial, final); saida != kSaidaOk) {
+      return saida;
+    }
+  }
+  CComBSTR diretorio;
+  if (const HRESULT hr = mestre.PegaCaminho(diretorio.Receive()); hr != 0) {
+    return FalhaServidor("PegaCaminho", hr);
+  }
+  std::cout << TextoTerminal(diretorio) << "\n";
+  for (const std::string& nome : kArquivosPatrimonio) std::cout << nome << "\n";
+  return kSaidaOk;
+}
+
 int Gera(const OpcoesGerar& o) {
   uint16_t inicial = 0;
   uint16_t final = 0;
@@ -88,6 +107,14 @@ int Gera(const OpcoesGerar& o) {
   CComBSTR modulo;
   if (FAILED(modulo.AssignCp1252(qv::text::Utf8ToCp1252(o.modulo)))) {
     return FalhaServidor("memória", E_OUTOFMEMORY);
+  }
+
+  // The PX products write their files first, as the desktop client has
+  // them do; for "PT" lavro only says where they are.
+  if (o.modulo == "EF") {
+    if (const int saida = GeraPXFiscal(o.sessao, inicial, final); saida != kSaidaOk) return saida;
+  } else if (o.modulo == "PT") {
+    return MostraPatrimonio(*mestre.get(), o.sessao, inicial, final);
   }
 
   CComBSTR diretorio;

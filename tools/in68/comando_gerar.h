@@ -8,9 +8,12 @@
 // only to CN in version 86, --filial only to ES. Calls GeraArquivos
 // (GeraArquivos86 with --filial), then prints the directory and one
 // generated file a line (a tax-book file with its description after a tab),
-// and with --resumo a summary of them after the list. While the server works, an interactive
-// terminal sees a spinner and the elapsed time on standard error; nothing else goes there unless
-// the call fails. One thread, plus the spinner's own.
+// and with --resumo a summary of them after the list. For "EF" the PX Fiscal
+// service writes the tax-book files first; for "PT" the PX Patrimonial
+// service writes the fixed-asset files and lavro's PegaCaminho gives their
+// directory (geracao_px.h). While the server works, an interactive terminal
+// sees a spinner and the elapsed time on standard error; nothing else goes
+// there unless the call fails. One thread, plus the spinner's own.
 #pragma once
 
 #include <string>

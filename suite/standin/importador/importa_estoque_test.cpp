@@ -240,12 +240,17 @@ TEST_F(ImportaEstoqueTest, TheDemoCompanyImportsWithItsInventory) {
   ASSERT_EQ(produtos->ContaProdutos(filtro, 0, &n), S_OK);
   const uint32_t quantos_produtos = n;
   EXPECT_EQ(quantos_produtos, descricao["produtos"].size());
-  // Every month of 2025 has movements; the year closes with an inventory of
-  // every product.
+  // The stock starts in March 2025: January and February have no movements,
+  // every later month has some; the year closes with an inventory of every
+  // product.
   for (uint16_t mes = 1; mes <= 12; ++mes) {
     const uint16_t numero = MesParaNumero(mes, 2025);
     ASSERT_EQ(estoque->ContaMovimentos(DiaDoMes(1, numero), UltimoDiaDoMes(numero), &n), S_OK);
-    EXPECT_GT(n, 0u) << "month " << mes;
+    if (mes < 3) {
+      EXPECT_EQ(n, 0u) << "month " << mes;
+    } else {
+      EXPECT_GT(n, 0u) << "month " << mes;
+    }
   }
   ASSERT_EQ(estoque->ContaInventario(0, 0, DiaParaNumero(31, 12, 2025), 0, 1, &n), S_OK);
   EXPECT_EQ(n, quantos_produtos);

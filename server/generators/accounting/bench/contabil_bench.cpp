@@ -44,6 +44,7 @@
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/in_contabilidade.h"
+#include "server/generators/bench_util.h"
 #include "suite/accounting_services.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
@@ -52,7 +53,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Relogio = std::chrono::steady_clock;
+using qv::bench::Data;
+using qv::bench::LeTudo;
+using qv::bench::Nomes;
+using qv::bench::Relogio;
+using qv::bench::Segundos;
 
 constexpr char kEmpresa[] = "BENCH";
 
@@ -61,18 +66,6 @@ struct Tamanho {
   uint32_t meses = 12;
   uint32_t contas = 200;
 };
-
-double Segundos(Relogio::time_point inicio) {
-  return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
-std::string Data(uint16_t dia) {
-  uint16_t d = 0, m = 0, a = 0;
-  NumeroParaDia(dia, &d, &m, &a);
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%04u-%02u-%02u", a, m, d);
-  return texto;
-}
 
 // The company's description, written as text: a chart with a title account
 // every tenth key, ten histories (placeholders, an empty one), and entries
@@ -187,20 +180,6 @@ double LeituraDireta(const std::string& banco, uint16_t inicial, uint16_t final,
   sqlite3_close(db);
   if (soma == 0) std::fprintf(stderr, "(nothing read)\n");
   return tempo;
-}
-
-std::vector<std::string> Nomes(const CComBSTR& lista) {
-  std::vector<std::string> nomes;
-  std::stringstream texto(lista.ToCp1252());
-  for (std::string nome; std::getline(texto, nome, '\r');) nomes.push_back(nome);
-  return nomes;
-}
-
-std::string LeTudo(const std::string& caminho) {
-  std::ifstream entrada(caminho, std::ios::binary);
-  std::ostringstream conteudo;
-  conteudo << entrada.rdbuf();
-  return conteudo.str();
 }
 
 // The bytes of the files, file by file, through one buffered file.

@@ -1,0 +1,274 @@
+// The generation of CINEstoque, in the order of its steps: the three
+// services, the product register, then month by month the movements of the
+// branch and its inventory on the month's last day.
+#include "server/generators/inventory/in_estoque.h"
+
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "common/data/dates.h"
+#include "common/env/qv_exception.h"
+#include "common/files/file_codes.h"
+#include "common/files/qv_arq_gerado.h"
+#include "platform/com/class_table.h"
+#include "server/core/base_in_mestre.h"
+#include "server/generators/accounting/contabilidade_comum.h"
+#include "server/generators/inventory/linhas_estoque.h"
+#include "suite/financial_services.h"
+#include "suite/inventory_services.h"
+
+using namespace qv::estoque;
+
+namespace {
+
+constexpr char kArquivoProdutos[] = "ESProdut.dat";
+
+// A record-file code as the run ends with it.
+HRESULT ComBitsDeArquivo(int32_t codigo) {
+  return static_cast<HRESULT>(static_cast<uint32_t>(codigo) | kFileCodeFacilityBits);
+}
+
+void ListaArquivo(std::string& lista, std::string_view nome) {
+  lista += nome;
+  lista += '\r';
+}
+
+// The three services of a run, created and opened in this order.
+struct Servicos {
+  ComPtr<IQVES_Produto> produtos;
+  ComPtr<IQVES_Estoque> estoque;
+  ComPtr<IQVDF_ConsultaDocumento> documentos;
+};
+
+HRESULT AbreServicos(const CBaseINMestre& base, Servicos& s) {
+  // 1. Created in order, then opened in order; each failure has its code.
+  if (FAILED(CoCreateInstance(CLSID_QVES_Produto, nullptr, CLSCTX_ALL, IID_IQVES_Produto,
+                              s.produtos.ReceiveVoid())) ||
+      !s.produtos) {
+    return QVES_E_CRIA_PRODUTOS;
+  }
+  if (FAILED(CoCreateInstance(CLSID_QVES_Estoque, nullptr, CLSCTX_ALL, IID_IQVES_Estoque,
+                              s.estoque.ReceiveVoid())) ||
+      !s.estoque) {
+    return QVES_E_CRIA_ESTOQUE;
+  }
+  if (FAILED(CoCreateInstance(CLSID_QVDF_ConsultaDocumento, nullptr, CLSCTX_ALL,
+                              IID_IQVDF_ConsultaDocumento, s.documentos.ReceiveVoid())) ||
+      !s.documentos) {
+    return QVES_E_CRIA_DOCUMENTOS;
+  }
+  CComBSTR empresa;
+  if (FAILED(empresa.AssignCp1252(base.Empresa()))) return E_OUTOFMEMORY;
+  if (FAILED(s.produtos->Abre(empresa, base.Usuario(), base.NumeroSessao(), 0))) {  // slot 3
+    return QVES_E_ABRE_PRODUTOS;
+  }
+  if (FAILED(s.estoque->Abre(empresa, base.Usuario(), base.NumeroSessao(),  // slot 3
+                             kAberturaEstoque))) {
+    return QVES_E_ABRE_ESTOQUE;
+  }
+  _REG_ABRECONSULTADOCPS abertura{};
+  std::strncpy(abertura.cEmpresa, base.Empresa().c_str(), sizeof abertura.cEmpresa - 1);
+  abertura.iUsuario = base.Usuario();
+  abertura.lSessao = base.NumeroSessao();
+  if (FAILED(s.documentos->Abre(abertura))) return QVES_E_ABRE_DOCUMENTOS;  // slot 3
+  return S_OK;
+}
+
+// The products and document types read during the run, by key and by code.
+// The services read the company as it stood when they were opened, so each
+// is read once; a read that fails is not kept (the run ends with it).
+class CCadastrosLidos {
+ public:
+  explicit CCadastrosLidos(Servicos& servicos) : servicos_(servicos) {}
+
+  HRESULT Produto(uint32_t chave, const _REG_PRODUTOPS*& produto) {
+    if (const auto lido = produtos_.find(chave); lido != produtos_.end()) {
+      produto = &lido->second;
+      return S_OK;
+    }
+    _REG_PRODUTOPS registro{};
+    const HRESULT hr = servicos_.produtos->LeProduto(chave, 1, &registro);  // slot 6
+    if (FAILED(hr)) return hr;
+    produto = &produtos_.emplace(chave, registro).first->second;
+    return hr;
+  }
+
+  HRESULT Documento(uint16_t codigo, const _REG_CONSULTADOCUMENTOPS*& documento) {
+    if (const auto lido = documentos_.find(codigo); lido != documentos_.end()) {
+      documento = &lido->second;
+      return S_OK;
+    }
+    _REG_CONSULTADOCUMENTOPS registro{};
+    const HRESULT hr = servicos_.documentos->LeDocumento(codigo, &registro, 0);  // slot 4
+    if (FAILED(hr)) return hr;
+    documento = &documentos_.emplace(codigo, registro).first->second;
+    return hr;
+  }
+
+ private:
+  Servicos& servicos_;  // not owned
+  std::unordered_map<uint32_t, _REG_PRODUTOPS> produtos_;
+  std::unordered_map<uint16_t, _REG_CONSULTADOCUMENTOPS> documentos_;
+};
+
+// Closes a file the run wrote: 0, or the close's code with the file bits.
+HRESULT FechaArquivo(CQVArqGerado& arquivo) {
+  const int32_t codigo = arquivo.Fecha();
+  return codigo == QVARQ_OK ? S_OK : ComBitsDeArquivo(codigo);
+}
+
+// Runs `passo` with the boundary every operation has.
+template <class Passo>
+HRESULT SemExcecoes(Passo passo) {
+  try {
+    return passo();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const CQVException&) {
+    return E_FAIL;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+}  // namespace
+
+CINEstoque::CINEstoque(CBaseINMestre& base, const RelogioReal& relogio)
+    : m_base(base), m_relogio(relogio) {}
+
+HRESULT CINEstoque::GeraArquivos(uint16_t filial, const std::string&, uint16_t mes_inicial,
+                                 uint16_t mes_final, BSTR* diretorio, BSTR* arquivos) {
+  if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
+  return SemExcecoes([&]() -> HRESULT {
+    std::string lista;
+    if (const HRESULT hr = Gera(filial, mes_inicial, mes_final, lista); hr != S_OK) return hr;
+    // 4. The outs, both or neither.
+    return qv::contabilidade::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
+  });
+}
+
+HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_final,
+                         std::string& lista) {
+  const std::string& diretorio = m_base.Diretorio();
+
+  // 1. The services.
+  Servicos servicos;
+  HRESULT hr = AbreServicos(m_base, servicos);
+  if (hr != S_OK) return hr;
+  CCadastrosLidos cadastros(servicos);
+  // One date of generation for the whole run: the clock is read once.
+  const std::string hoje = SoDigitos(DataHoje(true, m_relogio));
+
+  // 2. The product register.
+  CComBSTR filtro;
+  if (FAILED(filtro.AssignCp1252(kFiltroTodosProdutos))) return E_OUTOFMEMORY;
+  uint32_t quantidade = 0;
+  if (hr = servicos.produtos->ContaProdutos(filtro, 0, &quantidade); FAILED(hr)) {  // slot 4
+    return hr;
+  }
+  std::vector<uint32_t> chaves(quantidade, 0);
+  if (quantidade > 0) {
+    if (hr = servicos.produtos->ListaProdutos(quantidade, chaves.data()); FAILED(hr)) {  // slot 5
+      return hr;
+    }
+  }
+  CQVArqGerado arquivo;
+  if (const int32_t codigo = arquivo.Cria(diretorio + kArquivoProdutos);
+      codigo != QVARQ_OK) {
+    return ComBitsDeArquivo(codigo);
+  }
+  for (const uint32_t chave : chaves) {
+    const _REG_PRODUTOPS* produto = nullptr;
+    if (hr = cadastros.Produto(chave, produto); FAILED(hr)) return hr;
+    LinhaProduto linha;
+    MontaLinhaProduto(hoje, *produto, linha);
+    if (arquivo.Grava(linha.bytes, sizeof linha.bytes) != QVARQ_OK) return QVES_E_GRAVA_PRODUTO;
+  }
+  if (hr = FechaArquivo(arquivo); hr != S_OK) return hr;
+  ListaArquivo(lista, kArquivoProdutos);
+
+  // 3. Month by month.
+  std::vector<_REG_INVENTARIOPS> entradas;
+  DatasDosMovimentos datas;
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+    // 3.1.
+    const std::string sufixo = FormataMesMMAA(mes.mes);
+
+    // 3.2. The movements of the month; only those of the branch are written.
+    quantidade = 0;
+    if (hr = servicos.estoque->ContaMovimentos(mes.primeiro_dia, mes.ultimo_dia,  // slot 4
+                                               &quantidade);
+        FAILED(hr)) {
+      return hr;
+    }
+    if (quantidade > 0) {
+      chaves.assign(quantidade, 0);
+      if (hr = servicos.estoque->ListaMovimentos(quantidade, 0, chaves.data());  // slot 5
+          FAILED(hr)) {
+        return hr;
+      }
+      const std::string nome = "ESCT" + sufixo + ".dat";
+      if (const int32_t codigo = arquivo.Cria(diretorio + nome);
+          codigo != QVARQ_OK) {
+        return ComBitsDeArquivo(codigo);
+      }
+      for (const uint32_t chave : chaves) {
+        _REG_MOVESTOQUEPS movimento{};
+        if (hr = servicos.estoque->LeMovimento(chave, &movimento); FAILED(hr)) {  // slot 6
+          return hr;
+        }
+        if (movimento.iFilial != filial) continue;
+        const _REG_PRODUTOPS* produto = nullptr;
+        if (hr = cadastros.Produto(movimento.lProduto, produto); FAILED(hr)) return hr;
+        const _REG_CONSULTADOCUMENTOPS* documento = nullptr;
+        if (hr = cadastros.Documento(movimento.iTipoDocumento, documento); FAILED(hr)) return hr;
+        LinhaMovimento linha;
+        if (hr = MontaLinhaMovimento(movimento, *produto, *documento, datas, linha); FAILED(hr)) {
+          return hr;
+        }
+        if (const int32_t codigo = arquivo.Grava(linha.bytes, sizeof linha.bytes);
+            codigo != QVARQ_OK) {
+          return ComBitsDeArquivo(codigo);
+        }
+      }
+      if (hr = FechaArquivo(arquivo); hr != S_OK) return hr;
+      ListaArquivo(lista, nome);
+    }
+
+    // 3.3. The inventory of the branch on the month's last day; the file is
+    // created even when there is none, and listed only when there is.
+    const std::string nome = "ESIN" + sufixo + ".dat";
+    if (const int32_t codigo = arquivo.Cria(diretorio + nome);
+        codigo != QVARQ_OK) {
+      return ComBitsDeArquivo(codigo);
+    }
+    quantidade = 0;
+    if (hr = servicos.estoque->ContaInventario(filial, 0, mes.ultimo_dia, 0, 1,  // slot 7
+                                               &quantidade);
+        FAILED(hr)) {
+      return hr;
+    }
+    if (quantidade > 0) {
+      entradas.assign(quantidade, _REG_INVENTARIOPS{});
+      if (hr = servicos.estoque->LeInventario(quantidade, entradas.data()); FAILED(hr)) {  // slot 8
+        return hr;
+      }
+      for (const _REG_INVENTARIOPS& entrada : entradas) {
+        const _REG_PRODUTOPS* produto = nullptr;
+        if (hr = cadastros.Produto(entrada.lProduto, produto); FAILED(hr)) return hr;
+        LinhaInventario linha;
+        if (hr = MontaLinhaInventario(hoje, entrada, *produto, linha); FAILED(hr)) return hr;
+        if (const int32_t codigo = arquivo.Grava(linha.bytes, sizeof linha.bytes);
+            codigo != QVARQ_OK) {
+          return ComBitsDeArquivo(codigo);
+        }
+      }
+    }
+    if (hr = FechaArquivo(arquivo); hr != S_OK) return hr;
+    if (quantidade > 0) ListaArquivo(lista, nome);
+  }
+  // The services are released as the run ends.
+  return S_OK;
+}

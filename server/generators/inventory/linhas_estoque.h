@@ -1,0 +1,111 @@
+// The lines of the inventory files, field by field: ESProdut.dat (75 bytes),
+// ESCT<MMYY>.dat (156 bytes) and ESIN<MMYY>.dat (68 bytes), each ending in CR
+// LF. A line is assembled in a zero-filled buffer of its length; every field
+// is formatted as text (left-justified texts filled with blanks, numbers
+// right-aligned and filled with "0") and copied into place, a text cut at its
+// width. A CR or LF that a service hands inside a text becomes a blank, so a
+// record never splits into two lines.
+//
+//   CampoQuantidade(123450)                 == "00000000000123450"   (12.345)
+//   CampoCustoUnitario(123450000, campo)    -> "00000000001234500"   (1.2345)
+//   CampoCustoTotal(20000, 123450000, c)    -> "00000000000002469"   (2 x 1.2345)
+//
+// Quantities and costs come as currency values (ten-thousandths); a cost
+// value is the unit cost times 10000 (suite/records_inventory.h).
+//
+// Internal to server/generators/inventory; pure functions, any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/com/hresult.h"
+#include "suite/records_financial.h"
+#include "suite/records_inventory.h"
+
+namespace qv::estoque {
+
+inline constexpr size_t kTamanhoProduto = 75;
+inline constexpr size_t kTamanhoMovimento = 156;
+inline constexpr size_t kTamanhoInventario = 68;
+
+// One line of a file: N bytes, zero until its fields are placed.
+template <size_t N>
+struct Linha {
+  char bytes[N] = {};
+
+  // Copies `texto` into the field at `inicio` (from 1), at most `largura`
+  // bytes of it; a CR or LF of the text becomes a blank.
+  void Poe(size_t inicio, size_t largura, std::string_view texto) {
+    const size_t n = texto.size() < largura ? texto.size() : largura;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = texto[i];
+      bytes[inicio - 1 + i] = c == '\r' || c == '\n' ? ' ' : c;
+    }
+  }
+  // The text left-justified in the field: blanks after it, cut at the
+  // field's width; a CR or LF of the text becomes a blank.
+  void PoeEsquerda(size_t inicio, size_t largura, std::string_view texto) {
+    for (size_t i = 0; i < largura; ++i) bytes[inicio - 1 + i] = ' ';
+    Poe(inicio, largura, texto);
+  }
+  // The line end, CR LF, in the last two bytes.
+  void FimDeLinha() {
+    bytes[N - 2] = '\r';
+    bytes[N - 1] = '\n';
+  }
+};
+using LinhaProduto = Linha<kTamanhoProduto>;
+using LinhaMovimento = Linha<kTamanhoMovimento>;
+using LinhaInventario = Linha<kTamanhoInventario>;
+
+// The quantity field: FormataMoedaCurta of the quantity without its comma,
+// then "0", zero-filled to 17 (12.5 gives 00000000000012500).
+std::string CampoQuantidade(int64_t quantidade);
+
+// The unit cost of a cost value: the cost value divided by 10000, signed,
+// truncating toward zero (123459999 gives 12345, that is 1.2345).
+int64_t CustoUnitario(int64_t custo);
+
+// The unit-cost field: FormataMoedaCurta of the unit cost without its comma,
+// then "00", zero-filled to 17.
+std::string CampoCustoUnitario(int64_t custo);
+
+// The total-cost field: the quantity times the unit cost (the currency
+// multiplication, which rounds a product that falls between two
+// ten-thousandths to the nearer one, a tie to the even one), FormataMoedaCurta
+// without its comma, zero-filled to 17. The multiplication's failure
+// (DISP_E_OVERFLOW) when the product leaves the currency range.
+[[nodiscard]] HRESULT CampoCustoTotal(int64_t quantidade, int64_t custo, std::string& campo);
+
+// "E" for the movement kinds that bring goods in, "S" for those that take
+// them out; empty for any other kind (the field's byte then stays 0).
+std::string_view IndicadorEntradaSaida(uint8_t tipo);
+
+// The DDMMYYYY text of a movement's date, kept for the last day asked:
+// movements come in date order, so most reuse the text of the one before.
+class DatasDosMovimentos {
+ public:
+  std::string_view DDMMAAAA(uint16_t dia);
+
+ private:
+  bool valida_ = false;  // texto_ is the text of dia_
+  uint16_t dia_ = 0;
+  std::string texto_;
+};
+
+// The lines. `data` is the date of generation, DDMMYYYY. The builders that
+// print numbers answer DISP_E_OVERFLOW when a number does not fit its 17
+// positions (the line is then not to be written: a cut number would state
+// another value).
+void MontaLinhaProduto(std::string_view data, const _REG_PRODUTOPS& produto, LinhaProduto& linha);
+[[nodiscard]] HRESULT MontaLinhaMovimento(const _REG_MOVESTOQUEPS& movimento,
+                                          const _REG_PRODUTOPS& produto,
+                                          const _REG_CONSULTADOCUMENTOPS& documento,
+                                          DatasDosMovimentos& datas, LinhaMovimento& linha);
+[[nodiscard]] HRESULT MontaLinhaInventario(std::string_view data, const _REG_INVENTARIOPS& entrada,
+                                           const _REG_PRODUTOPS& produto, LinhaInventario& linha);
+
+}  // namespace qv::estoque
