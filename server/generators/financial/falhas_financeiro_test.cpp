@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "common/files/file_codes.h"
+#include "platform/eventlog/eventlog.h"
 #include "server/generators/accounting/servicos_desviados.h"
 #include "server/generators/financial/financeiro_teste.h"
 #include "suite/financial_services.h"
@@ -54,6 +55,35 @@ TEST_F(FalhasTest, AServiceThatCannotBeCreated) {
     SaidasIntactas saidas;
     EXPECT_EQ(GeraComSaidas(saidas), caso.resultado);
     EXPECT_TRUE(saidas.Intactas());
+  }
+}
+
+// The four services of the IN86 path are created plainly: a server that is
+// unavailable is not waited for and nothing goes to the event log; the run
+// answers the service's fixed code at once.
+TEST_F(FalhasTest, TheIN86ServicesAreNotRetriedNorLogged) {
+  struct Caso {
+    CLSID clsid;
+    HRESULT resultado;
+  };
+  const Caso casos[] = {
+      {CLSID_QVDF_Plano, QVFN_E_CRIA_PLANO},
+      {CLSID_QVFN_RecPag, QVFN_E_CRIA_TITULOS},
+      {CLSID_QVDF_ConsultaDocumento, QVFN_E_CRIA_CONSULTA_DOCUMENTO},
+      {CLSID_QVCN_Historico, QVFN_E_CRIA_HISTORICO},
+  };
+  Sessao(86);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::to_string(static_cast<uint32_t>(caso.resultado)));
+    std::vector<qv::eventlog::Entry> antes, depois;
+    ASSERT_EQ(qv::eventlog::ReadAll(antes), ERROR_SUCCESS);
+    ServicoDesviado servico(caso.clsid, Desvio{.cria = HR_RPC_S_SERVER_UNAVAILABLE});
+    ASSERT_EQ(servico.resultado(), S_OK);
+    SaidasIntactas saidas;
+    EXPECT_EQ(GeraComSaidas(saidas), caso.resultado);
+    EXPECT_TRUE(saidas.Intactas());
+    ASSERT_EQ(qv::eventlog::ReadAll(depois), ERROR_SUCCESS);
+    EXPECT_EQ(depois.size(), antes.size());
   }
 }
 

@@ -11,7 +11,6 @@
 #include "common/data/clock.h"
 #include "common/data/dates.h"
 #include "common/data/money.h"
-#include "common/env/activation.h"
 #include "common/files/file_codes.h"
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
@@ -29,7 +28,6 @@ using namespace qv::financeiro;
 namespace {
 
 constexpr char kArquivoPlano[] = "FNPlano.dat";
-constexpr uint32_t kCria = kCriaReportaEventos | kCriaRepete;
 
 // The four services of the path, in the order they are created and opened.
 struct ServicosIN86 {
@@ -39,9 +37,12 @@ struct ServicosIN86 {
   ComPtr<IQVCN_Historico> historicos;
 };
 
+// A plain creation with every server context: no retry and nothing logged
+// when it fails (only the participant reader goes through the activation
+// routine); the path answers the service's fixed code.
 template <class I>
 HRESULT Cria(const CLSID& clsid, const IID& iid, ComPtr<I>& servico, HRESULT se_falhar) {
-  if (FAILED(CriaInstancia(clsid, nullptr, CLSCTX_ALL, iid, servico.ReceiveVoid(), kCria)) ||
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, servico.ReceiveVoid())) ||
       !servico) {
     return se_falhar;
   }
