@@ -228,13 +228,13 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
     return E_OUTOFMEMORY;
   }
   IQVFN_RecPag& titulos = *servicos.titulos.get();
+  // Asked for an empty period too: no bill or settlement then falls inside
+  // it, but a failing service still ends the run.
   int32_t quantidade = 0;
-  if (mes_inicial <= mes_final) {
-    if (hr = titulos.ConsultaPeriodo(selecao, 0, ultimo_dia, 0, 0, situacao,  // slot 4
-                                     &quantidade);
-        hr != S_OK) {
-      return hr;
-    }
+  if (hr = titulos.ConsultaPeriodo(selecao, 0, ultimo_dia, 0, 0, situacao,  // slot 4
+                                   &quantidade);
+      hr != S_OK) {
+    return hr;
   }
   (void)titulos.Prepara();  // slot 5
   std::vector<tagREG_POSRECPAGPS> posicoes(static_cast<size_t>(std::max(quantidade, 0)));
