@@ -102,6 +102,19 @@ TEST_F(FinanceiroTeste, AnEmptyPeriodWritesOnlyTheTables) {
   EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\r\r");
 }
 
+// The lists of two periods without bills, name by name: March to April 1999
+// in IN68, January 2003 alone in IN86.
+TEST_F(FinanceiroTeste, TheListsOfPeriodsWithoutBills) {
+  Sessao(68);
+  ASSERT_EQ(Gera68(MesParaNumero(3, 1999), MesParaNumero(4, 1999)), S_OK);
+  EXPECT_EQ(Lista(), "FNCF0399.dat\rFNCF0499.dat\rTBCatego.dat\rTBTipDoc.dat\r");
+  EXPECT_EQ(Gerado("FNCF0399.dat"), "");
+  Sessao(86);
+  ASSERT_EQ(Gera86(MesParaNumero(1, 2003), MesParaNumero(1, 2003)), S_OK);
+  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\rFNFI0103.dat\r\r");
+  EXPECT_EQ(Gerado("FNFI0103.dat"), "");
+}
+
 // A month without bills still has its (empty) file, and a period that ends
 // in December 2026 closes the month by the last-day rule in both paths.
 TEST_F(FinanceiroTeste, MonthsWithoutBillsUpToDecember2026) {
