@@ -165,6 +165,11 @@ TEST(HistoricoDoTitulo, CasosDoModeloEDoComplemento) {
       {false, "", "Pedido 55\r\nEntrega parcial", "Pedido 55 Entrega parcial"},
       {true, "VENDA *N ENTREGA *MA", "55\r\n01/2025", "VENDA 55 ENTREGA 01/2025"},
       {true, "LINHA\nDUAS", "", "LINHA DUAS"},
+      {true, "PAGTO NF *N DE *DMA", "123\r\n05/03/2004", "PAGTO NF 123 DE 05/03/2004"},
+      {true, "*D P/ *C", "", "*D P/ *C"},  // no account names in the financial files
+      {true, "VENDA", "", "VENDA"},
+      {true, "PAGO *", "X\r\nY", "PAGO X "},
+      {true, "", "", ""},
       {false, "", std::string(60, 'x'), std::string(50, 'x')},
   };
   for (const Caso& c : casos) {
