@@ -1,7 +1,11 @@
 // The financial files of the fixture company against their golden files,
 // in both versions and the variant with the CEI, the receipt, the dump and
 // the layout of each, the shape of every line, and the file lists.
+#include <fstream>
+
 #include <gmock/gmock.h>
+
+#include "platform/text/cp1252.h"
 
 #include "server/core/acompanhamento.h"
 #include "server/core/dump.h"
@@ -113,6 +117,25 @@ TEST_F(FinanceiroTeste, TheListsOfPeriodsWithoutBills) {
   ASSERT_EQ(Gera86(MesParaNumero(1, 2003), MesParaNumero(1, 2003)), S_OK);
   EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\rFNFI0103.dat\r\r");
   EXPECT_EQ(Gerado("FNFI0103.dat"), "");
+}
+
+// A file of the list that no layout block describes writes no lines but
+// still counts: the block after it opens with "D\\".
+TEST_F(FinanceiroTeste, ALayoutNameWithoutBlockStillCounts) {
+  Sessao(86);
+  ASSERT_EQ(Gera86(kFev2025, kFev2025), S_OK);
+  fs::remove(Diretorio() + "FNPlano.dat");
+  fs::remove(Diretorio() + "FNPessoa.dat");
+  { std::ofstream(Diretorio() + "FNPL0125.DAT") << "X\r\n"; }
+  ASSERT_EQ(base_.GeraLeiaute("FN", kJan2025, kFev2025, "leiaute.rel", 0), S_OK);
+  ASSERT_THAT(base_.ArquivosGerados(), ::testing::ElementsAre("FNPL0125.DAT", "FNFI0225.DAT"));
+  const std::vector<std::string> linhas = Linhas(LeArquivo(relatorios_ + "leiaute.rel"));
+  std::vector<std::string> arquivos;
+  for (const std::string& linha : linhas) {
+    if (linha.find("Arquivo: |") != std::string::npos) arquivos.push_back(linha);
+  }
+  EXPECT_THAT(arquivos, ::testing::ElementsAre(qv::text::Utf8ToCp1252(
+                            "D\\Arquivo: |FNFI0225.DAT|Títulos/Baixas|\r\n")));
 }
 
 // A month without bills still has its (empty) file, and a period that ends
