@@ -138,6 +138,25 @@ TEST_F(FinanceiroTeste, ALayoutNameWithoutBlockStillCounts) {
                             "D\\Arquivo: |FNFI0225.DAT|Títulos/Baixas|\r\n")));
 }
 
+// A company without accounts, participants or bills: the chart and the
+// participants files are empty and still listed.
+TEST_F(FinanceiroTeste, ACompanyWithoutRegistersGivesEmptyFilesThatAreListed) {
+  Importa(R"({"empresa": {"codigo": "FINAN_1", "nome": "Vazia", "cnpj": "12.345.678/0001-90",
+               "periodo": {"inicio": "2025-01-01", "fim": "2025-12-31"}, "modulos": ["FN"]},
+              "usuarios": [{"numero": 1, "nome": "Ana", "direitos": {"IN": [1, 2, 3, 4]}}]})",
+          true);
+  for (const uint16_t versao : {uint16_t{86}, uint16_t{87}}) {
+    SCOPED_TRACE(versao);
+    Sessao(versao);
+    ASSERT_EQ(Gera86(kJan2025, kJan2025), S_OK);
+    const std::string pessoas = versao == 86 ? "FNPessoa.dat" : "FNCFRT.dat";
+    EXPECT_EQ(Lista(), "FNPlano.dat\r" + pessoas + "\rFNFI0125.dat\r\r");
+    EXPECT_EQ(Gerado("FNPlano.dat"), "");
+    EXPECT_EQ(Gerado(pessoas), "");
+    EXPECT_EQ(Gerado("FNFI0125.dat"), "");
+  }
+}
+
 // A month without bills still has its (empty) file, and a period that ends
 // in December 2026 closes the month by the last-day rule in both paths.
 TEST_F(FinanceiroTeste, MonthsWithoutBillsUpToDecember2026) {
