@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "common/files/file_codes.h"
+#include "platform/eventlog/eventlog.h"
 #include "server/generators/accounting/servicos_desviados.h"
 #include "server/generators/financial/financeiro_teste.h"
 #include "suite/financial_services.h"
@@ -12,8 +13,77 @@
 namespace qv::financeiro::teste {
 namespace {
 
+using qv::contabilidade::teste::CFabricaDesviada;
+using qv::contabilidade::teste::CObjetoTeste;
 using qv::contabilidade::teste::Desvio;
 using qv::contabilidade::teste::ServicoDesviado;
+
+// The bills service with one slot failing (for the bill of one sequence
+// number when `chave` is set).
+class CTitulosDesviados final : public CObjetoTeste<IQVFN_RecPag> {
+ public:
+  using CObjetoTeste::CObjetoTeste;
+  HRESULT Abre(BSTR empresa, uint16_t usuario, int32_t sessao) override {
+    return Falha(3) ? desvio_.falha : real_->Abre(empresa, usuario, sessao);
+  }
+  HRESULT ConsultaPeriodo(BSTR selecao, uint16_t inicial, uint16_t final, int32_t opcao1,
+                          int32_t opcao2, BSTR situacao, int32_t* quantidade) override {
+    if (Falha(4)) return desvio_.falha;
+    return real_->ConsultaPeriodo(selecao, inicial, final, opcao1, opcao2, situacao, quantidade);
+  }
+  HRESULT Prepara() override { return real_->Prepara(); }
+  HRESULT LePosicoes(int32_t quantidade, tagREG_POSRECPAGPS* posicoes) override {
+    return Falha(6) ? desvio_.falha : real_->LePosicoes(quantidade, posicoes);
+  }
+  HRESULT LeTitulos(int32_t quantidade, const tagREG_POSRECPAGPS* posicoes,
+                    tagREG_RECPAGPS* titulos) override {
+    return real_->LeTitulos(quantidade, posicoes, titulos);
+  }
+  HRESULT LeTitulo(int32_t sequencia, uint16_t mes, tagREG_RECPAGPS* titulo,
+                   BSTR* complemento) override {
+    if (Falha(8, static_cast<uint32_t>(sequencia))) return desvio_.falha;
+    return real_->LeTitulo(sequencia, mes, titulo, complemento);
+  }
+  HRESULT DefineFiltroBaixas(_REG_FILTROBAIXAPS filtro) override {
+    return real_->DefineFiltroBaixas(filtro);
+  }
+  HRESULT ContaBaixas(uint16_t mes, int32_t sequencia, uint16_t* quantidade,
+                      uint16_t* total) override {
+    if (Falha(10, static_cast<uint32_t>(sequencia))) return desvio_.falha;
+    return real_->ContaBaixas(mes, sequencia, quantidade, total);
+  }
+  HRESULT LeBaixas(uint16_t mes, int32_t sequencia, uint16_t quantidade,
+                   _REG_BAIXAPS* baixas) override {
+    if (Falha(11, static_cast<uint32_t>(sequencia))) return desvio_.falha;
+    return real_->LeBaixas(mes, sequencia, quantidade, baixas);
+  }
+};
+
+// Registers CTitulosDesviados under the bills service's CLSID while it lives.
+class TitulosDesviados {
+ public:
+  explicit TitulosDesviados(const Desvio& desvio) {
+    ComPtr<IClassFactory> real;
+    resultado_ = CoGetClassObject(CLSID_QVFN_RecPag, CLSCTX_INPROC_SERVER, nullptr,
+                                  IID_IClassFactory, real.ReceiveVoid());
+    if (FAILED(resultado_)) return;
+    IClassFactory* fabrica = new CFabricaDesviada<CTitulosDesviados, IQVFN_RecPag>(
+        std::move(real), IID_IQVFN_RecPag, desvio);
+    resultado_ = CoRegisterClassObject(CLSID_QVFN_RecPag, fabrica, CLSCTX_INPROC_SERVER,
+                                       REGCLS_MULTIPLEUSE, &cookie_);
+    fabrica->Release();
+  }
+  ~TitulosDesviados() {
+    if (SUCCEEDED(resultado_)) (void)CoRevokeClassObject(cookie_);
+  }
+  TitulosDesviados(const TitulosDesviados&) = delete;
+  TitulosDesviados& operator=(const TitulosDesviados&) = delete;
+  HRESULT resultado() const { return resultado_; }
+
+ private:
+  HRESULT resultado_ = E_FAIL;
+  DWORD cookie_ = 0;
+};
 
 class FalhasTest : public FinanceiroTeste {
  protected:
@@ -51,6 +121,83 @@ TEST_F(FalhasTest, AServiceThatCannotBeCreated) {
     Sessao(caso.versao);
     ServicoDesviado servico(caso.clsid, Desvio{.cria = CO_E_SERVER_EXEC_FAILURE});
     ASSERT_EQ(servico.resultado(), S_OK);
+    SaidasIntactas saidas;
+    EXPECT_EQ(GeraComSaidas(saidas), caso.resultado);
+    EXPECT_TRUE(saidas.Intactas());
+  }
+}
+
+// The four services of the IN86 path are created plainly: a server that is
+// unavailable is not waited for and nothing goes to the event log; the run
+// answers the service's fixed code at once.
+TEST_F(FalhasTest, TheIN86ServicesAreNotRetriedNorLogged) {
+  struct Caso {
+    CLSID clsid;
+    HRESULT resultado;
+  };
+  const Caso casos[] = {
+      {CLSID_QVDF_Plano, QVFN_E_CRIA_PLANO},
+      {CLSID_QVFN_RecPag, QVFN_E_CRIA_TITULOS},
+      {CLSID_QVDF_ConsultaDocumento, QVFN_E_CRIA_CONSULTA_DOCUMENTO},
+      {CLSID_QVCN_Historico, QVFN_E_CRIA_HISTORICO},
+  };
+  Sessao(86);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::to_string(static_cast<uint32_t>(caso.resultado)));
+    std::vector<qv::eventlog::Entry> antes, depois;
+    ASSERT_EQ(qv::eventlog::ReadAll(antes), ERROR_SUCCESS);
+    ServicoDesviado servico(caso.clsid, Desvio{.cria = HR_RPC_S_SERVER_UNAVAILABLE});
+    ASSERT_EQ(servico.resultado(), S_OK);
+    SaidasIntactas saidas;
+    EXPECT_EQ(GeraComSaidas(saidas), caso.resultado);
+    EXPECT_TRUE(saidas.Intactas());
+    ASSERT_EQ(qv::eventlog::ReadAll(depois), ERROR_SUCCESS);
+    EXPECT_EQ(depois.size(), antes.size());
+  }
+}
+
+// A period whose first month is after its last still asks the bills
+// service: its failure ends the run, its bills write no line.
+TEST_F(FalhasTest, AnEmptyPeriodStillAsksTheBills) {
+  Sessao(86);
+  {
+    TitulosDesviados titulos(Desvio{.slot = 4, .falha = E_FAIL});
+    ASSERT_EQ(titulos.resultado(), S_OK);
+    SaidasIntactas saidas;
+    CINFinanceiro financeiro(base_);
+    EXPECT_EQ(
+        financeiro.GeraArquivos86("FN", kMar2025, kJan2025, &saidas.diretorio, &saidas.arquivos),
+        E_FAIL);
+    EXPECT_TRUE(saidas.Intactas());
+  }
+  ASSERT_EQ(Gera86(kMar2025, kJan2025), S_OK);
+  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\r\r");
+}
+
+// The bills service's open and reads: the open answers the fixed code, the
+// reads their own status unchanged (a positive one too).
+TEST_F(FalhasTest, TheBillsServiceFails) {
+  struct Caso {
+    int slot;
+    HRESULT falha;
+    uint32_t sequencia;  // 0: every bill
+    HRESULT resultado;
+  };
+  const Caso casos[] = {
+      {3, E_FAIL, 0, QVFN_E_ABRE_TITULOS},
+      {4, E_FAIL, 0, E_FAIL},
+      {4, S_FALSE, 0, S_FALSE},
+      {6, E_ACCESSDENIED, 0, E_ACCESSDENIED},
+      {8, E_FAIL, 2, E_FAIL},
+      {10, E_FAIL, 1, E_FAIL},
+      {11, E_FAIL, 1, E_FAIL},
+  };
+  Sessao(86);
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.slot);
+    TitulosDesviados titulos(
+        Desvio{.slot = caso.slot, .falha = caso.falha, .chave = caso.sequencia});
+    ASSERT_EQ(titulos.resultado(), S_OK);
     SaidasIntactas saidas;
     EXPECT_EQ(GeraComSaidas(saidas), caso.resultado);
     EXPECT_TRUE(saidas.Intactas());

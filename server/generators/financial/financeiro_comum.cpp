@@ -23,7 +23,9 @@ int32_t CArquivoRegistros::Grava(const char* registro) {
   return arquivo_.Grava(registro, tamanho_);
 }
 
-int32_t CArquivoRegistros::Fecha() { return arquivo_.Fecha(); }
+int32_t CArquivoRegistros::Fecha() {
+  return arquivo_.Fecha();
+}
 
 HRESULT DevolveSaidas(std::string_view diretorio_texto, std::string_view lista, BSTR* diretorio,
                       BSTR* arquivos) {

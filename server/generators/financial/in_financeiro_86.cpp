@@ -11,7 +11,6 @@
 #include "common/data/clock.h"
 #include "common/data/dates.h"
 #include "common/data/money.h"
-#include "common/env/activation.h"
 #include "common/files/file_codes.h"
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
@@ -29,7 +28,6 @@ using namespace qv::financeiro;
 namespace {
 
 constexpr char kArquivoPlano[] = "FNPlano.dat";
-constexpr uint32_t kCria = kCriaReportaEventos | kCriaRepete;
 
 // The four services of the path, in the order they are created and opened.
 struct ServicosIN86 {
@@ -39,9 +37,12 @@ struct ServicosIN86 {
   ComPtr<IQVCN_Historico> historicos;
 };
 
+// A plain creation with every server context: no retry and nothing logged
+// when it fails (only the participant reader goes through the activation
+// routine); the path answers the service's fixed code.
 template <class I>
 HRESULT Cria(const CLSID& clsid, const IID& iid, ComPtr<I>& servico, HRESULT se_falhar) {
-  if (FAILED(CriaInstancia(clsid, nullptr, CLSCTX_ALL, iid, servico.ReceiveVoid(), kCria)) ||
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, servico.ReceiveVoid())) ||
       !servico) {
     return se_falhar;
   }
@@ -227,13 +228,13 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
     return E_OUTOFMEMORY;
   }
   IQVFN_RecPag& titulos = *servicos.titulos.get();
+  // Asked for an empty period too: no bill or settlement then falls inside
+  // it, but a failing service still ends the run.
   int32_t quantidade = 0;
-  if (mes_inicial <= mes_final) {
-    if (hr = titulos.ConsultaPeriodo(selecao, 0, ultimo_dia, 0, 0, situacao,  // slot 4
-                                     &quantidade);
-        hr != S_OK) {
-      return hr;
-    }
+  if (hr = titulos.ConsultaPeriodo(selecao, 0, ultimo_dia, 0, 0, situacao,  // slot 4
+                                   &quantidade);
+      hr != S_OK) {
+    return hr;
   }
   (void)titulos.Prepara();  // slot 5
   std::vector<tagREG_POSRECPAGPS> posicoes(static_cast<size_t>(std::max(quantidade, 0)));

@@ -1,7 +1,11 @@
 // The financial files of the fixture company against their golden files,
 // in both versions and the variant with the CEI, the receipt, the dump and
 // the layout of each, the shape of every line, and the file lists.
+#include <fstream>
+
 #include <gmock/gmock.h>
+
+#include "platform/text/cp1252.h"
 
 #include "server/core/acompanhamento.h"
 #include "server/core/dump.h"
@@ -100,6 +104,57 @@ TEST_F(FinanceiroTeste, AnEmptyPeriodWritesOnlyTheTables) {
   Sessao(86);
   ASSERT_EQ(Gera86(kMar2025, kJan2025), S_OK);
   EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\r\r");
+}
+
+// The lists of two periods without bills, name by name: March to April 1999
+// in IN68, January 2003 alone in IN86.
+TEST_F(FinanceiroTeste, TheListsOfPeriodsWithoutBills) {
+  Sessao(68);
+  ASSERT_EQ(Gera68(MesParaNumero(3, 1999), MesParaNumero(4, 1999)), S_OK);
+  EXPECT_EQ(Lista(), "FNCF0399.dat\rFNCF0499.dat\rTBCatego.dat\rTBTipDoc.dat\r");
+  EXPECT_EQ(Gerado("FNCF0399.dat"), "");
+  Sessao(86);
+  ASSERT_EQ(Gera86(MesParaNumero(1, 2003), MesParaNumero(1, 2003)), S_OK);
+  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\rFNFI0103.dat\r\r");
+  EXPECT_EQ(Gerado("FNFI0103.dat"), "");
+}
+
+// A file of the list that no layout block describes writes no lines but
+// still counts: the block after it opens with "D\\".
+TEST_F(FinanceiroTeste, ALayoutNameWithoutBlockStillCounts) {
+  Sessao(86);
+  ASSERT_EQ(Gera86(kFev2025, kFev2025), S_OK);
+  fs::remove(Diretorio() + "FNPlano.dat");
+  fs::remove(Diretorio() + "FNPessoa.dat");
+  { std::ofstream(Diretorio() + "FNPL0125.DAT") << "X\r\n"; }
+  ASSERT_EQ(base_.GeraLeiaute("FN", kJan2025, kFev2025, "leiaute.rel", 0), S_OK);
+  ASSERT_THAT(base_.ArquivosGerados(), ::testing::ElementsAre("FNPL0125.DAT", "FNFI0225.DAT"));
+  const std::vector<std::string> linhas = Linhas(LeArquivo(relatorios_ + "leiaute.rel"));
+  std::vector<std::string> arquivos;
+  for (const std::string& linha : linhas) {
+    if (linha.find("Arquivo: |") != std::string::npos) arquivos.push_back(linha);
+  }
+  EXPECT_THAT(arquivos, ::testing::ElementsAre(qv::text::Utf8ToCp1252(
+                            "D\\Arquivo: |FNFI0225.DAT|Títulos/Baixas|\r\n")));
+}
+
+// A company without accounts, participants or bills: the chart and the
+// participants files are empty and still listed.
+TEST_F(FinanceiroTeste, ACompanyWithoutRegistersGivesEmptyFilesThatAreListed) {
+  Importa(R"({"empresa": {"codigo": "FINAN_1", "nome": "Vazia", "cnpj": "12.345.678/0001-90",
+               "periodo": {"inicio": "2025-01-01", "fim": "2025-12-31"}, "modulos": ["FN"]},
+              "usuarios": [{"numero": 1, "nome": "Ana", "direitos": {"IN": [1, 2, 3, 4]}}]})",
+          true);
+  for (const uint16_t versao : {uint16_t{86}, uint16_t{87}}) {
+    SCOPED_TRACE(versao);
+    Sessao(versao);
+    ASSERT_EQ(Gera86(kJan2025, kJan2025), S_OK);
+    const std::string pessoas = versao == 86 ? "FNPessoa.dat" : "FNCFRT.dat";
+    EXPECT_EQ(Lista(), "FNPlano.dat\r" + pessoas + "\rFNFI0125.dat\r\r");
+    EXPECT_EQ(Gerado("FNPlano.dat"), "");
+    EXPECT_EQ(Gerado(pessoas), "");
+    EXPECT_EQ(Gerado("FNFI0125.dat"), "");
+  }
 }
 
 // A month without bills still has its (empty) file, and a period that ends

@@ -86,8 +86,9 @@ void MontaLinhaTBTipDoc(std::string_view codigo, std::string_view nome, std::str
 // ---- IN86 ----
 
 std::string CampoValorIN86(int64_t valor) {
-  // Truncated toward zero: the remainder has the sign of the value.
-  std::string texto = SemCaracteres(FormataMoedaCurta(valor - valor % 100), ",");
+  // Truncated toward zero to two decimals by the currency layer.
+  const int64_t centavos = CQVCurrencyEx(true, CQVCurrencyEx::MODO_TRUNCA, valor).Valor();
+  std::string texto = SemCaracteres(FormataMoedaCurta(centavos), ",");
   if (texto.size() < 17) texto.insert(0, 17 - texto.size(), '0');
   return texto;
 }

@@ -165,6 +165,11 @@ TEST(HistoricoDoTitulo, CasosDoModeloEDoComplemento) {
       {false, "", "Pedido 55\r\nEntrega parcial", "Pedido 55 Entrega parcial"},
       {true, "VENDA *N ENTREGA *MA", "55\r\n01/2025", "VENDA 55 ENTREGA 01/2025"},
       {true, "LINHA\nDUAS", "", "LINHA DUAS"},
+      {true, "PAGTO NF *N DE *DMA", "123\r\n05/03/2004", "PAGTO NF 123 DE 05/03/2004"},
+      {true, "*D P/ *C", "", "*D P/ *C"},  // no account names in the financial files
+      {true, "VENDA", "", "VENDA"},
+      {true, "PAGO *", "X\r\nY", "PAGO X "},
+      {true, "", "", ""},
       {false, "", std::string(60, 'x'), std::string(50, 'x')},
   };
   for (const Caso& c : casos) {
@@ -214,6 +219,144 @@ TEST(LinhaFNPlano, TipoESuperior) {
     EXPECT_EQ(linha.substr(37, 28), "1" + std::string(27, ' '));
     EXPECT_EQ(linha.substr(110), "\r\n");
   }
+}
+
+// Whole lines, each written out field by field from the file layouts: every
+// byte in its place, padding and alignment included.
+std::string B(size_t n) {
+  return std::string(n, ' ');
+}
+
+TEST(LinhasInteiras, FNCFDeUmTituloAReceberEDeOutroTipo) {
+  tagREG_RECPAGPS titulo{};
+  titulo.cTipo = kTituloReceber;
+  titulo.cyValor = 12345678;  // 1234.5678
+  titulo.iDataEntrada = DiaParaNumero(15, 1, 2000);
+  titulo.iDataVencimento = DiaParaNumero(15, 2, 2000);
+  std::snprintf(titulo.cDocumento, sizeof titulo.cDocumento, "%s", "NF-1");
+  std::string linha;
+  MontaLinhaFNCF({&titulo, "12.345.678/0001-90", "1", 42}, linha);
+  EXPECT_EQ(linha,
+            "01"
+            "12345678000190"
+            "15012000"
+            "000"
+            "00000000000123456"
+            "D"
+            "001"
+            "NF-1" +
+                B(8) + B(5) +
+                "15012000"
+                "15022000"
+                "00000000000123456"
+                "0100-0000042\r\n");
+
+  // Any kind other than 'R' is payable; an 11-digit CPF leaves three blanks.
+  titulo.cTipo = 'X';
+  titulo.cyValor = -30000;  // -3.00
+  titulo.cDocumento[0] = '\0';
+  MontaLinhaFNCF({&titulo, "123.456.789-01", "123", 9'999'999}, linha);
+  EXPECT_EQ(linha,
+            "02"
+            "12345678901" +
+                B(3) +
+                "15012000"
+                "000"
+                "-0000000000000300"
+                "C"
+                "123" +
+                B(12) + B(5) +
+                "15012000"
+                "15022000"
+                "-0000000000000300"
+                "0100-9999999\r\n");
+}
+
+TEST(LinhasInteiras, FNFIDeUmTituloEDeUmaBaixa) {
+  tagREG_RECPAGPS titulo{};
+  titulo.cTipo = kTituloPagar;
+  titulo.cyValor = 125000;  // 12.50
+  titulo.iDataEntrada = DiaParaNumero(20, 1, 2025);
+  titulo.iDataVencimento = DiaParaNumero(20, 2, 2025);
+  std::snprintf(titulo.cDocumento, sizeof titulo.cDocumento, "%s", "NF-000123");
+  const std::string valor_titulo = CampoValorIN86(titulo.cyValor);
+  ASSERT_EQ(valor_titulo, "00000000000001250");
+  CDatas datas;
+
+  const std::string historico = HistoricoFNFI(false, "", "VENDA 55");
+  RegistroFNFI conta;
+  MontaFNFI(
+      {"1121", titulo.iDataEntrada, historico, titulo.cyValor, 'C', "001", &titulo, valor_titulo},
+      datas, conta);
+  EXPECT_EQ(std::string(conta.bytes, sizeof conta.bytes), "1121" + B(24) + "1121" + B(10) +
+                                                              "20012025"
+                                                              "VENDA 55" +
+                                                              B(42) +
+                                                              "00000000000001250"
+                                                              "C"
+                                                              "001"
+                                                              "NF-000123" +
+                                                              B(3) +
+                                                              "00000000000001250"
+                                                              "20012025"
+                                                              "20022025" +
+                                                              B(12) + "\r\n");
+
+  // A settlement: a code longer than 14 is cut in field 2, the history is
+  // blank, the amount keeps its sign inside the zeros, the document-type
+  // code is cut at 3 and an empty document leaves blanks.
+  titulo.cDocumento[0] = '\0';
+  RegistroFNFI baixa;
+  MontaFNFI({"ABCDEFGHIJKLMNOPQRST", DiaParaNumero(5, 3, 2025), "", -125000, 'B', "1234", &titulo,
+             valor_titulo},
+            datas, baixa);
+  EXPECT_EQ(std::string(baixa.bytes, sizeof baixa.bytes), "ABCDEFGHIJKLMNOPQRST" + B(8) +
+                                                              "ABCDEFGHIJKLMN"
+                                                              "05032025" +
+                                                              B(50) +
+                                                              "000000000000-1250"
+                                                              "B"
+                                                              "123" +
+                                                              B(12) +
+                                                              "00000000000001250"
+                                                              "20012025"
+                                                              "20022025" +
+                                                              B(12) + "\r\n");
+}
+
+TEST(LinhasInteiras, ParticipanteFisicoComESemCEI) {
+  DadosParticipante dados{};
+  std::snprintf(dados.cCodigo, sizeof dados.cCodigo, "%s", "1121");
+  std::snprintf(dados.cCNPJ, sizeof dados.cCNPJ, "%s", "123.456.789-01");
+  dados.cTipoPessoa = 'F';
+  std::snprintf(dados.cNome, sizeof dados.cNome, "%s", "JOSE");
+  std::snprintf(dados.cInscricaoEstadual, sizeof dados.cInscricaoEstadual, "%s", "1.2/3-4 5");
+  std::snprintf(dados.cInscricaoMunicipal, sizeof dados.cInscricaoMunicipal, "%s", "9.8-7");
+  std::snprintf(dados.cCEI, sizeof dados.cCEI, "%s", "12.34");
+  std::snprintf(dados.cLogradouro, sizeof dados.cLogradouro, "%s", "Rua A");
+  dados.lNumero = 10;
+  std::snprintf(dados.cComplemento, sizeof dados.cComplemento, "%s", "Sala 2");
+  std::snprintf(dados.cBairro, sizeof dados.cBairro, "%s", "Centro");
+  std::snprintf(dados.cCidade, sizeof dados.cCidade, "%s", "Recife");
+  std::snprintf(dados.cUF, sizeof dados.cUF, "%s", "PE");
+  std::snprintf(dados.cPais, sizeof dados.cPais, "%s", "Brasil");
+  std::snprintf(dados.cCEP, sizeof dados.cCEP, "%s", "50.000 000");
+  const std::string inicio =
+      "18122026"
+      "1121" +
+      B(10) + B(3) + "12345678901";
+  const std::string fim = "JOSE" + B(66) + "Rua A, 10 Sala 2" + B(44) + "Centro" + B(14) +
+                          "Recife" + B(14) +
+                          "PE"
+                          "Brasil" +
+                          B(14) +
+                          "50000000"
+                          "\r\n";
+  std::string linha;
+  MontaLinhaParticipante("18122026", dados, false, linha);
+  EXPECT_EQ(linha, inicio + "12/345" + B(8) + "987" + B(11) + fim);
+  MontaLinhaParticipante("18122026", dados, true, linha);
+  EXPECT_EQ(linha, inicio + "12.34" + B(7) + "12/345" + B(8) + "987" + B(11) + fim);
 }
 
 }  // namespace
