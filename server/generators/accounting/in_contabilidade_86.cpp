@@ -52,9 +52,12 @@ HRESULT ComBitsDeArquivo(HRESULT status) {
 }
 
 // The standard histories read during the run, by code. The histories do not
-// change while the files are generated, so each code is read from the
-// service once; a read that fails is not kept and is made again for the next
-// entry that names the code.
+// change while the files are generated (the service reads one snapshot), so
+// each code is read from the service once. A read the service answered with
+// a failure (a code it does not have, as history 0 of most entries) is kept
+// too: its record is what the read left in a zero-filled record, the bytes a
+// read of its own would give the next entry. A read that failed because the
+// service could not be reached is not kept, so that the next one tries again.
 class CHistoricosLidos {
  public:
   explicit CHistoricosLidos(CConexaoHistorico& conexao) : conexao_(conexao) {}
@@ -64,14 +67,16 @@ class CHistoricosLidos {
   const _REG_HISTORICOPS& Le(int32_t codigo) {
     if (const auto lido = lidos_.find(codigo); lido != lidos_.end()) return lido->second;
     ultimo_ = _REG_HISTORICOPS{};
-    if (conexao_.Le(codigo, &ultimo_) != S_OK) return ultimo_;
+    if (conexao_.Le(codigo, &ultimo_) != S_OK && conexao_.GetInterface() == nullptr) {
+      return ultimo_;
+    }
     return lidos_.emplace(codigo, ultimo_).first->second;
   }
 
  private:
   CConexaoHistorico& conexao_;  // not owned
   std::unordered_map<int32_t, _REG_HISTORICOPS> lidos_;
-  _REG_HISTORICOPS ultimo_{};  // the record of the last failed read
+  _REG_HISTORICOPS ultimo_{};  // the record of the last read the service did not answer
 };
 
 std::string NomeConta(const PlanoContas& plano, uint32_t chave) {
