@@ -1,7 +1,7 @@
 #include "server/generators/accounting/linhas_in86.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "common/data/dates.h"
@@ -53,14 +53,23 @@ void MontaCNCO(FormasDaData& formas, uint32_t chave, const _REG_LANCAMENTOPS& re
                const std::string& memo, RegistroCNCO& cnco) {
   std::string arquivamento;
   AcrescentaDireita(arquivamento, NumeroArquivamento(formas, registro.iData, chave), 12);
-  char numero[16] = "            ";  // "%12s" of a blank
-  if (numera) std::snprintf(numero, sizeof numero, "%12d", static_cast<int>(registro.lNumero));
+  // "%12d" of the entry number (11 characters at most), or "%12s" of a
+  // blank: right-aligned in 12 blanks.
+  char numero[12];
+  std::memset(numero, ' ', sizeof numero);
+  if (numera) {
+    char digitos[16];
+    const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, registro.lNumero);
+    (void)erro;  // a 32-bit number always fits
+    const size_t n = static_cast<size_t>(fim - digitos);
+    std::memcpy(numero + sizeof numero - n, digitos, n);
+  }
 
   cnco.Poe(1, 8, formas.DDMMAAAA(registro.iData));
   cnco.Poe(37, 28, kCentroVazio);
   cnco.Poe(93, 17, ValorCampo17(registro.cyValor));
   cnco.Poe(111, 12, arquivamento);
-  cnco.Poe(123, 12, numero);
+  cnco.Poe(123, 12, std::string_view(numero, sizeof numero));
   cnco.Poe(135, kLarguraMemo, memo);
   cnco.Poe(285, 2, kFimDeLinha);
 }
