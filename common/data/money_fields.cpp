@@ -1,4 +1,5 @@
 // The money field functions of the fixed-width files (see money.h).
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -106,14 +107,18 @@ std::string FormataMoedaCurta(int64_t valor) {
 }
 
 std::string ValorCampo17(int64_t valor) {
-  // 1. The display text with two decimals.
-  std::string texto = FormataMoeda(valor, 2);
-  // 2. Only the digits: the field has no separators and no sign.
-  std::string digitos;
-  for (char c : texto)
-    if (c != '.' && c != ',' && c != '-') digitos += c;
-  // 3. Zero-filled to 17.
-  if (digitos.size() < 17) digitos.insert(0, 17 - digitos.size(), '0');
+  // The digits of the display text with two decimals (FormataMoeda(valor, 2)
+  // without its separators and sign) are those of the magnitude in cents,
+  // the decimals beyond the second cut off; the whole 64-bit range has at
+  // most 17 of them. Written straight, as the files write one per record.
+  const uint64_t magnitude =
+      valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
+  std::string digitos(17, '0');
+  char texto[24];
+  const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, magnitude / 100);
+  (void)erro;  // 17 digits at most always fit
+  const size_t n = static_cast<size_t>(fim - texto);
+  std::memcpy(digitos.data() + digitos.size() - n, texto, n);
   return digitos;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -496,6 +497,39 @@ TEST(ValorCampo17Test, AgreesWithTheCentsFieldOfTheMagnitude) {
     EXPECT_EQ(ValorCampo17(v), CampoCentavos(v)) << v;
     EXPECT_EQ(ValorCampo17(-v), CampoCentavosDC(-v).centavos) << -v;
   }
+}
+
+// The field is the display text with two decimals, digits only, zero-filled
+// to 17: over the bounds and a spread of values of every size and sign.
+TEST(ValorCampo17Test, IsTheDigitsOfTheTextWithTwoDecimals) {
+  const auto pelo_texto = [](int64_t v) {
+    std::string digitos;
+    for (char c : FormataMoeda(v, 2))
+      if (c != '.' && c != ',' && c != '-') digitos += c;
+    if (digitos.size() < 17) digitos.insert(0, 17 - digitos.size(), '0');
+    return digitos;
+  };
+  std::vector<int64_t> valores = {0,
+                                  1,
+                                  -1,
+                                  99,
+                                  -99,
+                                  100,
+                                  -100,
+                                  9999,
+                                  10000,
+                                  kMax,
+                                  kMin,
+                                  kMax - 1,
+                                  kMin + 1,
+                                  99999999999999999,
+                                  -99999999999999999};
+  std::mt19937_64 sorteio(17);
+  for (int i = 0; i < 20000; ++i) {
+    const int bits = static_cast<int>(sorteio() % 64);
+    valores.push_back(static_cast<int64_t>(sorteio() >> bits) * (i % 2 == 0 ? 1 : -1));
+  }
+  for (const int64_t v : valores) EXPECT_EQ(ValorCampo17(v), pelo_texto(v)) << v;
 }
 
 struct CodigoCase {

@@ -37,6 +37,20 @@ CFileError WrongAccess() {
   return {CFileError::accessDenied, EBADF};
 }
 
+// An entry name against an ASCII name, ignoring ASCII case only (whatever
+// the locale).
+bool EqualsNoCaseAscii(const char* entry, std::string_view name) {
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; };
+  size_t i = 0;
+  for (; i < name.size(); ++i) {
+    if (entry[i] == '\0' ||
+        lower(static_cast<unsigned char>(entry[i])) != lower(static_cast<unsigned char>(name[i]))) {
+      return false;
+    }
+  }
+  return entry[i] == '\0';
+}
+
 // Windows finds a file whatever the letter case of its name: the system
 // opens "CNLC0125.DAT" that a generator wrote as "CNLC0125.dat", and the
 // suite's other products spell names as they like. When the exact name does
@@ -49,9 +63,20 @@ void MatchNameCase(std::string& utf8) {
   const std::string dir = slash == std::string::npos ? "." : utf8.substr(0, slash + 1);
   const std::string name = qv::text::Utf8ToCp1252(
       slash == std::string::npos ? utf8 : std::string_view(utf8).substr(slash + 1));
+  // No byte at or above 0x80 has an ASCII letter for its case, so an ASCII
+  // name matches only an entry of the same length that equals it but for
+  // ASCII case: such entries are compared in place, without converting every
+  // name of a large directory.
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   DIR* entries = opendir(dir.c_str());
   if (entries == nullptr) return;
   while (const dirent* entry = readdir(entries)) {
+    if (ascii) {
+      if (!EqualsNoCaseAscii(entry->d_name, name)) continue;
+      utf8 = (slash == std::string::npos ? std::string() : dir) + entry->d_name;
+      break;
+    }
     const std::string candidate = entry->d_name;
     const std::string cp1252 = qv::text::Utf8ToCp1252(candidate);
     // A name code page 1252 cannot hold could not be asked for.

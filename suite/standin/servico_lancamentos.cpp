@@ -2,11 +2,12 @@
 // read inside the service's read transaction. ContaLancamentos reads the
 // entries of its period whole, in one query, and keeps them by key, and
 // PreparaMes does the same for a month that the kept period does not cover;
-// until EncerraMes (or the next such read) an entry read by key costs no
-// query. The transaction's snapshot makes the kept records the ones a query
+// until EncerraMes (or the next such read) an entry or its complement read by
+// key costs no query. The transaction's snapshot makes the kept records the ones a query
 // by key would give; a key not kept is read by key.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -25,8 +26,8 @@ constexpr char kPorChave[] =
     "SELECT numero, posicao_complemento, data, valor, debito, credito, historico "
     "FROM lancamentos WHERE chave = ?1";
 constexpr char kPorPeriodo[] =
-    "SELECT numero, posicao_complemento, data, valor, debito, credito, historico, chave "
-    "FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+    "SELECT numero, posicao_complemento, data, valor, debito, credito, historico, chave, "
+    "complemento FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
 constexpr char kComplemento[] = "SELECT complemento FROM lancamentos WHERE chave = ?1";
 
 // Columns 0 to 6 of kPorChave (or kPorPeriodo) into the record of `chave`.
@@ -102,13 +103,18 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     if (complemento == nullptr) return E_POINTER;
     *complemento = nullptr;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
-    CComando& c = sessao_->complemento;
-    c.Reinicia();
-    if (c.LigaInteiro(1, chave) != SQLITE_OK) return QVDB_E_BANCO;
-    const int rc = c.Passo();
-    if (rc == SQLITE_DONE) return QVDB_E_NAO_ENCONTRADO;
-    if (rc != SQLITE_ROW) return QVDB_E_BANCO;
-    const std::u16string texto = qv::text::Utf8ToUtf16(c.Texto(0));
+    std::u16string texto;
+    if (const auto guardado = complementos_.find(chave); guardado != complementos_.end()) {
+      texto = qv::text::Utf8ToUtf16(guardado->second);
+    } else {
+      CComando& c = sessao_->complemento;
+      c.Reinicia();
+      if (c.LigaInteiro(1, chave) != SQLITE_OK) return QVDB_E_BANCO;
+      const int rc = c.Passo();
+      if (rc == SQLITE_DONE) return QVDB_E_NAO_ENCONTRADO;
+      if (rc != SQLITE_ROW) return QVDB_E_BANCO;
+      texto = qv::text::Utf8ToUtf16(c.Texto(0));
+    }
     *complemento = SysAllocStringLen(texto.data(), static_cast<uint32_t>(texto.size()));
     return *complemento != nullptr ? S_OK : E_OUTOFMEMORY;
   }
@@ -151,6 +157,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     while ((rc = c.Passo()) == SQLITE_ROW) {
       const uint32_t chave = static_cast<uint32_t>(c.Inteiro(7));
       LeColunas(c, chave, &guardados_[chave]);
+      complementos_[chave] = c.Texto(8);
       if (chaves != nullptr) chaves->push_back(chave);
     }
     if (rc != SQLITE_DONE) {
@@ -165,6 +172,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
 
   void Esquece() {
     guardados_.clear();
+    complementos_.clear();
     guardado_ = false;
   }
 
@@ -180,6 +188,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   // PreparaMes), by key, until EncerraMes; guardado_ says whether they are
   // all of [inicio_guardado_, fim_guardado_].
   std::unordered_map<uint32_t, _REG_LANCAMENTOPS> guardados_;
+  std::unordered_map<uint32_t, std::string> complementos_;  // their complements (UTF-8)
   bool guardado_ = false;
   uint16_t inicio_guardado_ = 0;
   uint16_t fim_guardado_ = 0;

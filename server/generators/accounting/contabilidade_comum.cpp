@@ -1,6 +1,7 @@
 #include "server/generators/accounting/contabilidade_comum.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "common/data/dates.h"
@@ -108,11 +109,17 @@ void FormasDaData::Atualiza(uint16_t dia) {
 }
 
 std::string NumeroArquivamento(FormasDaData& formas, uint16_t data, uint32_t chave) {
+  // "%07u" of the key, without a formatted print per entry.
   char numero[16];
-  std::snprintf(numero, sizeof numero, "%07u", static_cast<unsigned>(chave));
-  std::string texto = formas.MMAA(data);
+  const auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, chave);
+  (void)erro;  // ten digits at most always fit
+  const size_t digitos = static_cast<size_t>(fim - numero);
+  std::string texto;
+  texto.reserve(5 + std::max<size_t>(digitos, 7));
+  texto = formas.MMAA(data);
   texto += '-';
-  texto += numero;
+  if (digitos < 7) texto.append(7 - digitos, '0');
+  texto.append(numero, digitos);
   return texto;
 }
 

@@ -52,32 +52,54 @@ HRESULT ComBitsDeArquivo(HRESULT status) {
 }
 
 // The standard histories read during the run, by code. The histories do not
-// change while the files are generated, so each code is read from the
-// service once; a read that fails is not kept and is made again for the next
-// entry that names the code.
+// change while the files are generated (the service reads one snapshot), so
+// each code is read from the service once. A read the service answered with
+// a failure (a code it does not have, as history 0 of most entries) is kept
+// too: its record is what the read left in a zero-filled record, the bytes a
+// read of its own would give the next entry. A read that failed because the
+// service could not be reached is not kept, so that the next one tries again.
 class CHistoricosLidos {
  public:
   explicit CHistoricosLidos(CConexaoHistorico& conexao) : conexao_(conexao) {}
 
-  // The record of `codigo`: what CConexaoHistorico::Le gives into a
-  // zero-filled record.
-  const _REG_HISTORICOPS& Le(int32_t codigo) {
+  // The template text (the text field of what CConexaoHistorico::Le gives
+  // into a zero-filled record) of `codigo`.
+  const std::string& Modelo(int32_t codigo) {
     if (const auto lido = lidos_.find(codigo); lido != lidos_.end()) return lido->second;
-    ultimo_ = _REG_HISTORICOPS{};
-    if (conexao_.Le(codigo, &ultimo_) != S_OK) return ultimo_;
+    _REG_HISTORICOPS registro{};
+    const bool falhou = conexao_.Le(codigo, &registro) != S_OK;
+    ultimo_.assign(TextoDoCampo(registro.cTexto));
+    if (falhou && conexao_.GetInterface() == nullptr) return ultimo_;
     return lidos_.emplace(codigo, ultimo_).first->second;
   }
 
  private:
   CConexaoHistorico& conexao_;  // not owned
-  std::unordered_map<int32_t, _REG_HISTORICOPS> lidos_;
-  _REG_HISTORICOPS ultimo_{};  // the record of the last failed read
+  std::unordered_map<int32_t, std::string> lidos_;
+  std::string ultimo_;  // the text of the last read the service did not answer
 };
 
-std::string NomeConta(const PlanoContas& plano, uint32_t chave) {
-  const _RegContaPS* conta = plano.Conta(chave);
-  return conta == nullptr ? std::string() : std::string(TextoDoCampo(conta->cNome));
-}
+// The name of every account of the chart, by key, taken once for the run: a
+// memo names the two accounts of its entry.
+class CNomesDasContas {
+ public:
+  explicit CNomesDasContas(const PlanoContas& plano) {
+    nomes_.reserve(plano.contas.size());
+    for (const auto& [chave, conta] : plano.contas) {
+      nomes_.emplace(chave, std::string(TextoDoCampo(conta.cNome)));
+    }
+  }
+
+  // The name of `chave`; an empty name for a key the chart does not list.
+  const std::string& Nome(uint32_t chave) const {
+    const auto it = nomes_.find(chave);
+    return it == nomes_.end() ? vazio_ : it->second;
+  }
+
+ private:
+  std::unordered_map<uint32_t, std::string> nomes_;
+  const std::string vazio_;
+};
 
 }  // namespace
 
@@ -133,6 +155,7 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
   // 4. Entries, month by month.
   FormasDaData formas;
   CHistoricosLidos historicos(historico);
+  const CNomesDasContas nomes(contas);
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     const std::string mmaa = FormataMesMMAA(mes.mes);
     // 4.2.
@@ -152,8 +175,12 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
     (void)lancamentos->PreparaMes(mes.mes);                                              // slot 5
 
     // 4.4. The open is not examined: a missing file fails at the first read.
+    // A month without entries reads no complement and opens no file: a
+    // missing complement file of an empty month would otherwise rewrite the
+    // error key (and sync it to disk) for every such month of a long period,
+    // though nothing of the month depends on the file.
     CQVarq complementos;
-    if (!diretorio_contabil.empty()) {
+    if (!diretorio_contabil.empty() && !chaves.empty()) {
       (void)complementos.Abre(diretorio_contabil + "CNLH" + mmaa + ".DAT", 'L', kTamanhoComplemento,
                               false);
     }
@@ -177,10 +204,9 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
 
       // The memo: the standard history expanded with the complement and the
       // names of the two accounts.
-      const _REG_HISTORICOPS& padrao = historicos.Le(registro.iHistorico);
-      const std::string memo = MemoIN86(TextoDoCampo(padrao.cTexto), complemento,
-                                        NomeConta(contas, registro.lContaDebito),
-                                        NomeConta(contas, registro.lContaCredito));
+      const std::string memo =
+          MemoIN86(historicos.Modelo(registro.iHistorico), complemento,
+                   nomes.Nome(registro.lContaDebito), nomes.Nome(registro.lContaCredito));
 
       RegistroCNCO registro_cnco;
       MontaCNCO(formas, chave, registro, numera != 0, memo, registro_cnco);

@@ -1,7 +1,8 @@
 // The entries service keeps the entries of the period it last read whole
-// (ContaLancamentos, or PreparaMes for a month outside it): every record read
-// by key afterwards equals the record the per-key query gives, field for
-// field, for the entries of that period and for those of other months alike.
+// (ContaLancamentos, or PreparaMes for a month outside it): every record and
+// every complement read by key afterwards equals what the per-key queries
+// give, field for field, for the entries of that period and for those of
+// other months alike.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -56,6 +57,17 @@ void ComparaComAConsultaPorChave(IQVCN_Lancamento& servico, IQVCN_Lancamento& po
     ASSERT_EQ(por_chave.LeLancamento(chave, &esperado), S_OK) << chave;
     ASSERT_EQ(servico.LeLancamento(chave, &lido), S_OK) << depois_de << ", key " << chave;
     EXPECT_EQ(std::memcmp(&lido, &esperado, sizeof lido), 0) << depois_de << ", key " << chave;
+
+    CComBSTR complemento_esperado;
+    CComBSTR complemento_lido;
+    ASSERT_EQ(por_chave.LeComplemento(complemento_esperado.Receive(), lido.iMes, chave), S_OK);
+    ASSERT_EQ(servico.LeComplemento(complemento_lido.Receive(), lido.iMes, chave), S_OK);
+    ASSERT_NE(complemento_lido.get(), nullptr) << depois_de << ", key " << chave;
+    ASSERT_EQ(complemento_lido.Length(), complemento_esperado.Length()) << chave;
+    EXPECT_EQ(std::memcmp(complemento_lido.get(), complemento_esperado.get(),
+                          complemento_lido.ByteLength()),
+              0)
+        << depois_de << ", complement of key " << chave;
   }
 }
 
@@ -86,6 +98,9 @@ TEST_F(LancamentosDoMesTest, RecordsKeptFromAPeriodAreThoseOfTheQueryByKey) {
   _REG_LANCAMENTOPS registro{};
   ASSERT_EQ(servico->PreparaMes(MesParaNumero(1, 2025)), S_OK);
   EXPECT_EQ(servico->LeLancamento(999999, &registro), QVDB_E_NAO_ENCONTRADO);
+  CComBSTR complemento;
+  EXPECT_EQ(servico->LeComplemento(complemento.Receive(), MesParaNumero(1, 2025), 999999),
+            QVDB_E_NAO_ENCONTRADO);
 }
 
 }  // namespace

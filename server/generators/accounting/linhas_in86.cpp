@@ -1,7 +1,8 @@
 #include "server/generators/accounting/linhas_in86.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 
 #include "common/data/dates.h"
 #include "common/data/history.h"
@@ -17,11 +18,13 @@ constexpr std::string_view kFimDeLinha = "\r\n";
 constexpr std::string_view kCentroVazio = "                            ";
 static_assert(kCentroVazio.size() == 28);
 
-// "%-28s" of an account code, for its 28-byte slot ("%28s").
-std::string CodigoConta(std::string_view codigo) {
-  std::string campo;
-  AcrescentaEsquerda(campo, codigo, 28);
-  return campo;
+// "%-28s" of an account code cut to its 28-byte slot: the code's first
+// bytes, then blanks to the end of the slot, written in place.
+void PoeCodigoConta(RegistroCNCO& cnco, size_t inicio, std::string_view codigo) {
+  constexpr size_t kLargura = 28;
+  const size_t copiados = std::min(codigo.size(), kLargura);
+  std::memcpy(cnco.bytes + inicio - 1, codigo.data(), copiados);
+  std::memset(cnco.bytes + inicio - 1 + copiados, ' ', kLargura - copiados);
 }
 
 }  // namespace
@@ -33,11 +36,10 @@ std::string ComplementoLido(const char* lido, size_t tamanho) {
   return texto;
 }
 
-std::string MemoIN86(std::string_view modelo, const std::string& complemento,
+std::string MemoIN86(const std::string& modelo, const std::string& complemento,
                      const std::string& nome_debito, const std::string& nome_credito) {
-  const std::string molde(modelo);
   char expandido[kTamanhoMemoExpandido] = {};
-  ExpandeHistorico(molde.c_str(), complemento.c_str(), expandido, sizeof expandido,
+  ExpandeHistorico(modelo.c_str(), complemento.c_str(), expandido, sizeof expandido,
                    nome_debito.c_str(), nome_credito.c_str(), nullptr, nullptr);
   std::string memo(expandido, strnlen(expandido, sizeof expandido));
   // A line feed would split the fixed record into two lines of the file.
@@ -51,23 +53,32 @@ void MontaCNCO(FormasDaData& formas, uint32_t chave, const _REG_LANCAMENTOPS& re
                const std::string& memo, RegistroCNCO& cnco) {
   std::string arquivamento;
   AcrescentaDireita(arquivamento, NumeroArquivamento(formas, registro.iData, chave), 12);
-  char numero[16] = "            ";  // "%12s" of a blank
-  if (numera) std::snprintf(numero, sizeof numero, "%12d", static_cast<int>(registro.lNumero));
+  // "%12d" of the entry number (11 characters at most), or "%12s" of a
+  // blank: right-aligned in 12 blanks.
+  char numero[12];
+  std::memset(numero, ' ', sizeof numero);
+  if (numera) {
+    char digitos[16];
+    const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, registro.lNumero);
+    (void)erro;  // a 32-bit number always fits
+    const size_t n = static_cast<size_t>(fim - digitos);
+    std::memcpy(numero + sizeof numero - n, digitos, n);
+  }
 
   cnco.Poe(1, 8, formas.DDMMAAAA(registro.iData));
   cnco.Poe(37, 28, kCentroVazio);
   cnco.Poe(93, 17, ValorCampo17(registro.cyValor));
   cnco.Poe(111, 12, arquivamento);
-  cnco.Poe(123, 12, numero);
+  cnco.Poe(123, 12, std::string_view(numero, sizeof numero));
   cnco.Poe(135, kLarguraMemo, memo);
   cnco.Poe(285, 2, kFimDeLinha);
 }
 
 void LadoCNCO(std::string_view conta, std::string_view contrapartida, char indicador,
               RegistroCNCO& cnco) {
-  cnco.Poe(9, 28, CodigoConta(conta));
-  cnco.Poe(65, 28, CodigoConta(contrapartida));
-  cnco.Poe(110, 1, std::string_view(&indicador, 1));
+  PoeCodigoConta(cnco, 9, conta);
+  PoeCodigoConta(cnco, 65, contrapartida);
+  cnco.bytes[110 - 1] = indicador;
 }
 
 void MontaLinhaCNSA(std::string_view data, std::string_view conta, const REG_SALDO_IN68_PS& saldo,

@@ -58,7 +58,7 @@ std::string ComplementoLido(const char* lido, size_t tamanho);
 // The memo field: ExpandeHistorico of the template with the complement and
 // the two account names (no texts for "*GD" and "*GC"), every line feed left
 // in it replaced by a blank, formatted "%-150s" and cut to 150.
-std::string MemoIN86(std::string_view modelo, const std::string& complemento,
+std::string MemoIN86(const std::string& modelo, const std::string& complemento,
                      const std::string& nome_debito, const std::string& nome_credito);
 
 // The fields both sides of an entry share: date, cost centre, amount,

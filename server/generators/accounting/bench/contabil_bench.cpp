@@ -13,26 +13,35 @@
 // read by key through the entries service and the balances of every month
 // through the balances service,
 //
-// and the two ratios the generator is held to: IN86 / (read + write) at most
-// 3, IN68 / (read + loop) at most 1.5.
+// and the ratios the generator is held to: IN86 / (read + write) at most
+// 1.5, IN68 / (read + loop) at most 1.4, and the record-file loop alone at
+// most 1.3 times the bare loop.
 //
-//   qv_gen_accounting_bench [--por-mes N] [--meses M] [--contas C] [--manter DIR] [--so 68|86]
+//   qv_gen_accounting_bench [--por-mes N] [--meses M] [--contas C] [--rondas R]
+//                           [--manter DIR] [--so 68|86]
 //
 // The company is imported from a description built here (N entries a month,
 // default 5000, over M months from January 2025, default 12, and C accounts,
 // default 200) into a temporary $CORVENA_HOME removed at the end. The
-// figures of record use --por-mes 100000. --manter copies the generated
-// files to DIR; --so runs one generation only (for a profiler). Not part of
-// the test suite.
+// machine is shared, so every measure runs R times (default 5), interleaved:
+// each round runs all of them once, in an order that turns by one place from
+// round to round, so that a burst of load falls on all of them alike. Each
+// round's ratios are printed with the load average at its start, then the
+// median of each measure and of each ratio. The figures of record use
+// --por-mes 100000. --manter copies the generated files to DIR; --so runs one
+// generation only (for a profiler). Not part of the test suite.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -295,7 +304,23 @@ double LeituraSaldos(uint16_t inicial, uint16_t final, uint32_t contas) {
   return Segundos(inicio);
 }
 
-bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& so) {
+// The machine's load average over the last minute.
+double Carga() {
+  double carga = -1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &carga) != 1) carga = -1;
+    std::fclose(f);
+  }
+  return carga;
+}
+
+double Mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& so, int& rondas) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool tem_valor = i + 1 < argc;
@@ -305,6 +330,8 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& 
       t.meses = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (a == "--contas" && tem_valor) {
       t.contas = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--rondas" && tem_valor) {
+      rondas = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
     } else if (a == "--so" && tem_valor) {
       so = std::strtol(argv[++i], nullptr, 10);
     } else if (a == "--manter" && tem_valor) {
@@ -313,7 +340,7 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& 
       return false;
     }
   }
-  return t.por_mes >= 1 && t.meses >= 1 && t.meses <= 24 && t.contas >= 3;
+  return t.por_mes >= 1 && t.meses >= 1 && t.meses <= 24 && t.contas >= 3 && rondas >= 1;
 }
 
 }  // namespace
@@ -322,10 +349,11 @@ int main(int argc, char** argv) {
   Tamanho t;
   std::string manter;
   long so = 0;  // 68 or 86: only that generation, for a profiler
-  if (!LeArgumentos(argc, argv, t, manter, so)) {
+  int rondas = 5;
+  if (!LeArgumentos(argc, argv, t, manter, so, rondas)) {
     std::fprintf(stderr,
-                 "usage: %s [--por-mes N] [--meses M (1-24)] [--contas C (>= 3)] [--manter DIR] "
-                 "[--so 68|86]\n",
+                 "usage: %s [--por-mes N] [--meses M (1-24)] [--contas C (>= 3)] [--rondas R] "
+                 "[--manter DIR] [--so 68|86]\n",
                  argv[0]);
     return 2;
   }
@@ -351,60 +379,102 @@ int main(int argc, char** argv) {
   const uint16_t final = static_cast<uint16_t>(inicial + t.meses - 1);
 
   CComBSTR dir68, lista68, dir86, lista86;
-  double in68 = 0, in86 = 0;
-  if (so != 86) {
+  auto gera68 = [&]() {
     CINContabilidade contabilidade(base);
-    inicio = Relogio::now();
+    const auto comeco = Relogio::now();
     const HRESULT hr =
         contabilidade.GeraArquivos("CN", inicial, final, dir68.Receive(), lista68.Receive());
-    in68 = Segundos(inicio);
-    if (hr != S_OK) return std::fprintf(stderr, "IN68 failed: 0x%08X\n", unsigned(hr)), 1;
-  }
-  if (so != 68) {
+    const double tempo = Segundos(comeco);
+    if (hr != S_OK) std::fprintf(stderr, "IN68 failed: 0x%08X\n", unsigned(hr)), std::exit(1);
+    return tempo;
+  };
+  auto gera86 = [&]() {
     CINContabilidade contabilidade(base);
-    inicio = Relogio::now();
+    const auto comeco = Relogio::now();
     const HRESULT hr =
         contabilidade.GeraArquivos86("CN", inicial, final, dir86.Receive(), lista86.Receive(), 0);
-    in86 = Segundos(inicio);
-    if (hr != S_OK) return std::fprintf(stderr, "IN86 failed: 0x%08X\n", unsigned(hr)), 1;
-  }
+    const double tempo = Segundos(comeco);
+    if (hr != S_OK) std::fprintf(stderr, "IN86 failed: 0x%08X\n", unsigned(hr)), std::exit(1);
+    return tempo;
+  };
   if (so != 0) {
-    std::printf("IN%ld generation: %.3f s\n", so, so == 68 ? in68 : in86);
+    std::printf("IN%ld generation: %.3f s\n", so, so == 68 ? gera68() : gera86());
     RevogaServicosSuite();
     return 0;
   }
 
-  uint64_t lidos = 0;
-  const double leitura = LeituraDireta(importada.diretorio + "empresa.db", inicial, final, lidos);
+  // One run of each generation first: the baselines read the files they
+  // wrote (and the file system and the database's pages are warm for all).
+  (void)gera68();
+  (void)gera86();
   const std::string rascunho = home.dir() + "/rascunho/";
   fs::create_directories(rascunho);
-  const double escrita = EscritaBufferizada(diretorio, Nomes(lista86), rascunho + "in86.bin");
-  uint64_t linhas = 0;
-  const double laco = LacoAbreAcrescentaFecha(diretorio, Nomes(lista68), rascunho, linhas);
-  const double laco_classe = LacoCQVArqEx(diretorio, Nomes(lista68), rascunho);
-  const double por_chave = LeituraPorChave(inicial, final);
-  const double saldos = LeituraSaldos(inicial, final, t.contas);
+  const std::string banco = importada.diretorio + "empresa.db";
+  const std::vector<std::string> nomes68 = Nomes(lista68);
+  const std::vector<std::string> nomes86 = Nomes(lista86);
 
-  auto linha = [total](const char* o_que, double s) {
-    std::printf("%-46s %8.3f s  %10.0f entries/s\n", o_que, s, static_cast<double>(total) / s);
+  enum Medida {
+    kIN68,
+    kIN86,
+    kLeitura,
+    kEscrita,
+    kLaco,
+    kLacoClasse,
+    kPorChave,
+    kSaldos,
+    kMedidas
   };
-  linha("IN68 generation (GeraArquivos)", in68);
-  linha("IN86 generation (GeraArquivos86)", in86);
-  linha("read straight from the database", leitura);
-  linha("IN86 bytes through one buffered file", escrita);
-  std::printf("%-46s %8.3f s  (%llu lines)\n", "bare open/append/close of the IN68 lines", laco,
-              static_cast<unsigned long long>(linhas));
-  std::printf("%-46s %8.3f s  (%llu lines)\n", "the same through CQVArqEx::AbreAcrescentaFecha",
-              laco_classe, static_cast<unsigned long long>(linhas));
-  linha("the entries read by key (entries service, slot 54)", por_chave);
-  std::printf("%-46s %8.3f s  (%u months)\n", "the balances (balances service, slot 42)", saldos,
-              t.meses);
-  std::printf("\nIN86 / (read + buffered write)                 = %5.2f  (limit 3)\n",
-              in86 / (leitura + escrita));
-  std::printf("IN68 / (read + open/append/close)              = %5.2f  (limit 1.5)\n",
-              in68 / (leitura + laco));
-  std::printf("IN68 / (read + CQVArqEx open/append/close)     = %5.2f\n",
-              in68 / (leitura + laco_classe));
+  uint64_t lidos = 0, linhas = 0;
+  const std::array<std::function<double()>, kMedidas> medidas = {
+      gera68,
+      gera86,
+      [&] { return LeituraDireta(banco, inicial, final, lidos); },
+      [&] { return EscritaBufferizada(diretorio, nomes86, rascunho + "in86.bin"); },
+      [&] { return LacoAbreAcrescentaFecha(diretorio, nomes68, rascunho, linhas); },
+      [&] { return LacoCQVArqEx(diretorio, nomes68, rascunho); },
+      [&] { return LeituraPorChave(inicial, final); },
+      [&] { return LeituraSaldos(inicial, final, t.contas); },
+  };
+  std::array<std::vector<double>, kMedidas> tempos;
+  std::vector<double> razao86, razao68, razao_laco;
+  std::printf("round  load   IN86/(read+write)  IN68/(read+loop)  CQVArqEx loop/bare loop\n");
+  for (int r = 0; r < rondas; ++r) {
+    const double carga = Carga();
+    std::array<double, kMedidas> t_r{};
+    for (int i = 0; i < kMedidas; ++i) {
+      const int m = (i + r) % kMedidas;
+      t_r[m] = medidas[m]();
+      tempos[m].push_back(t_r[m]);
+    }
+    razao86.push_back(t_r[kIN86] / (t_r[kLeitura] + t_r[kEscrita]));
+    razao68.push_back(t_r[kIN68] / (t_r[kLeitura] + t_r[kLaco]));
+    razao_laco.push_back(t_r[kLacoClasse] / t_r[kLaco]);
+    std::printf("%5d  %5.2f  %17.2f  %16.2f  %23.2f\n", r + 1, carga, razao86.back(),
+                razao68.back(), razao_laco.back());
+  }
+  std::printf("load at the end: %.2f\n\nmedians of %d rounds:\n", Carga(), rondas);
+
+  auto linha = [total, &tempos](const char* o_que, Medida m) {
+    const double s = Mediana(tempos[m]);
+    std::printf("%-50s %8.3f s  %10.0f entries/s\n", o_que, s, static_cast<double>(total) / s);
+  };
+  linha("IN68 generation (GeraArquivos)", kIN68);
+  linha("IN86 generation (GeraArquivos86)", kIN86);
+  linha("read straight from the database", kLeitura);
+  linha("IN86 bytes through one buffered file", kEscrita);
+  std::printf("%-50s %8.3f s  (%llu lines)\n", "bare open/append/close of the IN68 lines",
+              Mediana(tempos[kLaco]), static_cast<unsigned long long>(linhas));
+  std::printf("%-50s %8.3f s  (%llu lines)\n", "the same through CQVArqEx::AbreAcrescentaFecha",
+              Mediana(tempos[kLacoClasse]), static_cast<unsigned long long>(linhas));
+  linha("the entries read by key (entries service, slot 54)", kPorChave);
+  std::printf("%-50s %8.3f s  (%u months)\n", "the balances (balances service, slot 42)",
+              Mediana(tempos[kSaldos]), t.meses);
+  std::printf("\nIN86 / (read + buffered write)             = %5.2f  (limit 1.5)\n",
+              Mediana(razao86));
+  std::printf("IN68 / (read + open/append/close)          = %5.2f  (limit 1.4)\n",
+              Mediana(razao68));
+  std::printf("CQVArqEx open/append/close / the bare loop = %5.2f  (limit 1.3)\n",
+              Mediana(razao_laco));
   if (lidos != total)
     std::printf("(the database returned %llu entries)\n", static_cast<unsigned long long>(lidos));
   if (!manter.empty()) {
