@@ -175,12 +175,8 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
     (void)lancamentos->PreparaMes(mes.mes);                                              // slot 5
 
     // 4.4. The open is not examined: a missing file fails at the first read.
-    // A month without entries reads no complement and opens no file: a
-    // missing complement file of an empty month would otherwise rewrite the
-    // error key (and sync it to disk) for every such month of a long period,
-    // though nothing of the month depends on the file.
     CQVarq complementos;
-    if (!diretorio_contabil.empty() && !chaves.empty()) {
+    if (!diretorio_contabil.empty()) {
       (void)complementos.Abre(diretorio_contabil + "CNLH" + mmaa + ".DAT", 'L', kTamanhoComplemento,
                               false);
     }

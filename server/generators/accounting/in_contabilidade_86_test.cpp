@@ -4,7 +4,6 @@
 // memo that keeps no line feed, and an account the chart does not list.
 #include <filesystem>
 
-#include "common/files/arq_test_util.h"
 #include "common/files/file_codes.h"
 #include "platform/eventlog/eventlog.h"
 #include "server/generators/accounting/contabil_teste.h"
@@ -13,11 +12,6 @@
 
 namespace qv::contabilidade::teste {
 namespace {
-
-using qv::arq_test::ChaveErros;
-using qv::arq_test::DefineChaveErros;
-using qv::arq_test::LeChaveErros;
-using qv::arq_test::Registrado;
 
 class IN86Test : public ContabilTeste {
  protected:
@@ -109,19 +103,6 @@ TEST_F(IN86Test, YearlyAndMonthlyNamesOfAPeriodAcrossTwoYears) {
   EXPECT_EQ(Lista(),
             "CNCO1103.txt\rCNCO1203.txt\rCNCO0104.txt\rCNCO0204.txt\r"
             "CNSA1103.txt\rCNSA1203.txt\rCNSA0104.txt\rCNSA0204.txt\rCNPlano.txt\r");
-}
-
-// Months without entries read no complement and open no complement file, so
-// a long period of them leaves the error key as it was (their files are
-// missing); a month with entries records its missing file as before.
-TEST_F(IN86Test, MonthsWithoutEntriesOpenNoComplementFile) {
-  DefineChaveErros("7", "outro.dat");
-  ASSERT_EQ(Gera86(MesParaNumero(11, 2003), MesParaNumero(2, 2004), 0), S_OK);
-  EXPECT_EQ(LeChaveErros(), (ChaveErros{"7", "outro.dat"}));
-
-  std::filesystem::remove(DiretorioContabil() + "CNLH0125.DAT");
-  EXPECT_NE(Gera86(kJan2025, kJan2025, 0), S_OK);
-  EXPECT_EQ(LeChaveErros(), Registrado("CNLH0125.DAT"));
 }
 
 // The complement file of February ends before the complement of entry 22:
