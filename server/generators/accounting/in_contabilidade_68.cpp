@@ -58,13 +58,13 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
       return codigo;
     }
 
-    // 3.3.
+    // The keys of the month's entries, in the service's order.
     uint32_t quantidade = 0;
     (void)lancamentos->ContaLancamentos(mes.primeiro_dia, mes.ultimo_dia, &quantidade);  // slot 6
     std::vector<uint32_t> chaves(quantidade, 0);
     if (quantidade > 0) (void)lancamentos->ListaLancamentos(quantidade, chaves.data());  // slot 7
 
-    // 3.4.
+    // One CNLC line per entry, appended to the month's file.
     for (const uint32_t chave : chaves) {
       _REG_LANCAMENTOPS registro{};
       if (hr = lancamentos->LeLancamentoMes(chave, mes.mes, &registro); hr != S_OK) {  // slot 52

@@ -158,7 +158,7 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
   const CNomesDasContas nomes(contas);
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     const std::string mmaa = FormataMesMMAA(mes.mes);
-    // 4.2.
+    // Without the single-file flag, one entries file for the month.
     if (!unico) {
       nome_cnco = "CNCO" + mmaa + ".txt";
       ListaArquivo(lista, nome_cnco);
@@ -167,21 +167,21 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
       }
     }
 
-    // 4.3.
+    // The keys of the month's entries, and the month prepared for reading.
     uint32_t quantidade = 0;
     (void)lancamentos->ContaLancamentos(mes.primeiro_dia, mes.ultimo_dia, &quantidade);  // slot 6
     std::vector<uint32_t> chaves(quantidade, 0);
     if (quantidade > 0) (void)lancamentos->ListaLancamentos(quantidade, chaves.data());  // slot 7
     (void)lancamentos->PreparaMes(mes.mes);                                              // slot 5
 
-    // 4.4. The open is not examined: a missing file fails at the first read.
+    // The complement file: its open is not examined: a missing file fails at the first read.
     CQVarq complementos;
     if (!diretorio_contabil.empty()) {
       (void)complementos.Abre(diretorio_contabil + "CNLH" + mmaa + ".DAT", 'L', kTamanhoComplemento,
                               false);
     }
 
-    // 4.5.
+    // One CNCO record per entry, its memo from the complement file.
     CJanelaComplementos janela(complementos);
     for (const uint32_t chave : chaves) {
       _REG_LANCAMENTOPS registro{};
@@ -224,7 +224,7 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
       }
     }
 
-    // 4.6.
+    // The month's file is closed and put in place; the month is released.
     if (!unico) {
       if (const int32_t codigo = cnco.Fecha(); codigo != QVARQ_OK) return codigo;
     }
@@ -297,13 +297,13 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
   const std::string hoje = SoDigitos(DataHoje(true, m_relogio));
   std::string titulo = kTituloVazio;  // the saved title text
   for (const _REGCON_INDEXPS& entrada : contas.indice) {
-    // 7.1 and 7.2.
+    // The account in index order, and its superior account when it has one.
     _RegContaPS pai{};
     const _RegContaPS& conta = *contas.Conta(ChaveDoIndice(entrada));
     if (conta.lContaPai != 0) {
       if (hr = plano.Le(conta.lContaPai, &pai); hr != S_OK) return ComBitsDeArquivo(hr);
     }
-    // 7.3.
+    // The date of update, the account code, its kind (S/A) and the superior code.
     std::string campo;
     RegistroCNPlano registro;
     AcrescentaDireita(campo, hoje, 8);
@@ -315,7 +315,8 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
     campo.clear();
     AcrescentaEsquerda(campo, TextoDoCampo(pai.cCodigo), 28);
     registro.Poe(38, 28, campo);
-    // 7.4. Before any title account the saved title is empty: 28 blanks.
+    // A detail account carries the title last seen in place of the superior
+    // code. Before any title account the saved title is empty: 28 blanks.
     if (conta.cTipo == 'S') {
       campo.clear();
       AcrescentaEsquerda(campo, titulo, 28);
@@ -323,7 +324,7 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
     } else if (conta.cTipo == 'T') {
       titulo.assign(registro.bytes + 37, 28);
     }
-    // 7.5.
+    // The account name, the line end, and the record is written.
     campo.clear();
     AcrescentaEsquerda(campo, TextoDoCampo(conta.cNome), 45);
     registro.Poe(66, 45, campo);

@@ -193,10 +193,10 @@ HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_fin
   std::vector<_REG_INVENTARIOPS> entradas;
   DatasDosMovimentos datas;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
-    // 3.1.
+    // The month's suffix (MMYY) names its files.
     const std::string sufixo = FormataMesMMAA(mes.mes);
 
-    // 3.2. The movements of the month; only those of the branch are written.
+    // The movements of the month; only those of the branch are written.
     quantidade = 0;
     if (hr = servicos.estoque->ContaMovimentos(mes.primeiro_dia, mes.ultimo_dia,  // slot 4
                                                &quantidade);
@@ -237,7 +237,7 @@ HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_fin
       ListaArquivo(lista, nome);
     }
 
-    // 3.3. The inventory of the branch on the month's last day; the file is
+    // The inventory of the branch on the month's last day; the file is
     // created even when there is none, and listed only when there is.
     const std::string nome = "ESIN" + sufixo + ".dat";
     if (const int32_t codigo = arquivo.Cria(diretorio + nome);
