@@ -3,6 +3,7 @@
 // files, the list, the months without movements or inventory, and the
 // failures of the services and the files.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,22 @@ TEST_F(EstoqueTeste, LayoutDescribesTheFilesOfThePeriod) {
   CINEstoque estoque(base_, relogio_);
   ASSERT_EQ(estoque.GeraLeiaute("ES", kJan2025, kMar2025, "leiaute_es.rel"), S_OK);
   EXPECT_TRUE(IgualAoGolden(relatorios_ + "leiaute_es.rel", "leiaute/leiaute_es.rel"));
+}
+
+// A name of the list without a block (ESPR0125.DAT, found by the "ESPR*.*"
+// mask and of January) writes nothing but keeps its place: the first block,
+// February's movements, opens with "D\Arquivo: |". No product register here.
+TEST_F(EstoqueTeste, LayoutCountsANameWithoutBlock) {
+  Sessao(68);
+  ApagaArquivosES(Diretorio());
+  for (const char* nome : {"ESPR0125.DAT", "ESCT0225.dat"}) {
+    std::ofstream(Diretorio() + nome, std::ios::binary) << "x\r\n";
+  }
+  CINEstoque estoque(base_, relogio_);
+  ASSERT_EQ(estoque.GeraLeiaute("ES", kJan2025, MesParaNumero(2, 2025), "leiaute_es_sem_bloco.rel"),
+            S_OK);
+  EXPECT_TRUE(
+      IgualAoGolden(relatorios_ + "leiaute_es_sem_bloco.rel", "leiaute/leiaute_es_sem_bloco.rel"));
 }
 
 }  // namespace
