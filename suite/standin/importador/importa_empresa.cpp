@@ -4,6 +4,7 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <utility>
 
 #include "platform/home/home.h"
 #include "suite/standin/esquema.h"
@@ -33,7 +34,8 @@ std::string Maiusculas(std::string texto) {
 }
 
 // Writes the company's files into `raiz`, the directory under construction.
-HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& mensagem) {
+HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& mensagem,
+                     CProgresso& progresso) {
   std::error_code erro;
   std::vector<std::string> pastas = {kDiretorioIN};
   pastas.insert(pastas.end(), d.empresa.modulos.begin(), d.empresa.modulos.end());
@@ -44,8 +46,13 @@ HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& men
     }
   }
   // The offsets go into the database, so the complements are laid out first.
+  progresso.Passo("montando os complementos");
   const std::vector<ArquivoMontado> complementos = MontaComplementos(d);
-  if (HRESULT hr = GravaBanco(d, (raiz / kArquivoBanco).string(), mensagem); FAILED(hr)) return hr;
+  if (HRESULT hr = GravaBanco(d, (raiz / kArquivoBanco).string(), mensagem, &progresso);
+      FAILED(hr)) {
+    return hr;
+  }
+  progresso.Passo("gravando os complementos");
   for (const ArquivoMontado& arquivo : complementos) {
     const fs::path caminho = raiz / kDiretorioContabil / arquivo.nome;
     if (HRESULT hr =
@@ -107,11 +114,23 @@ std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
 
 HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::string& mensagem,
                 EmpresaImportada* importada) {
-  Json raiz;
-  if (!AnalisaJson(json, raiz, mensagem)) return QVIMP_E_DADOS;
+  // The entries, by far the largest section, go from the text straight into
+  // their records; the tree holds the rest.
+  CProgresso progresso;
+  progresso.Passo("conferindo o texto");
   DescricaoEmpresa descricao;
+  CLancamentosEmFluxo lancamentos(descricao.lancamentos);
+  bool primeiro = true;
+  SecaoEmFluxo fluxo{"lancamentos", [&](const Json& no) {
+                       if (std::exchange(primeiro, false)) progresso.Passo("lendo lançamentos");
+                       progresso.Registro();
+                       lancamentos.Elemento(no);
+                     }};
+  Json raiz;
+  if (!AnalisaJson(json, raiz, mensagem, &fluxo)) return QVIMP_E_DADOS;
+  progresso.Passo("conferindo as seções");
   CLeitorJson leitor;
-  if (!LeDescricao(raiz, leitor, descricao)) {
+  if (!LeDescricao(raiz, leitor, descricao, &lancamentos)) {
     mensagem = leitor.Erro();
     return QVIMP_E_DADOS;
   }
@@ -120,7 +139,8 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
   const std::string& codigo = descricao.empresa.codigo;
   CInstalacao instalacao(DiretorioBase(opcoes), codigo, Maiusculas(codigo), opcoes.substituir);
   if (HRESULT hr = instalacao.Prepara(mensagem); FAILED(hr)) return hr;
-  if (HRESULT hr = GravaEmpresa(descricao, instalacao.Temporario(), mensagem); FAILED(hr)) {
+  if (HRESULT hr = GravaEmpresa(descricao, instalacao.Temporario(), mensagem, progresso);
+      FAILED(hr)) {
     return hr;
   }
 
@@ -138,7 +158,9 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
     (void)CInstalacao::ParaRegistro(instalacao.Final() / pasta, true, valor);
     valores.emplace_back(pasta, valor);
   }
+  progresso.Passo("instalando a empresa");
   if (HRESULT hr = instalacao.Conclui(valores, mensagem); FAILED(hr)) return hr;
+  progresso.Termina();
 
   EmpresaImportada resultado;
   resultado.codigo = codigo;
@@ -200,14 +222,19 @@ HRESULT ImportaEmpresa(const std::string& caminho_json, const OpcoesImportacao& 
   mensagem.clear();
   std::string texto;
   try {
-    std::ifstream arquivo(caminho_json, std::ios::binary);
-    std::ostringstream conteudo;
-    if (arquivo) conteudo << arquivo.rdbuf();
-    if (!arquivo || arquivo.bad()) {
+    // Read in one piece of the file's size: a growing buffer would hold
+    // the text up to twice while it is copied.
+    std::ifstream arquivo(caminho_json, std::ios::binary | std::ios::ate);
+    const std::streamoff tamanho = arquivo ? static_cast<std::streamoff>(arquivo.tellg()) : -1;
+    if (tamanho >= 0) {
+      texto.resize(static_cast<size_t>(tamanho));
+      arquivo.seekg(0);
+      arquivo.read(texto.data(), tamanho);
+    }
+    if (!arquivo || arquivo.bad() || arquivo.gcount() != tamanho) {
       mensagem = "não foi possível ler " + caminho_json;
       return QVIMP_E_ARQUIVO;
     }
-    texto = std::move(conteudo).str();
   } catch (const std::exception&) {
     mensagem = "não foi possível ler " + caminho_json;
     return QVIMP_E_ARQUIVO;

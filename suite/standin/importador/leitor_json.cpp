@@ -31,10 +31,10 @@ class CVigia final : public nlohmann::json_sax<Json> {
   bool end_object() override { return Fecha(); }
   bool end_array() override { return Fecha(); }
   bool key(string_t& campo) override {
-    Nivel& nivel = niveis_.back();
+    Nivel& nivel = niveis_[profundidade_ - 1];
     nivel.campo = campo;
-    if (nivel.campos.insert(campo).second) return true;
-    erro = Caminho(CaminhoAte(niveis_.size() - 1), campo) + ": campo repetido no mesmo objeto";
+    if (nivel.Novo(campo)) return true;
+    erro = Caminho(CaminhoAte(profundidade_ - 1), campo) + ": campo repetido no mesmo objeto";
     return false;
   }
   bool parse_error(std::size_t posicao, const std::string& ultimo,
@@ -47,23 +47,55 @@ class CVigia final : public nlohmann::json_sax<Json> {
   std::string_view texto_;
   struct Nivel {
     bool lista = false;
-    size_t elementos = 0;          // elements of a list begun so far
-    std::string campo;             // the object's current field
-    std::set<std::string> campos;  // the object's fields so far
+    size_t elementos = 0;  // elements of a list begun so far
+    std::string campo;     // the object's current field
+    // The object's fields so far: the few of a record in a short list,
+    // looked through; past kPoucos, also in a set.
+    static constexpr size_t kPoucos = 16;
+    std::vector<std::string> campos;
+    std::set<std::string> muitos;
+
+    void Limpa(bool e_lista) {
+      lista = e_lista;
+      elementos = 0;
+      campos.clear();
+      muitos.clear();
+    }
+    bool Novo(const std::string& nome) {
+      if (campos.size() < kPoucos) {
+        for (const std::string& c : campos) {
+          if (c == nome) return false;
+        }
+        campos.push_back(nome);
+        if (campos.size() == kPoucos) muitos.insert(campos.begin(), campos.end());
+        return true;
+      }
+      return muitos.insert(nome).second;
+    }
   };
 
   bool Elemento() {
-    if (!niveis_.empty() && niveis_.back().lista) ++niveis_.back().elementos;
+    if (profundidade_ > 0 && niveis_[profundidade_ - 1].lista) {
+      ++niveis_[profundidade_ - 1].elementos;
+    }
     return true;
   }
+  // The levels are kept when closed, so that the next object at the same
+  // depth reuses their memory.
   bool Abre(bool lista) {
     Elemento();
-    niveis_.emplace_back();
-    niveis_.back().lista = lista;
+    if (profundidade_ == kProfundidadeMaxima) {
+      erro = CaminhoAte(profundidade_) + ": a descrição tem objetos ou listas com mais de " +
+             std::to_string(kProfundidadeMaxima) +
+             " níveis (contando a raiz); o formato não vai além disso";
+      return false;
+    }
+    if (niveis_.size() == profundidade_) niveis_.emplace_back();
+    niveis_[profundidade_++].Limpa(lista);
     return true;
   }
   bool Fecha() {
-    niveis_.pop_back();
+    --profundidade_;
     return true;
   }
   std::string CaminhoAte(size_t ate) const {
@@ -76,6 +108,7 @@ class CVigia final : public nlohmann::json_sax<Json> {
   }
 
   std::vector<Nivel> niveis_;
+  size_t profundidade_ = 0;  // levels open
 };
 
 }  // namespace
@@ -152,7 +185,7 @@ std::string Caminho(const std::string& base, size_t indice) {
   return base + "[" + std::to_string(indice) + "]";
 }
 
-bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro) {
+bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo) {
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
   try {
     CVigia vigia(texto);
@@ -160,7 +193,37 @@ bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro) {
       erro = vigia.erro.empty() ? "$: JSON inválido" : vigia.erro;
       return false;
     }
-    raiz = Json::parse(texto.begin(), texto.end());
+    if (fluxo == nullptr) {
+      raiz = Json::parse(texto.begin(), texto.end());
+      return true;
+    }
+    // The text was checked whole above: the second walk only builds. At
+    // depth 1 are the root's fields; the elements of the streamed section
+    // end at depth 2, where they are handed out and dropped.
+    bool na_secao = false;
+    bool campo_da_secao = false;
+    const Json::parser_callback_t chamada = [&](int profundidade, Json::parse_event_t evento,
+                                                Json& valor) {
+      using E = Json::parse_event_t;
+      if (profundidade == 1) {
+        if (evento == E::key) {
+          campo_da_secao = valor.get_ref<const std::string&>() == fluxo->nome;
+        } else if (evento == E::array_start) {
+          na_secao = campo_da_secao;
+          fluxo->lida = fluxo->lida || na_secao;
+        } else if (evento == E::array_end) {
+          na_secao = false;
+        }
+        return true;
+      }
+      if (profundidade == 2 && na_secao &&
+          (evento == E::object_end || evento == E::array_end || evento == E::value)) {
+        fluxo->elemento(valor);
+        return false;
+      }
+      return true;
+    };
+    raiz = Json::parse(texto.begin(), texto.end(), chamada);
   } catch (const std::exception& e) {
     erro = std::string("$: JSON inválido: ") + e.what();
     return false;
