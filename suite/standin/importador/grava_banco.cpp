@@ -142,10 +142,11 @@ HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho
   // statement). WAL, the mode every reader of the company expects, is set
   // once the rows are in. Keys of the chart may point forward (a parent
   // listed after its child): the references are checked at COMMIT. The
-  // cache keeps the index pages of a big description in memory while the
-  // rows go in.
+  // rows go in without the entry indexes (AdiaIndices), so a modest cache
+  // does; a larger one bought little when the indexes are sorted at the end
+  // (docs/database.md).
   if (banco.Executa("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
-                    "PRAGMA foreign_keys = ON; PRAGMA cache_size = -131072; PRAGMA temp_store = "
+                    "PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768; PRAGMA temp_store = "
                     "MEMORY; BEGIN; "
                     "PRAGMA defer_foreign_keys = ON") != SQLITE_OK) {
     return falha("início");

@@ -112,8 +112,10 @@ std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
   return "; fora do período da empresa (" + e.inicio.iso + " a " + e.fim.iso + "): " + lista;
 }
 
+// `dono`, when given, holds the text of `json` and is emptied once the
+// text is read, before the company is written.
 HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::string& mensagem,
-                EmpresaImportada* importada) {
+                EmpresaImportada* importada, std::string* dono) {
   // The entries, by far the largest section, go from the text straight into
   // their records; the tree holds the rest.
   CProgresso progresso;
@@ -121,13 +123,16 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
   DescricaoEmpresa descricao;
   CLancamentosEmFluxo lancamentos(descricao.lancamentos);
   bool primeiro = true;
-  SecaoEmFluxo fluxo{"lancamentos", [&](const Json& no) {
+  SecaoEmFluxo fluxo{"lancamentos",
+                     [&](const Json& no) {
                        if (std::exchange(primeiro, false)) progresso.Passo("lendo lançamentos");
                        progresso.Registro();
                        lancamentos.Elemento(no);
-                     }};
+                     },
+                     [&](size_t n) { descricao.lancamentos.reserve(n); }};
   Json raiz;
   if (!AnalisaJson(json, raiz, mensagem, &fluxo)) return QVIMP_E_DADOS;
+  if (dono != nullptr) std::string().swap(*dono);
   progresso.Passo("conferindo as seções");
   CLeitorJson leitor;
   if (!LeDescricao(raiz, leitor, descricao, &lancamentos)) {
@@ -203,11 +208,13 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
 
 }  // namespace qv::suite::importador
 
-HRESULT ImportaEmpresaTexto(std::string_view json, const OpcoesImportacao& opcoes,
-                            std::string& mensagem, EmpresaImportada* importada) {
+namespace {
+
+HRESULT ImportaProtegido(std::string_view json, const OpcoesImportacao& opcoes,
+                         std::string& mensagem, EmpresaImportada* importada, std::string* dono) {
   mensagem.clear();
   try {
-    return qv::suite::importador::Importa(json, opcoes, mensagem, importada);
+    return qv::suite::importador::Importa(json, opcoes, mensagem, importada, dono);
   } catch (const std::bad_alloc&) {
     mensagem = "memória insuficiente para importar a empresa";
     return E_OUTOFMEMORY;
@@ -215,6 +222,13 @@ HRESULT ImportaEmpresaTexto(std::string_view json, const OpcoesImportacao& opcoe
     mensagem = std::string("falha inesperada na importação: ") + e.what();
     return E_UNEXPECTED;
   }
+}
+
+}  // namespace
+
+HRESULT ImportaEmpresaTexto(std::string_view json, const OpcoesImportacao& opcoes,
+                            std::string& mensagem, EmpresaImportada* importada) {
+  return ImportaProtegido(json, opcoes, mensagem, importada, nullptr);
 }
 
 HRESULT ImportaEmpresa(const std::string& caminho_json, const OpcoesImportacao& opcoes,
@@ -239,5 +253,5 @@ HRESULT ImportaEmpresa(const std::string& caminho_json, const OpcoesImportacao& 
     mensagem = "não foi possível ler " + caminho_json;
     return QVIMP_E_ARQUIVO;
   }
-  return ImportaEmpresaTexto(texto, opcoes, mensagem, importada);
+  return ImportaProtegido(texto, opcoes, mensagem, importada, &texto);
 }

@@ -15,9 +15,11 @@ namespace {
 // would keep the last silently). Also the first syntax error.
 class CVigia final : public nlohmann::json_sax<Json> {
  public:
-  explicit CVigia(std::string_view texto) : texto_(texto) {}
+  // Counts the elements of the root's list `secao` on the way.
+  CVigia(std::string_view texto, std::string_view secao) : texto_(texto), secao_(secao) {}
 
   std::string erro;  // the first problem found; empty while there is none
+  size_t elementos_secao = 0;
 
   bool null() override { return Elemento(); }
   bool boolean(bool) override { return Elemento(); }
@@ -45,6 +47,7 @@ class CVigia final : public nlohmann::json_sax<Json> {
 
  private:
   std::string_view texto_;
+  std::string_view secao_;
   struct Nivel {
     bool lista = false;
     size_t elementos = 0;  // elements of a list begun so far
@@ -95,6 +98,10 @@ class CVigia final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool Fecha() {
+    if (profundidade_ == 2 && !niveis_[0].lista && niveis_[1].lista && !secao_.empty() &&
+        niveis_[0].campo == secao_) {
+      elementos_secao = niveis_[1].elementos;
+    }
     --profundidade_;
     return true;
   }
@@ -188,7 +195,7 @@ std::string Caminho(const std::string& base, size_t indice) {
 bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo) {
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
   try {
-    CVigia vigia(texto);
+    CVigia vigia(texto, fluxo != nullptr ? fluxo->nome : std::string_view());
     if (!Json::sax_parse(texto.begin(), texto.end(), &vigia)) {
       erro = vigia.erro.empty() ? "$: JSON inválido" : vigia.erro;
       return false;
@@ -200,6 +207,7 @@ bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro, SecaoEmF
     // The text was checked whole above: the second walk only builds. At
     // depth 1 are the root's fields; the elements of the streamed section
     // end at depth 2, where they are handed out and dropped.
+    if (fluxo->tamanho) fluxo->tamanho(vigia.elementos_secao);
     bool na_secao = false;
     bool campo_da_secao = false;
     const Json::parser_callback_t chamada = [&](int profundidade, Json::parse_event_t evento,
@@ -263,8 +271,10 @@ bool CLeitorJson::Inteiro(const Json& obj, const std::string& caminho, std::stri
                           bool obrigatorio, int64_t minimo, int64_t maximo, int64_t& valor) {
   const Json* no = Campo(obj, caminho, campo, obrigatorio);
   if (no == nullptr) return !Falhou();
-  const std::string onde = Caminho(caminho, campo);
-  if (!no->is_number_integer()) return Recusa(onde, "esperava um número inteiro");
+  // The path is made only for a refusal: these run for every field of a
+  // million records.
+  const auto onde = [&] { return Caminho(caminho, campo); };
+  if (!no->is_number_integer()) return Recusa(onde(), "esperava um número inteiro");
   int64_t lido = 0;
   bool cabe = true;
   if (no->is_number_unsigned()) {
@@ -275,8 +285,8 @@ bool CLeitorJson::Inteiro(const Json& obj, const std::string& caminho, std::stri
     lido = no->get<int64_t>();
   }
   if (!cabe || lido < minimo || lido > maximo) {
-    return Recusa(onde, no->dump() + " fora do intervalo de " + std::to_string(minimo) + " a " +
-                            std::to_string(maximo));
+    return Recusa(onde(), no->dump() + " fora do intervalo de " + std::to_string(minimo) + " a " +
+                              std::to_string(maximo));
   }
   valor = lido;
   return true;
@@ -331,12 +341,14 @@ bool CLeitorJson::Valor(const Json& obj, const std::string& caminho, std::string
                         bool obrigatorio, int64_t& valor) {
   const Json* no = Campo(obj, caminho, campo, obrigatorio);
   if (no == nullptr) return !Falhou();
-  const std::string onde = Caminho(caminho, campo);
   if (!no->is_string()) {
-    return Recusa(onde, "esperava um valor em texto decimal, como \"1234.5678\"");
+    return Recusa(Caminho(caminho, campo),
+                  "esperava um valor em texto decimal, como \"1234.5678\"");
   }
   std::string motivo;
-  if (!LeValor(no->get_ref<const std::string&>(), valor, motivo)) return Recusa(onde, motivo);
+  if (!LeValor(no->get_ref<const std::string&>(), valor, motivo)) {
+    return Recusa(Caminho(caminho, campo), motivo);
+  }
   return true;
 }
 

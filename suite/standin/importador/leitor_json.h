@@ -47,6 +47,9 @@ inline constexpr size_t kProfundidadeMaxima = 5;
 struct SecaoEmFluxo {
   std::string_view nome;
   std::function<void(const Json&)> elemento;
+  // Called once before the first element with the number of elements (the
+  // text is checked in a first walk, which counts them), to make room.
+  std::function<void(size_t)> tamanho;
   bool lida = false;
 };
 
