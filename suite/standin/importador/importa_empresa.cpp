@@ -1,5 +1,6 @@
 #include "suite/standin/importador/importa_empresa.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <new>
@@ -129,7 +130,12 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
                        progresso.Registro();
                        lancamentos.Elemento(no);
                      },
-                     [&](size_t n) { descricao.lancamentos.reserve(n); }};
+                     [&](size_t n) {
+                       // No entry is written in less than this: a list of
+                       // scalars, refused at its first element, makes no room.
+                       constexpr size_t kMenorLancamento = 50;
+                       descricao.lancamentos.reserve(std::min(n, json.size() / kMenorLancamento));
+                     }};
   Json raiz;
   if (!AnalisaJson(json, raiz, mensagem, &fluxo)) return QVIMP_E_DADOS;
   if (dono != nullptr) std::string().swap(*dono);
