@@ -10,6 +10,7 @@
 
 #include "platform/com/hresult.h"
 #include "suite/standin/importador/modelo.h"
+#include "suite/standin/importador/progresso.h"
 #include "suite/standin/sqlite.h"
 
 namespace qv::suite::importador {
@@ -37,9 +38,9 @@ std::string MontaInMestreCpl(const PropriedadesLidas& propriedades);
 
 // Creates the database at `caminho` (UTF-8; no file may be there) with the
 // schema and every record of the description, in WAL mode, in one
-// transaction.
+// transaction. `progresso`, when given, counts the entries written.
 [[nodiscard]] HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho,
-                                 std::string& mensagem);
+                                 std::string& mensagem, CProgresso* progresso = nullptr);
 
 // The rows of each group of services, inside GravaBanco's transaction;
 // false when an insert failed (the database keeps the failure).

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "suite/standin/esquema.h"
 #include "suite/standin/importador/grava.h"
@@ -10,7 +11,7 @@ namespace qv::suite::importador {
 
 namespace {
 
-bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d) {
+bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso) {
   const EmpresaLida& e = d.empresa;
   CInsercao empresa(banco,
                     "INSERT INTO empresa (id, codigo, nome, local, cnpj, inscricao_estadual, "
@@ -71,7 +72,9 @@ bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d) {
                        "INSERT INTO lancamentos (chave, numero, data, debito, credito, valor, "
                        "historico, complemento, posicao_complemento) "
                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  if (progresso != nullptr) progresso->Passo("gravando lançamentos");
   for (const LancamentoLido& l : d.lancamentos) {
+    if (progresso != nullptr) progresso->Registro();
     if (!lancamento.Inteiro(l.chave)
              .Inteiro(l.numero)
              .Texto(l.data.iso)
@@ -88,10 +91,43 @@ bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d) {
   return true;
 }
 
+// Takes the indexes of the entries off while the rows go in, keeping their
+// statements in `indices` to make them again after: one sort of the filled
+// table costs far less than keeping three indexes in order through a
+// million inserts in random places.
+bool AdiaIndices(CBanco& banco, std::vector<std::string>& indices) {
+  std::vector<std::string> nomes;
+  {
+    CComando lista;
+    if (lista.Prepara(banco,
+                      "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND "
+                      "tbl_name = 'lancamentos' AND sql IS NOT NULL") != SQLITE_OK) {
+      return false;
+    }
+    int rc = SQLITE_OK;
+    while ((rc = lista.Passo()) == SQLITE_ROW) {
+      nomes.emplace_back(lista.Texto(0));
+      indices.emplace_back(lista.Texto(1));
+    }
+    if (rc != SQLITE_DONE) return false;
+  }
+  for (const std::string& nome : nomes) {
+    if (banco.Executa(("DROP INDEX \"" + nome + "\"").c_str()) != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+bool RefazIndices(CBanco& banco, const std::vector<std::string>& indices) {
+  for (const std::string& sql : indices) {
+    if (banco.Executa(sql.c_str()) != SQLITE_OK) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho,
-                   std::string& mensagem) {
+                   std::string& mensagem, CProgresso* progresso) {
   CBanco banco;
   const auto falha = [&](const std::string& passo) {
     mensagem = "banco de dados " + caminho + ": " + passo + ": " + banco.Erro();
@@ -100,6 +136,34 @@ HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho
   if (banco.Abre(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
     return falha("criação");
   }
+  // The database is built in the temporary directory of the import, which
+  // is dropped whole on any failure: the load needs no journal on disk and
+  // no sync (the rollback journal in memory still undoes a failed
+  // statement). WAL, the mode every reader of the company expects, is set
+  // once the rows are in. Keys of the chart may point forward (a parent
+  // listed after its child): the references are checked at COMMIT. The
+  // rows go in without the entry indexes (AdiaIndices), so a modest cache
+  // does; a larger one bought little when the indexes are sorted at the end
+  // (docs/database.md).
+  if (banco.Executa("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
+                    "PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768; PRAGMA temp_store = "
+                    "MEMORY; BEGIN; "
+                    "PRAGMA defer_foreign_keys = ON") != SQLITE_OK) {
+    return falha("início");
+  }
+  std::vector<std::string> indices;
+  if (CriaEsquema(banco) != SQLITE_OK || !AdiaIndices(banco, indices)) return falha("esquema");
+  if (!GravaLinhas(banco, descricao, progresso) || !GravaLinhasFinanceiro(banco, descricao) ||
+      !GravaLinhasEstoque(banco, descricao) || !GravaLinhasPX(banco, descricao)) {
+    return falha("gravação");
+  }
+  if (progresso != nullptr) progresso->Passo("indexando lançamentos");
+  if (!RefazIndices(banco, indices)) return falha("índices");
+  if (progresso != nullptr) progresso->Passo("concluindo o banco");
+  if (banco.Executa("COMMIT") != SQLITE_OK) return falha("conclusão");
+  // The switch to WAL rewrites the header under a full sync, which takes
+  // every page the load left in the system's cache to the disk with it.
+  if (banco.Executa("PRAGMA synchronous = FULL") != SQLITE_OK) return falha("conclusão");
   {
     CComando modo;
     if (modo.Prepara(banco, "PRAGMA journal_mode = WAL") != SQLITE_OK ||
@@ -107,20 +171,6 @@ HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho
       return falha("modo WAL");
     }
   }
-  // Keys of the chart may point forward (a parent listed after its child):
-  // the references are checked at COMMIT. A large cache keeps the index
-  // pages of a big description in memory while the rows go in.
-  if (banco.Executa("PRAGMA foreign_keys = ON; PRAGMA cache_size = -262144; PRAGMA temp_store = "
-                    "MEMORY; BEGIN; "
-                    "PRAGMA defer_foreign_keys = ON") != SQLITE_OK) {
-    return falha("início");
-  }
-  if (CriaEsquema(banco) != SQLITE_OK) return falha("esquema");
-  if (!GravaLinhas(banco, descricao) || !GravaLinhasFinanceiro(banco, descricao) ||
-      !GravaLinhasEstoque(banco, descricao) || !GravaLinhasPX(banco, descricao)) {
-    return falha("gravação");
-  }
-  if (banco.Executa("COMMIT") != SQLITE_OK) return falha("conclusão");
   if (banco.Fecha() != SQLITE_OK) return falha("fechamento");
   return S_OK;
 }

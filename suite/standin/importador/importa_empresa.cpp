@@ -1,9 +1,11 @@
 #include "suite/standin/importador/importa_empresa.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <utility>
 
 #include "platform/home/home.h"
 #include "suite/standin/esquema.h"
@@ -33,7 +35,8 @@ std::string Maiusculas(std::string texto) {
 }
 
 // Writes the company's files into `raiz`, the directory under construction.
-HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& mensagem) {
+HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& mensagem,
+                     CProgresso& progresso) {
   std::error_code erro;
   std::vector<std::string> pastas = {kDiretorioIN};
   pastas.insert(pastas.end(), d.empresa.modulos.begin(), d.empresa.modulos.end());
@@ -44,8 +47,13 @@ HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& men
     }
   }
   // The offsets go into the database, so the complements are laid out first.
+  progresso.Passo("montando os complementos");
   const std::vector<ArquivoMontado> complementos = MontaComplementos(d);
-  if (HRESULT hr = GravaBanco(d, (raiz / kArquivoBanco).string(), mensagem); FAILED(hr)) return hr;
+  if (HRESULT hr = GravaBanco(d, (raiz / kArquivoBanco).string(), mensagem, &progresso);
+      FAILED(hr)) {
+    return hr;
+  }
+  progresso.Passo("gravando os complementos");
   for (const ArquivoMontado& arquivo : complementos) {
     const fs::path caminho = raiz / kDiretorioContabil / arquivo.nome;
     if (HRESULT hr =
@@ -105,13 +113,35 @@ std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
   return "; fora do período da empresa (" + e.inicio.iso + " a " + e.fim.iso + "): " + lista;
 }
 
+// `dono`, when given, holds the text of `json` and is emptied once the
+// text is read, before the company is written.
 HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::string& mensagem,
-                EmpresaImportada* importada) {
-  Json raiz;
-  if (!AnalisaJson(json, raiz, mensagem)) return QVIMP_E_DADOS;
+                EmpresaImportada* importada, std::string* dono) {
+  // The entries, by far the largest section, go from the text straight into
+  // their records; the tree holds the rest.
+  CProgresso progresso;
+  progresso.Passo("conferindo o texto");
   DescricaoEmpresa descricao;
+  CLancamentosEmFluxo lancamentos(descricao.lancamentos);
+  bool primeiro = true;
+  SecaoEmFluxo fluxo{"lancamentos",
+                     [&](const Json& no) {
+                       if (std::exchange(primeiro, false)) progresso.Passo("lendo lançamentos");
+                       progresso.Registro();
+                       lancamentos.Elemento(no);
+                     },
+                     [&](size_t n) {
+                       // No entry is written in less than this: a list of
+                       // scalars, refused at its first element, makes no room.
+                       constexpr size_t kMenorLancamento = 50;
+                       descricao.lancamentos.reserve(std::min(n, json.size() / kMenorLancamento));
+                     }};
+  Json raiz;
+  if (!AnalisaJson(json, raiz, mensagem, &fluxo)) return QVIMP_E_DADOS;
+  if (dono != nullptr) std::string().swap(*dono);
+  progresso.Passo("conferindo as seções");
   CLeitorJson leitor;
-  if (!LeDescricao(raiz, leitor, descricao)) {
+  if (!LeDescricao(raiz, leitor, descricao, &lancamentos)) {
     mensagem = leitor.Erro();
     return QVIMP_E_DADOS;
   }
@@ -120,7 +150,8 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
   const std::string& codigo = descricao.empresa.codigo;
   CInstalacao instalacao(DiretorioBase(opcoes), codigo, Maiusculas(codigo), opcoes.substituir);
   if (HRESULT hr = instalacao.Prepara(mensagem); FAILED(hr)) return hr;
-  if (HRESULT hr = GravaEmpresa(descricao, instalacao.Temporario(), mensagem); FAILED(hr)) {
+  if (HRESULT hr = GravaEmpresa(descricao, instalacao.Temporario(), mensagem, progresso);
+      FAILED(hr)) {
     return hr;
   }
 
@@ -138,7 +169,9 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
     (void)CInstalacao::ParaRegistro(instalacao.Final() / pasta, true, valor);
     valores.emplace_back(pasta, valor);
   }
+  progresso.Passo("instalando a empresa");
   if (HRESULT hr = instalacao.Conclui(valores, mensagem); FAILED(hr)) return hr;
+  progresso.Termina();
 
   EmpresaImportada resultado;
   resultado.codigo = codigo;
@@ -181,11 +214,13 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
 
 }  // namespace qv::suite::importador
 
-HRESULT ImportaEmpresaTexto(std::string_view json, const OpcoesImportacao& opcoes,
-                            std::string& mensagem, EmpresaImportada* importada) {
+namespace {
+
+HRESULT ImportaProtegido(std::string_view json, const OpcoesImportacao& opcoes,
+                         std::string& mensagem, EmpresaImportada* importada, std::string* dono) {
   mensagem.clear();
   try {
-    return qv::suite::importador::Importa(json, opcoes, mensagem, importada);
+    return qv::suite::importador::Importa(json, opcoes, mensagem, importada, dono);
   } catch (const std::bad_alloc&) {
     mensagem = "memória insuficiente para importar a empresa";
     return E_OUTOFMEMORY;
@@ -195,22 +230,34 @@ HRESULT ImportaEmpresaTexto(std::string_view json, const OpcoesImportacao& opcoe
   }
 }
 
+}  // namespace
+
+HRESULT ImportaEmpresaTexto(std::string_view json, const OpcoesImportacao& opcoes,
+                            std::string& mensagem, EmpresaImportada* importada) {
+  return ImportaProtegido(json, opcoes, mensagem, importada, nullptr);
+}
+
 HRESULT ImportaEmpresa(const std::string& caminho_json, const OpcoesImportacao& opcoes,
                        std::string& mensagem, EmpresaImportada* importada) {
   mensagem.clear();
   std::string texto;
   try {
-    std::ifstream arquivo(caminho_json, std::ios::binary);
-    std::ostringstream conteudo;
-    if (arquivo) conteudo << arquivo.rdbuf();
-    if (!arquivo || arquivo.bad()) {
+    // Read in one piece of the file's size: a growing buffer would hold
+    // the text up to twice while it is copied.
+    std::ifstream arquivo(caminho_json, std::ios::binary | std::ios::ate);
+    const std::streamoff tamanho = arquivo ? static_cast<std::streamoff>(arquivo.tellg()) : -1;
+    if (tamanho >= 0) {
+      texto.resize(static_cast<size_t>(tamanho));
+      arquivo.seekg(0);
+      arquivo.read(texto.data(), tamanho);
+    }
+    if (!arquivo || arquivo.bad() || arquivo.gcount() != tamanho) {
       mensagem = "não foi possível ler " + caminho_json;
       return QVIMP_E_ARQUIVO;
     }
-    texto = std::move(conteudo).str();
   } catch (const std::exception&) {
     mensagem = "não foi possível ler " + caminho_json;
     return QVIMP_E_ARQUIVO;
   }
-  return ImportaEmpresaTexto(texto, opcoes, mensagem, importada);
+  return ImportaProtegido(texto, opcoes, mensagem, importada, &texto);
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "suite/company_service.h"
 #include "suite/standin/empresa_teste.h"
 #include "suite/standin/empresas.h"
+#include "suite/standin/importador/progresso.h"
 #include "suite/standin/sqlite.h"
 #include "suite/suite_results.h"
 
@@ -305,6 +307,33 @@ TEST_F(ImportacaoNovaTest, ACompanyOfOnlyItsHeader) {
   EXPECT_EQ(plano->ContaIndice(todas, 0, &n), S_OK);
   EXPECT_EQ(n, 0u);
   RevogaServicosSuite();
+}
+
+// The progress line: each step with its records and time, rewritten in
+// place and cleared at the end; nothing at all when not on a terminal.
+TEST(ProgressoTest, ShowsStepsOnATerminalAndNothingElsewhere) {
+  for (const bool terminal : {true, false}) {
+    SCOPED_TRACE(terminal);
+    std::FILE* saida = std::tmpfile();
+    ASSERT_NE(saida, nullptr);
+    {
+      qv::suite::importador::CProgresso progresso(saida, terminal);
+      progresso.Passo("lendo lançamentos");
+      for (int i = 0; i < 100000; ++i) progresso.Registro();
+      progresso.Passo("gravando lançamentos");
+    }
+    std::rewind(saida);
+    std::string texto;
+    for (int c = std::fgetc(saida); c != EOF; c = std::fgetc(saida)) texto += static_cast<char>(c);
+    std::fclose(saida);
+    if (!terminal) {
+      EXPECT_EQ(texto, "");
+      continue;
+    }
+    EXPECT_EQ(texto.rfind("\rlendo lançamentos, ", 0), 0u) << texto;
+    EXPECT_NE(texto.find("\rgravando lançamentos, "), std::string::npos) << texto;
+    EXPECT_EQ(texto.substr(texto.size() - 4), "\r\x1b[K");  // the line cleared at the end
+  }
 }
 
 }  // namespace

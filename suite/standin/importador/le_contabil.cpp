@@ -117,74 +117,43 @@ class CContabil {
     return true;
   }
 
-  bool Lancamentos(const Json& lista) {
-    Vistos vistos;
-    d_.lancamentos.reserve(lista.size());
-    for (size_t i = 0; i < lista.size(); ++i) {
-      const Json& no = lista[i];
-      const std::string c = Caminho("$.lancamentos", i);
-      LancamentoLido l;
-      int64_t chave = 0, debito = 0, credito = 0, historico = 0;
-      if (!leitor_.Objeto(no, c,
-                          {"chave", "numero", "data", "debito", "credito", "valor", "historico",
-                           "complemento"}) ||
-          !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave) ||
-          !Unica(vistos, chave, Caminho(c, "chave"), leitor_,
-                 Repetida("chave", chave, "repetida"))) {
+  // The references of the entries `fluxo` read, in their order; then its
+  // own refusal, which came after the last of them.
+  bool Lancamentos(const CLancamentosEmFluxo& fluxo) {
+    const std::vector<LancamentoLido>& lidos = fluxo.Lidos();
+    for (size_t i = 0; i < lidos.size(); ++i) {
+      const LancamentoLido& l = lidos[i];
+      const auto onde = [i](const char* campo) {
+        return Caminho(Caminho("$.lancamentos", i), campo);
+      };
+      if ((l.debito != 0 && !ContaLancavel(l.debito, onde, "debito", "não recebe lançamentos")) ||
+          (l.credito != 0 &&
+           !ContaLancavel(l.credito, onde, "credito", "não recebe lançamentos"))) {
         return false;
       }
-      // The entry number defaults to the key where the key fits it.
-      int64_t numero = chave;
-      if (!leitor_.Inteiro(no, c, "numero", chave > INT32_MAX, INT32_MIN, INT32_MAX, numero) ||
-          !leitor_.Data(no, c, "data", kObrigatorio, l.data.dia, l.data.iso) ||
-          !leitor_.Inteiro(no, c, "debito", kOpcional, 0, kMaxChaveConta, debito) ||
-          !leitor_.Inteiro(no, c, "credito", kOpcional, 0, kMaxChaveConta, credito) ||
-          !leitor_.Valor(no, c, "valor", kObrigatorio, l.valor) ||
-          !leitor_.Inteiro(no, c, "historico", kOpcional, 0, UINT16_MAX, historico) ||
-          !leitor_.Texto(no, c, "complemento", kOpcional, LinhasAte(kMaxComplemento), l.complemento,
-                         &l.complemento_cp1252)) {
-        return false;
+      if (l.historico != 0 && !historicos_.contains(l.historico)) {
+        return leitor_.Recusa(onde("historico"),
+                              "não existe histórico com o código " + std::to_string(l.historico));
       }
-      if (debito == 0 && credito == 0) {
-        return leitor_.Recusa(c, "lançamento sem conta de débito nem de crédito");
-      }
-      // The side of an amount is its account's: a negative one would reach
-      // the IN86 files, whose totals have no sign, as its magnitude.
-      if (l.valor < 0) {
-        return leitor_.Recusa(Caminho(c, "valor"),
-                              "valor negativo \"" + no["valor"].get<std::string>() +
-                                  "\" no lançamento de chave " + std::to_string(chave) +
-                                  "; o lado (débito ou crédito) é o da conta e o valor é "
-                                  "sempre positivo");
-      }
-      if ((debito != 0 && !ContaLancavel(debito, Caminho(c, "debito"), "não recebe lançamentos")) ||
-          (credito != 0 &&
-           !ContaLancavel(credito, Caminho(c, "credito"), "não recebe lançamentos"))) {
-        return false;
-      }
-      if (historico != 0 && !historicos_.contains(historico)) {
-        return leitor_.Recusa(Caminho(c, "historico"),
-                              "não existe histórico com o código " + std::to_string(historico));
-      }
-      l.chave = static_cast<uint32_t>(chave);
-      l.numero = static_cast<int32_t>(numero);
-      l.debito = static_cast<uint32_t>(debito);
-      l.credito = static_cast<uint32_t>(credito);
-      l.historico = static_cast<uint16_t>(historico);
-      d_.lancamentos.push_back(std::move(l));
     }
-    return true;
+    return !fluxo.Leitor().Falhou() || leitor_.Adota(fluxo.Leitor());
   }
 
  private:
   // An existing account that is not a title account.
   bool ContaLancavel(int64_t chave, const std::string& onde, const char* titulo) {
+    return ContaLancavel(
+        chave, [&onde](const char*) { return onde; }, "", titulo);
+  }
+  // The same, with the path made by `onde(campo)` only for a refusal.
+  template <class Onde>
+  bool ContaLancavel(int64_t chave, const Onde& onde, const char* campo, const char* titulo) {
     const auto it = indice_conta_.find(static_cast<uint32_t>(chave));
     if (it == indice_conta_.end()) {
-      return leitor_.Recusa(onde, "não existe conta com a chave " + std::to_string(chave));
+      return leitor_.Recusa(onde(campo), "não existe conta com a chave " + std::to_string(chave));
     }
     if (d_.contas[it->second].tipo == "T") {
-      return leitor_.Recusa(onde,
+      return leitor_.Recusa(onde(campo),
                             "a conta " + std::to_string(chave) + " é uma conta título e " + titulo);
     }
     return true;
@@ -198,7 +167,61 @@ class CContabil {
 
 }  // namespace
 
-bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao) {
+void CLancamentosEmFluxo::Elemento(const Json& no) {
+  if (leitor_.Falhou()) return;
+  const size_t i = indice_++;
+  const std::string c = Caminho("$.lancamentos", i);
+  LancamentoLido l;
+  int64_t chave = 0, debito = 0, credito = 0, historico = 0;
+  if (!leitor_.Objeto(
+          no, c,
+          {"chave", "numero", "data", "debito", "credito", "valor", "historico", "complemento"}) ||
+      !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave)) {
+    return;
+  }
+  if (const auto [it, nova] =
+          vistos_.emplace(static_cast<uint32_t>(chave), static_cast<uint32_t>(i));
+      !nova) {
+    leitor_.Recusa(Caminho(c, "chave"),
+                   "chave " + std::to_string(chave) + " repetida (já em " +
+                       Caminho(Caminho("$.lancamentos", size_t{it->second}), "chave") + ")");
+    return;
+  }
+  // The entry number defaults to the key where the key fits it.
+  int64_t numero = chave;
+  if (!leitor_.Inteiro(no, c, "numero", chave > INT32_MAX, INT32_MIN, INT32_MAX, numero) ||
+      !leitor_.Data(no, c, "data", kObrigatorio, l.data.dia, l.data.iso) ||
+      !leitor_.Inteiro(no, c, "debito", kOpcional, 0, kMaxChaveConta, debito) ||
+      !leitor_.Inteiro(no, c, "credito", kOpcional, 0, kMaxChaveConta, credito) ||
+      !leitor_.Valor(no, c, "valor", kObrigatorio, l.valor) ||
+      !leitor_.Inteiro(no, c, "historico", kOpcional, 0, UINT16_MAX, historico) ||
+      !leitor_.Texto(no, c, "complemento", kOpcional, LinhasAte(kMaxComplemento), l.complemento,
+                     &l.complemento_cp1252)) {
+    return;
+  }
+  if (debito == 0 && credito == 0) {
+    leitor_.Recusa(c, "lançamento sem conta de débito nem de crédito");
+    return;
+  }
+  // The side of an amount is its account's: a negative one would reach
+  // the IN86 files, whose totals have no sign, as its magnitude.
+  if (l.valor < 0) {
+    leitor_.Recusa(Caminho(c, "valor"), "valor negativo \"" + no["valor"].get<std::string>() +
+                                            "\" no lançamento de chave " + std::to_string(chave) +
+                                            "; o lado (débito ou crédito) é o da conta e o valor "
+                                            "é sempre positivo");
+    return;
+  }
+  l.chave = static_cast<uint32_t>(chave);
+  l.numero = static_cast<int32_t>(numero);
+  l.debito = static_cast<uint32_t>(debito);
+  l.credito = static_cast<uint32_t>(credito);
+  l.historico = static_cast<uint16_t>(historico);
+  destino_.push_back(std::move(l));
+}
+
+bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+                const CLancamentosEmFluxo* fluxo) {
   CContabil contabil(leitor, descricao);
   const Json* contas = Secao(raiz, "contas", leitor);
   if (leitor.Falhou() || (contas != nullptr && !contabil.Contas(*contas))) return false;
@@ -207,7 +230,13 @@ bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descric
   const Json* saldos = Secao(raiz, "saldos_iniciais", leitor);
   if (leitor.Falhou() || (saldos != nullptr && !contabil.Saldos(*saldos))) return false;
   const Json* lancamentos = Secao(raiz, "lancamentos", leitor);
-  if (leitor.Falhou() || (lancamentos != nullptr && !contabil.Lancamentos(*lancamentos))) {
+  if (leitor.Falhou()) return false;
+  if (fluxo == nullptr && lancamentos != nullptr) {
+    // The entries come from the tree: read them the same way here.
+    CLancamentosEmFluxo local(descricao.lancamentos);
+    for (const Json& no : *lancamentos) local.Elemento(no);
+    if (!contabil.Lancamentos(local)) return false;
+  } else if (fluxo != nullptr && !contabil.Lancamentos(*fluxo)) {
     return false;
   }
   const auto& modulos = descricao.empresa.modulos;

@@ -7,13 +7,38 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "suite/standin/importador/leitor_json.h"
 #include "suite/standin/importador/modelo.h"
 
 namespace qv::suite::importador {
 
-bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+// Reads the entries of $.lancamentos one element at a time into `destino`,
+// with every check that needs no other section (fields, unique keys, sides,
+// sign); LeContabil then checks their accounts and histories. After the
+// first refusal the later elements are skipped; the refusal is given out by
+// LeContabil in its place among the others. Feeds a SecaoEmFluxo, so that
+// the whole section is never held as a tree.
+class CLancamentosEmFluxo {
+ public:
+  explicit CLancamentosEmFluxo(std::vector<LancamentoLido>& destino) : destino_(destino) {}
+
+  void Elemento(const Json& no);
+  // The refusal of the element after the last one in the list, if any.
+  const CLeitorJson& Leitor() const { return leitor_; }
+  const std::vector<LancamentoLido>& Lidos() const { return destino_; }
+
+ private:
+  std::vector<LancamentoLido>& destino_;
+  CLeitorJson leitor_;
+  std::unordered_map<uint32_t, uint32_t> vistos_;  // key -> index of its element
+  size_t indice_ = 0;                              // of the next element
+};
+
+// With `fluxo`, the entries were read by it while the text was parsed.
+bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+                 const CLancamentosEmFluxo* fluxo = nullptr);
 
 // The sections, in the order LeDescricao reads them.
 bool LeEmpresa(const Json& no, CLeitorJson& leitor, EmpresaLida& empresa);
@@ -21,7 +46,8 @@ bool LePropriedades(const Json& no, CLeitorJson& leitor, PropriedadesLidas& prop
 bool LeUsuarios(const Json& no, CLeitorJson& leitor, std::vector<UsuarioLido>& usuarios);
 // contas, historicos, saldos_iniciais and lancamentos of the root object
 // (each optional), checked against each other.
-bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+                const CLancamentosEmFluxo* fluxo);
 // participantes, tipos_documento, titulos and baixas (le_financeiro.cpp).
 bool LeFinanceiro(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
 // produtos, movimentos and inventario (le_estoque.cpp).

@@ -180,7 +180,8 @@ const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor) {
   return secao;
 }
 
-bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao) {
+bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+                 const CLancamentosEmFluxo* fluxo) {
   if (!raiz.is_object()) return leitor.Recusa("$", "esperava um objeto");
   for (const auto& [secao, valor] : raiz.items()) {
     constexpr std::string_view kConhecidas[] = {
@@ -204,7 +205,7 @@ bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descri
   }
   // Later sections refer to earlier ones: the financial ones to accounts,
   // the inventory ones to document types and participants.
-  return LeContabil(raiz, leitor, descricao) && LeFinanceiro(raiz, leitor, descricao) &&
+  return LeContabil(raiz, leitor, descricao, fluxo) && LeFinanceiro(raiz, leitor, descricao) &&
          LeEstoque(raiz, leitor, descricao) && LePX(raiz, leitor, descricao);
 }
 

@@ -15,9 +15,11 @@ namespace {
 // would keep the last silently). Also the first syntax error.
 class CVigia final : public nlohmann::json_sax<Json> {
  public:
-  explicit CVigia(std::string_view texto) : texto_(texto) {}
+  // Counts the elements of the root's list `secao` on the way.
+  CVigia(std::string_view texto, std::string_view secao) : texto_(texto), secao_(secao) {}
 
   std::string erro;  // the first problem found; empty while there is none
+  size_t elementos_secao = 0;
 
   bool null() override { return Elemento(); }
   bool boolean(bool) override { return Elemento(); }
@@ -31,10 +33,10 @@ class CVigia final : public nlohmann::json_sax<Json> {
   bool end_object() override { return Fecha(); }
   bool end_array() override { return Fecha(); }
   bool key(string_t& campo) override {
-    Nivel& nivel = niveis_.back();
+    Nivel& nivel = niveis_[profundidade_ - 1];
     nivel.campo = campo;
-    if (nivel.campos.insert(campo).second) return true;
-    erro = Caminho(CaminhoAte(niveis_.size() - 1), campo) + ": campo repetido no mesmo objeto";
+    if (nivel.Novo(campo)) return true;
+    erro = Caminho(CaminhoAte(profundidade_ - 1), campo) + ": campo repetido no mesmo objeto";
     return false;
   }
   bool parse_error(std::size_t posicao, const std::string& ultimo,
@@ -45,25 +47,62 @@ class CVigia final : public nlohmann::json_sax<Json> {
 
  private:
   std::string_view texto_;
+  std::string_view secao_;
   struct Nivel {
     bool lista = false;
-    size_t elementos = 0;          // elements of a list begun so far
-    std::string campo;             // the object's current field
-    std::set<std::string> campos;  // the object's fields so far
+    size_t elementos = 0;  // elements of a list begun so far
+    std::string campo;     // the object's current field
+    // The object's fields so far: the few of a record in a short list,
+    // looked through; past kPoucos, also in a set.
+    static constexpr size_t kPoucos = 16;
+    std::vector<std::string> campos;
+    std::set<std::string> muitos;
+
+    void Limpa(bool e_lista) {
+      lista = e_lista;
+      elementos = 0;
+      campos.clear();
+      muitos.clear();
+    }
+    bool Novo(const std::string& nome) {
+      if (campos.size() < kPoucos) {
+        for (const std::string& c : campos) {
+          if (c == nome) return false;
+        }
+        campos.push_back(nome);
+        if (campos.size() == kPoucos) muitos.insert(campos.begin(), campos.end());
+        return true;
+      }
+      return muitos.insert(nome).second;
+    }
   };
 
   bool Elemento() {
-    if (!niveis_.empty() && niveis_.back().lista) ++niveis_.back().elementos;
+    if (profundidade_ > 0 && niveis_[profundidade_ - 1].lista) {
+      ++niveis_[profundidade_ - 1].elementos;
+    }
     return true;
   }
+  // The levels are kept when closed, so that the next object at the same
+  // depth reuses their memory.
   bool Abre(bool lista) {
     Elemento();
-    niveis_.emplace_back();
-    niveis_.back().lista = lista;
+    if (profundidade_ == kProfundidadeMaxima) {
+      erro = CaminhoAte(profundidade_) + ": a descrição tem objetos ou listas com mais de " +
+             std::to_string(kProfundidadeMaxima) +
+             " níveis (contando a raiz); o formato não vai além disso";
+      return false;
+    }
+    if (niveis_.size() == profundidade_) niveis_.emplace_back();
+    niveis_[profundidade_++].Limpa(lista);
     return true;
   }
   bool Fecha() {
-    niveis_.pop_back();
+    if (profundidade_ == 2 && !niveis_[0].lista && niveis_[1].lista && !secao_.empty() &&
+        niveis_[0].campo == secao_) {
+      elementos_secao = niveis_[1].elementos;
+    }
+    --profundidade_;
     return true;
   }
   std::string CaminhoAte(size_t ate) const {
@@ -76,6 +115,7 @@ class CVigia final : public nlohmann::json_sax<Json> {
   }
 
   std::vector<Nivel> niveis_;
+  size_t profundidade_ = 0;  // levels open
 };
 
 }  // namespace
@@ -152,15 +192,46 @@ std::string Caminho(const std::string& base, size_t indice) {
   return base + "[" + std::to_string(indice) + "]";
 }
 
-bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro) {
+bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo) {
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
   try {
-    CVigia vigia(texto);
+    CVigia vigia(texto, fluxo != nullptr ? fluxo->nome : std::string_view());
     if (!Json::sax_parse(texto.begin(), texto.end(), &vigia)) {
       erro = vigia.erro.empty() ? "$: JSON inválido" : vigia.erro;
       return false;
     }
-    raiz = Json::parse(texto.begin(), texto.end());
+    if (fluxo == nullptr) {
+      raiz = Json::parse(texto.begin(), texto.end());
+      return true;
+    }
+    // The text was checked whole above: the second walk only builds. At
+    // depth 1 are the root's fields; the elements of the streamed section
+    // end at depth 2, where they are handed out and dropped.
+    if (fluxo->tamanho) fluxo->tamanho(vigia.elementos_secao);
+    bool na_secao = false;
+    bool campo_da_secao = false;
+    const Json::parser_callback_t chamada = [&](int profundidade, Json::parse_event_t evento,
+                                                Json& valor) {
+      using E = Json::parse_event_t;
+      if (profundidade == 1) {
+        if (evento == E::key) {
+          campo_da_secao = valor.get_ref<const std::string&>() == fluxo->nome;
+        } else if (evento == E::array_start) {
+          na_secao = campo_da_secao;
+          fluxo->lida = fluxo->lida || na_secao;
+        } else if (evento == E::array_end) {
+          na_secao = false;
+        }
+        return true;
+      }
+      if (profundidade == 2 && na_secao &&
+          (evento == E::object_end || evento == E::array_end || evento == E::value)) {
+        fluxo->elemento(valor);
+        return false;
+      }
+      return true;
+    };
+    raiz = Json::parse(texto.begin(), texto.end(), chamada);
   } catch (const std::exception& e) {
     erro = std::string("$: JSON inválido: ") + e.what();
     return false;
@@ -200,8 +271,10 @@ bool CLeitorJson::Inteiro(const Json& obj, const std::string& caminho, std::stri
                           bool obrigatorio, int64_t minimo, int64_t maximo, int64_t& valor) {
   const Json* no = Campo(obj, caminho, campo, obrigatorio);
   if (no == nullptr) return !Falhou();
-  const std::string onde = Caminho(caminho, campo);
-  if (!no->is_number_integer()) return Recusa(onde, "esperava um número inteiro");
+  // The path is made only for a refusal: these run for every field of a
+  // million records.
+  const auto onde = [&] { return Caminho(caminho, campo); };
+  if (!no->is_number_integer()) return Recusa(onde(), "esperava um número inteiro");
   int64_t lido = 0;
   bool cabe = true;
   if (no->is_number_unsigned()) {
@@ -212,8 +285,8 @@ bool CLeitorJson::Inteiro(const Json& obj, const std::string& caminho, std::stri
     lido = no->get<int64_t>();
   }
   if (!cabe || lido < minimo || lido > maximo) {
-    return Recusa(onde, no->dump() + " fora do intervalo de " + std::to_string(minimo) + " a " +
-                            std::to_string(maximo));
+    return Recusa(onde(), no->dump() + " fora do intervalo de " + std::to_string(minimo) + " a " +
+                              std::to_string(maximo));
   }
   valor = lido;
   return true;
@@ -268,12 +341,14 @@ bool CLeitorJson::Valor(const Json& obj, const std::string& caminho, std::string
                         bool obrigatorio, int64_t& valor) {
   const Json* no = Campo(obj, caminho, campo, obrigatorio);
   if (no == nullptr) return !Falhou();
-  const std::string onde = Caminho(caminho, campo);
   if (!no->is_string()) {
-    return Recusa(onde, "esperava um valor em texto decimal, como \"1234.5678\"");
+    return Recusa(Caminho(caminho, campo),
+                  "esperava um valor em texto decimal, como \"1234.5678\"");
   }
   std::string motivo;
-  if (!LeValor(no->get_ref<const std::string&>(), valor, motivo)) return Recusa(onde, motivo);
+  if (!LeValor(no->get_ref<const std::string&>(), valor, motivo)) {
+    return Recusa(Caminho(caminho, campo), motivo);
+  }
   return true;
 }
 

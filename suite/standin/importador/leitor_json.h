@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -34,10 +35,30 @@ using Json = nlohmann::json;
 inline constexpr bool kObrigatorio = true;
 inline constexpr bool kOpcional = false;
 
+// The containers (objects and lists) the deepest value of a description
+// sits in: the root, a section, its element, a field of it that is an object
+// or a list, and a list inside that (the rights of a user).
+inline constexpr size_t kProfundidadeMaxima = 5;
+
+// A list section of the root taken element by element while the text is
+// parsed: `elemento` receives each one, which is dropped afterwards, so the
+// tree never holds the whole section (the section stays in it, empty).
+// `lida` tells whether the root had such a list.
+struct SecaoEmFluxo {
+  std::string_view nome;
+  std::function<void(const Json&)> elemento;
+  // Called once before the first element with the number of elements (the
+  // text is checked in a first walk, which counts them), to make room.
+  std::function<void(size_t)> tamanho;
+  bool lida = false;
+};
+
 // Parses UTF-8 JSON (a leading byte-order mark is skipped): true, or false
-// with `erro` naming the place ("$: JSON inválido ..." or the path of a
-// repeated field).
-bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro);
+// with `erro` naming the place ("$: JSON inválido ...", the path of a
+// repeated field or of a value nested deeper than kProfundidadeMaxima).
+// With `fluxo`, its section is handed out as above.
+bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro,
+                 SecaoEmFluxo* fluxo = nullptr);
 
 // The message of a syntax error at byte `posicao` (from 1, as the parser
 // counts) of `texto`: "$: JSON inválido na linha L, coluna C: " and what the
@@ -57,6 +78,12 @@ class CLeitorJson {
   const std::string& Erro() const { return erro_; }
   // Records a refusal (only the first counts); always false.
   bool Recusa(const std::string& caminho, std::string_view motivo);
+  // Takes the first refusal of `outro` as its own (when it has none yet);
+  // always false.
+  bool Adota(const CLeitorJson& outro) {
+    if (erro_.empty()) erro_ = outro.erro_;
+    return false;
+  }
 
   // `no` is an object whose fields are all among `campos`.
   bool Objeto(const Json& no, const std::string& caminho,

@@ -156,6 +156,10 @@ const Recusa kRecusas[] = {
     {"entry not an object", [](Json& j) { j["lancamentos"][0] = "x"; },
      "$.lancamentos[0]: esperava um objeto"},
     {"root a list", [](Json& j) { j = Json::array(); }, "$: esperava um objeto"},
+    {"a list one level deeper than any field",
+     [](Json& j) { j["empresa"]["periodo"]["inicio"] = Json::parse("[[[1]]]"); },
+     "$.empresa.periodo.inicio[0][0]: a descrição tem objetos ou listas com mais de 5 níveis "
+     "(contando a raiz); o formato não vai além disso"},
 };
 
 class RecusasTest : public ::testing::Test {
@@ -177,6 +181,8 @@ TEST_F(RecusasTest, TextsTheParserRefuses) {
       {std::string(base).replace(base.find("\"texto\": \"VENDA"), 8,
                                  "\"texto\": \"A\", \"texto\":"),
        "$.historicos[1].texto: campo repetido no mesmo objeto"},
+      // Refused at the sixth level, before the parser reads on.
+      {std::string(1000000, '['), "$[0][0][0][0][0]: a descrição tem objetos ou listas com mais"},
   };
   for (const auto& [texto, inicio] : textos) {
     SCOPED_TRACE(texto.substr(0, 80));
@@ -185,6 +191,60 @@ TEST_F(RecusasTest, TextsTheParserRefuses) {
     EXPECT_EQ(mensagem.substr(0, std::string(inicio).size()), inicio) << mensagem;
     NadaFicou(home_);
   }
+}
+
+// The entries are read while the text is parsed, wherever the section
+// stands in it; the refusals stay those of reading the sections in order:
+// an earlier section's refusal first, then an entry's references before a
+// later entry's own fields.
+TEST_F(RecusasTest, EntriesListedBeforeTheChartAreCheckedAgainstIt) {
+  const auto entradas_primeiro = [](const std::function<void(Json&)>& muda) {
+    Json j = Json::parse(kEmpresaPequena);
+    muda(j);
+    nlohmann::ordered_json texto;
+    texto["lancamentos"] = j["lancamentos"];
+    for (const auto& [secao, valor] : j.items()) {
+      if (secao != "lancamentos") texto[secao] = valor;
+    }
+    return texto.dump();
+  };
+  const Recusa casos[] = {
+      {"an account that does not exist", [](Json& j) { j["lancamentos"][0]["debito"] = 99; },
+       "$.lancamentos[0].debito: não existe conta com a chave 99"},
+      {"a history that does not exist", [](Json& j) { j["lancamentos"][2]["historico"] = 8; },
+       "$.lancamentos[2].historico: não existe histórico com o código 8"},
+      {"a reference before a later entry's bad amount",
+       [](Json& j) {
+         j["lancamentos"][1]["credito"] = 3;
+         j["lancamentos"][3]["valor"] = 10;
+       },
+       "$.lancamentos[1].credito: a conta 3 é uma conta título e não recebe lançamentos"},
+      {"a bad amount before a later entry's reference",
+       [](Json& j) {
+         j["lancamentos"][1]["valor"] = "-1";
+         j["lancamentos"][3]["credito"] = 3;
+       },
+       "$.lancamentos[1].valor: valor negativo \"-1\" no lançamento de chave 11; o lado (débito "
+       "ou crédito) é o da conta e o valor é sempre positivo"},
+      {"the company's refusal before an entry's",
+       [](Json& j) {
+         j["lancamentos"][0]["chave"] = 0;
+         j["empresa"]["codigo"] = 5;
+       },
+       "$.empresa.codigo: esperava um texto"},
+  };
+  for (const Recusa& caso : casos) {
+    SCOPED_TRACE(caso.mudanca);
+    std::string mensagem;
+    EXPECT_EQ(ImportaEmpresaTexto(entradas_primeiro(caso.muda), {}, mensagem), QVIMP_E_DADOS);
+    EXPECT_EQ(mensagem, caso.mensagem);
+    NadaFicou(home_);
+  }
+  std::string mensagem;
+  EmpresaImportada importada;
+  ASSERT_EQ(ImportaEmpresaTexto(entradas_primeiro([](Json&) {}), {}, mensagem, &importada), S_OK)
+      << mensagem;
+  EXPECT_EQ(importada.lancamentos, 5u);
 }
 
 TEST_F(RecusasTest, AFileThatCannotBeRead) {
