@@ -234,6 +234,11 @@ TEST_F(Janela, CancellingLeavesEverythingAsItWas) {
     Botao(d, "OK")->click();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.focusWidget(), d.Final());
+    // The edits hold the months after 2026 up to the calendar's last.
+    for (const uint16_t mes : {Mes(1, 2027), Mes(12, kUltimoAnoValido)}) {
+      DialogoMeses::DefineMes(*d.Final(), mes);
+      EXPECT_EQ(DialogoMeses::Mes(*d.Final()), mes);
+    }
     Botao(d, "Cancelar")->click();
   });
   janela.Acao(ID_GERAR_CONTABILIDADE)->trigger();

@@ -35,5 +35,34 @@ TEST(Periodo, MonthsAreTestedInTheirOrder) {
   }
 }
 
+// A company whose period starts in November 2026 and runs to the middle of
+// the calendar's last year: the months of 2027 and after are tested like any
+// other, up to the period's end.
+TEST(Periodo, MonthsAfter2026UpToTheEndOfTheCalendar) {
+  const PeriodoEmpresa p{DiaParaNumero(1, 11, 2026), DiaParaNumero(30, 6, kUltimoAnoValido)};
+  const auto mes = [](uint16_t m, uint16_t a) { return MesParaNumero(m, a); };
+  const uint16_t ultimo_ano = kUltimoAnoValido;
+  const struct {
+    const char* caso;
+    uint16_t inicial, final_;
+    ResultadoPeriodo esperado;
+  } casos[] = {
+      {"o período todo", mes(11, 2026), mes(6, ultimo_ano), {true, 0, Campo::kNenhum}},
+      {"a virada do ano", mes(12, 2026), mes(1, 2027), {true, 0, Campo::kNenhum}},
+      {"janeiro de 2027", mes(1, 2027), mes(1, 2027), {true, 0, Campo::kNenhum}},
+      {"o último mês", mes(6, ultimo_ano), mes(6, ultimo_ano), {true, 0, Campo::kNenhum}},
+      {"invertido na virada", mes(1, 2027), mes(12, 2026), {false, 1000, Campo::kInicial}},
+      {"inicial antes", mes(10, 2026), mes(1, 2027), {false, 1001, Campo::kInicial}},
+      {"final depois", mes(1, 2027), mes(7, ultimo_ano), {false, 1001, Campo::kFinal}},
+      {"inicial depois", mes(12, ultimo_ano), mes(12, ultimo_ano), {false, 1001, Campo::kInicial}},
+  };
+  for (const auto& c : casos) {
+    const ResultadoPeriodo r = ValidaPeriodo(p, c.inicial, c.final_);
+    EXPECT_EQ(r.aceito, c.esperado.aceito) << c.caso;
+    EXPECT_EQ(r.mensagem, c.esperado.mensagem) << c.caso;
+    EXPECT_EQ(r.foco, c.esperado.foco) << c.caso;
+  }
+}
+
 }  // namespace
 }  // namespace velin68

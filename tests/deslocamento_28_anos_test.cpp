@@ -12,11 +12,14 @@
 // lines); a module joins the comparison with its rows in kCasos.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -138,6 +141,14 @@ json Empresa(int ano) {
        {"emissao", Data(ano, 1, 1, true)},
        {"vencimento", Data(ano, 1, 2, true)},
        {"valor", "80.10"}},
+      {{"chave", 103},
+       {"tipo", "P"},
+       {"participante", 7},
+       {"tipo_documento", 1},
+       {"documento", "NF-9"},
+       {"emissao", Data(ano, 28, 2, true)},
+       {"vencimento", Data(ano, 31, 3, true)},
+       {"valor", "42"}},
   });
   e["baixas"] = json::array({
       {{"titulo", 100}, {"data", Data(ano, 31, 12)}, {"principal", "100"}},
@@ -182,6 +193,20 @@ json Empresa(int ano) {
        {"quantidade", "1"},
        {"custo_unitario", "10"}},
   });
+  // Branch 2 moves stock in every month, on the last day of the year and the
+  // first of the next among them.
+  for (const auto& [chave, data, produto] :
+       {std::tuple{59, Data(ano, 30, 11), 2}, std::tuple{60, Data(ano, 31, 12), 2},
+        std::tuple{61, Data(ano, 1, 1, true), 7}, std::tuple{62, Data(ano, 28, 2, true), 7}}) {
+    e["movimentos"].push_back({{"chave", chave},
+                               {"data", data},
+                               {"filial", 2},
+                               {"produto", produto},
+                               {"tipo", 6},
+                               {"tipo_documento", 1},
+                               {"quantidade", "4"},
+                               {"custo_unitario", "2.5"}});
+  }
   e["inventario"] = json::array({
       {{"data", Data(ano, 31, 12)},
        {"produto", 7},
@@ -190,6 +215,11 @@ json Empresa(int ano) {
       {{"data", Data(ano, 31, 1, true)},
        {"produto", 2},
        {"quantidade", "7"},
+       {"custo_unitario", "10"}},
+      {{"data", Data(ano, 31, 12)},
+       {"filial", 2},
+       {"produto", 2},
+       {"quantidade", "9"},
        {"custo_unitario", "10"}},
   });
   // Tax-book and fixed-asset lines carry their dates as DDMMYYYY in the text.
@@ -229,6 +259,23 @@ void GeraPatrimonio(const std::string& empresa, uint16_t inicial, uint16_t final
   ASSERT_EQ(px->GeraArquivos(codigo, 1, inicial, final), S_OK);
 }
 
+// The tax-book files and their index, written by the PX Fiscal service as
+// the client asks for them before it lists them.
+void GeraEscritaFiscal(const std::string& empresa, uint16_t inicial, uint16_t final) {
+  ComPtr<IQVPX_Fiscal> px;
+  ASSERT_EQ(CoCreateInstance(CLSID_QVPX_Fiscal, nullptr, CLSCTX_SERVER, IID_IQVPX_Fiscal,
+                             px.ReceiveVoid()),
+            S_OK);
+  alignas(4) _REG_PXFISCALPS requisicao{};
+  std::strncpy(requisicao.cEmpresa, empresa.c_str(), sizeof requisicao.cEmpresa - 1);
+  requisicao.iUsuario = 1;
+  requisicao.lSessao = 7;
+  requisicao.iDiaInicial = DiaDoMes(1, inicial);
+  requisicao.iDiaFinal = UltimoDiaDoMes(final);
+  ASSERT_EQ(px->GeraArquivos(&requisicao, &requisicao.iDiaInicial), S_OK);
+  ASSERT_EQ(requisicao.iResultado, kPXResultadoOk);
+}
+
 // What a row asks of the core object.
 enum class Saida { kArquivos, kAcompanhamento, kDump, kLeiaute };
 
@@ -244,6 +291,8 @@ struct Caso {
   // What runs first, as the client would (the product files that another
   // service writes); null for nothing.
   void (*antes)(const std::string& empresa, uint16_t inicial, uint16_t final) = nullptr;
+  // The branch GeraArquivos is given (the inventory files are per branch).
+  uint16_t filial = 0;
 };
 
 void PrintTo(const Caso& c, std::ostream* os) {
@@ -262,7 +311,33 @@ const Caso kCasos[] = {
     {"CN86Leiaute", "CN", 86, Saida::kLeiaute, 0, nullptr},
     {"PT68Acompanhamento", "PT", 68, Saida::kAcompanhamento, 0, nullptr, GeraPatrimonio},
     {"PT68Dump", "PT", 68, Saida::kDump, 0, "B0201022027", GeraPatrimonio},
-    // FN, ES, EF and the PT layout join here with their writers.
+    {"PT68Leiaute", "PT", 68, Saida::kLeiaute, 0, nullptr, GeraPatrimonio},
+    {"FN68Arquivos", "FN", 68, Saida::kArquivos, 0, "28022027"},
+    {"FN68Acompanhamento", "FN", 68, Saida::kAcompanhamento, 0, "0227"},
+    {"FN68Dump", "FN", 68, Saida::kDump, 0, "28022027"},
+    {"FN68Leiaute", "FN", 68, Saida::kLeiaute, 0, nullptr},
+    {"FN86Arquivos", "FN", 86, Saida::kArquivos, 0, "28022027"},
+    {"FN86Acompanhamento", "FN", 86, Saida::kAcompanhamento, 0, "0227"},
+    {"FN86Dump", "FN", 86, Saida::kDump, 0, "28022027"},
+    {"FN86Leiaute", "FN", 86, Saida::kLeiaute, 0, nullptr},
+    {"FN87Arquivos", "FN", 87, Saida::kArquivos, 0, "28022027"},
+    {"FN87Dump", "FN", 87, Saida::kDump, 0, "28022027"},
+    {"ES68Arquivos", "ES", 68, Saida::kArquivos, 0, "28022027"},
+    {"ES68Acompanhamento", "ES", 68, Saida::kAcompanhamento, 0, "0227"},
+    {"ES68Dump", "ES", 68, Saida::kDump, 0, "28022027"},
+    {"ES68Leiaute", "ES", 68, Saida::kLeiaute, 0, nullptr},
+    {"ES86Arquivos", "ES", 86, Saida::kArquivos, 0, "28022027"},
+    {"ES86Acompanhamento", "ES", 86, Saida::kAcompanhamento, 0, "0227"},
+    {"ES86Dump", "ES", 86, Saida::kDump, 0, "28022027"},
+    {"ES86Leiaute", "ES", 86, Saida::kLeiaute, 0, nullptr},
+    {"ES68Filial2Arquivos", "ES", 68, Saida::kArquivos, 0, "28022027", nullptr, 2},
+    {"ES86Filial2Arquivos", "ES", 86, Saida::kArquivos, 0, "28022027", nullptr, 2},
+    {"ES86Filial2Dump", "ES", 86, Saida::kDump, 0, "28022027", nullptr, 2},
+    {"EF86Lista", "EF", 86, Saida::kArquivos, 0, "28022027", GeraEscritaFiscal},
+    {"EF86Acompanhamento", "EF", 86, Saida::kAcompanhamento, 0, nullptr, GeraEscritaFiscal},
+    {"EF86Dump", "EF", 86, Saida::kDump, 0, "28022027", GeraEscritaFiscal},
+    {"EF86Leiaute", "EF", 86, Saida::kLeiaute, 0, nullptr, GeraEscritaFiscal},
+    {"EF87Leiaute", "EF", 87, Saida::kLeiaute, 0, nullptr, GeraEscritaFiscal},
 };
 
 std::string Le(const fs::path& caminho) {
@@ -288,6 +363,14 @@ std::string NosAnosNovos(std::string texto) {
   for (const char* mes : {"01", "02"}) {
     Troca(texto, mes + aa(kAnoAntigo + 1), mes + aa(kAnoNovo + 1));
   }
+  return texto;
+}
+
+// A report with its continuation lines joined: the dump breaks a record
+// every 100 characters, which may split an MMYY that NosAnosNovos must see
+// whole.
+std::string Unido(std::string texto) {
+  Troca(texto, "\r\nD|", "");
   return texto;
 }
 
@@ -327,12 +410,18 @@ class Deslocamento28Anos : public ::testing::TestWithParam<Caso> {
 
     CComBSTR diretorio;
     CComBSTR lista;
-    EXPECT_EQ(base.GeraArquivos(0, c.modulo, inicial, final, diretorio.Receive(), lista.Receive(),
-                                c.arquivo_unico),
+    EXPECT_EQ(base.GeraArquivos(c.filial, c.modulo, inicial, final, diretorio.Receive(),
+                                lista.Receive(), c.arquivo_unico),
               S_OK);
+    // The list may end with an empty name; for EF every name is followed by
+    // the file's description, which is compared with the name.
     std::istringstream nomes(lista.ToCp1252());
     for (std::string nome; std::getline(nomes, nome, '\r');) {
-      saidas.emplace_back(nome, Le(fs::path(diretorio.ToCp1252()) / nome));
+      if (nome.empty()) continue;
+      std::string descricao;
+      if (std::string_view(c.modulo) == "EF") std::getline(nomes, descricao, '\r');
+      saidas.emplace_back(nome + (descricao.empty() ? "" : " " + descricao),
+                          Le(fs::path(diretorio.ToCp1252()) / nome));
     }
     if (c.saida == Saida::kArquivos) {
       saidas.emplace_back("(diretório)", diretorio.ToCp1252());
@@ -376,21 +465,37 @@ TEST_P(Deslocamento28Anos, TheSameButForTheDatesAndNames) {
   for (size_t i = 0; i < novas.size(); ++i) {
     EXPECT_EQ(NosAnosNovos(antigas[i].first), novas[i].first);
     EXPECT_FALSE(novas[i].second.empty()) << novas[i].first;
-    EXPECT_EQ(NosAnosNovos(antigas[i].second), novas[i].second) << novas[i].first;
+    EXPECT_EQ(NosAnosNovos(Unido(antigas[i].second)), Unido(novas[i].second)) << novas[i].first;
   }
 }
 
-// The files of every month of the period are there: January and February
-// 2027 are not lost or taken for 1927.
+// The files of every month of the period are there, for each module that
+// writes one a month: January and February 2027 are not lost or taken for
+// 1927, and no month walk wraps into the year before.
 TEST_F(Deslocamento28Anos, EveryMonthOfThePeriodHasItsFiles) {
-  const Saidas saidas = Executa(kCasos[0], kAnoNovo);
-  std::string nomes;
-  for (const auto& [nome, conteudo] : saidas) nomes += nome + " ";
-  for (const char* mmaa : {"1126", "1226", "0127", "0227"}) {
-    EXPECT_NE(nomes.find("CNLC" + std::string(mmaa)), std::string::npos) << nomes;
-  }
-  for (const auto& [nome, conteudo] : saidas) {
-    EXPECT_EQ(conteudo.find("1927"), std::string::npos) << nome;
+  const struct {
+    const char* linha;  // a row of kCasos
+    const char* prefixo;
+  } casos[] = {
+      {"CN68Arquivos", "CNLC"},        {"CN86Arquivos", "CNCO"},        {"FN68Arquivos", "FNCF"},
+      {"FN86Arquivos", "FNFI"},        {"ES68Arquivos", "ESCT"},        {"ES86Arquivos", "ESCT"},
+      {"ES68Filial2Arquivos", "ESCT"}, {"ES86Filial2Arquivos", "ESCT"},
+  };
+  for (const auto& caso : casos) {
+    const auto linha = std::find_if(std::begin(kCasos), std::end(kCasos), [&](const Caso& c) {
+      return std::string_view(c.nome) == caso.linha;
+    });
+    ASSERT_NE(linha, std::end(kCasos)) << caso.linha;
+    const Saidas saidas = Executa(*linha, kAnoNovo);
+    std::string nomes;
+    for (const auto& [nome, conteudo] : saidas) nomes += nome + " ";
+    for (const char* mmaa : {"1126", "1226", "0127", "0227"}) {
+      EXPECT_NE(nomes.find(caso.prefixo + std::string(mmaa)), std::string::npos)
+          << caso.linha << ": " << nomes;
+    }
+    for (const auto& [nome, conteudo] : saidas) {
+      EXPECT_EQ(conteudo.find("1927"), std::string::npos) << caso.linha << ": " << nome;
+    }
   }
 }
 

@@ -57,6 +57,32 @@ TEST(MesesNoPeriodo, BothMonthsLieInTheCompanysPeriod) {
   }
 }
 
+// A period from November 2026 to the calendar's last month: the months of
+// 2027 and after are inside it like any other.
+TEST(MesesNoPeriodo, TakesTheMonthsAfter2026UpToTheCalendarsEnd) {
+  const uint16_t primeiro = MesParaNumero(11, 2026);
+  const uint16_t ultimo = MesParaNumero(12, kUltimoAnoValido);
+  const struct {
+    uint16_t inicial, final;
+  } casos[] = {
+      {primeiro, ultimo},
+      {MesParaNumero(12, 2026), MesParaNumero(1, 2027)},
+      {MesParaNumero(1, 2027), MesParaNumero(2, 2027)},
+      {ultimo, ultimo},
+  };
+  for (const auto& c : casos) {
+    std::string erro;
+    EXPECT_TRUE(MesesNoPeriodo(c.inicial, c.final, primeiro, ultimo, "LOJA1", erro)) << erro;
+  }
+  std::string erro;
+  EXPECT_FALSE(MesesNoPeriodo(MesParaNumero(10, 2026), MesParaNumero(1, 2027), primeiro, ultimo,
+                              "LOJA1", erro));
+  EXPECT_NE(erro.find("o mês inicial 10/2026 está fora do período da empresa LOJA1 (11/2026 a " +
+                      FormataMes(ultimo, true) + ")"),
+            std::string::npos)
+      << erro;
+}
+
 TEST(ConfereOpcoes, RefusesOptionsThatDoNotApply) {
   const struct {
     const char* modulo;
