@@ -18,6 +18,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
 #include "platform/com/hresult.h"
+#include "server/generators/gerador_comum.h"
 #include "platform/com/unknown.h"
 #include "suite/accounting_services.h"
 #include "suite/chart_services.h"
@@ -162,9 +163,6 @@ inline int64_t SaldoFinal(const REG_SALDO_IN68_PS& saldo) {
                               static_cast<uint64_t>(saldo.cyCreditos));
 }
 
-// Sets *diretorio and *arquivos to new strings of the texts: S_OK, or
-// E_OUTOFMEMORY leaving both as they were.
-[[nodiscard]] HRESULT DevolveSaidas(std::string_view diretorio_texto, std::string_view lista,
-                                    BSTR* diretorio, BSTR* arquivos);
+using qv::gerador::DevolveSaidas;
 
 }  // namespace qv::contabilidade

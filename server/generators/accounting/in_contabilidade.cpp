@@ -8,25 +8,8 @@
 
 #include "common/env/qv_exception.h"
 #include "server/core/base_in_mestre.h"
+#include "server/generators/gerador_comum.h"
 #include "server/generators/accounting/contabilidade_comum.h"
-
-namespace {
-
-// Runs `passo` with the boundary every operation has.
-template <class Passo>
-HRESULT SemExcecoes(Passo passo) {
-  try {
-    return passo();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const CQVException&) {
-    return E_FAIL;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
-}  // namespace
 
 CINContabilidade::CINContabilidade(CBaseINMestre& base, const RelogioReal& relogio)
     : m_base(base), m_relogio(relogio) {}
@@ -34,7 +17,7 @@ CINContabilidade::CINContabilidade(CBaseINMestre& base, const RelogioReal& relog
 HRESULT CINContabilidade::GeraArquivos(const std::string&, uint16_t mes_inicial, uint16_t mes_final,
                                        BSTR* diretorio, BSTR* arquivos) {
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
-  return SemExcecoes([&]() -> HRESULT {
+  return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
     if (const HRESULT hr = Gera68(mes_inicial, mes_final, lista); hr != S_OK) return hr;
     return qv::contabilidade::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
@@ -45,7 +28,7 @@ HRESULT CINContabilidade::GeraArquivos86(const std::string&, uint16_t mes_inicia
                                          uint16_t mes_final, BSTR* diretorio, BSTR* arquivos,
                                          int32_t arquivo_unico) {
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
-  return SemExcecoes([&]() -> HRESULT {
+  return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
     if (const HRESULT hr = Gera86(mes_inicial, mes_final, arquivo_unico, lista); hr != S_OK) {
       return hr;

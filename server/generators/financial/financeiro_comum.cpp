@@ -27,18 +27,5 @@ int32_t CArquivoRegistros::Fecha() {
   return arquivo_.Fecha();
 }
 
-HRESULT DevolveSaidas(std::string_view diretorio_texto, std::string_view lista, BSTR* diretorio,
-                      BSTR* arquivos) {
-  BSTR novo_diretorio = qv::com::Cp1252ToBstr(diretorio_texto);
-  BSTR nova_lista = qv::com::Cp1252ToBstr(lista);
-  if (novo_diretorio == nullptr || nova_lista == nullptr) {
-    SysFreeString(novo_diretorio);
-    SysFreeString(nova_lista);
-    return E_OUTOFMEMORY;
-  }
-  *diretorio = novo_diretorio;
-  *arquivos = nova_lista;
-  return S_OK;
-}
 
 }  // namespace qv::financeiro

@@ -14,6 +14,7 @@
 #include "common/files/qv_arq_gerado.h"
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
+#include "server/generators/gerador_comum.h"
 
 namespace qv::financeiro {
 
@@ -56,9 +57,6 @@ class CArquivoRegistros {
   size_t tamanho_ = 0;
 };
 
-// Sets *diretorio and *arquivos to new strings of the texts: S_OK, or
-// E_OUTOFMEMORY leaving both as they were.
-[[nodiscard]] HRESULT DevolveSaidas(std::string_view diretorio_texto, std::string_view lista,
-                                    BSTR* diretorio, BSTR* arquivos);
+using qv::gerador::DevolveSaidas;
 
 }  // namespace qv::financeiro

@@ -8,24 +8,8 @@
 
 #include "common/env/qv_exception.h"
 #include "server/core/base_in_mestre.h"
+#include "server/generators/gerador_comum.h"
 #include "server/generators/financial/financeiro_comum.h"
-
-namespace {
-
-template <class Passo>
-HRESULT SemExcecoes(Passo passo) {
-  try {
-    return passo();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const CQVException&) {
-    return E_FAIL;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
-}  // namespace
 
 CINFinanceiro::CINFinanceiro(CBaseINMestre& base, const RelogioReal& relogio)
     : m_base(base), m_relogio(relogio) {}
@@ -33,7 +17,7 @@ CINFinanceiro::CINFinanceiro(CBaseINMestre& base, const RelogioReal& relogio)
 HRESULT CINFinanceiro::GeraArquivos(const std::string&, uint16_t mes_inicial, uint16_t mes_final,
                                     BSTR* diretorio, BSTR* arquivos) {
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
-  return SemExcecoes([&]() -> HRESULT {
+  return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
     if (const HRESULT hr = Gera68(mes_inicial, mes_final, lista); hr != S_OK) return hr;
     return qv::financeiro::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
@@ -43,7 +27,7 @@ HRESULT CINFinanceiro::GeraArquivos(const std::string&, uint16_t mes_inicial, ui
 HRESULT CINFinanceiro::GeraArquivos86(const std::string&, uint16_t mes_inicial, uint16_t mes_final,
                                       BSTR* diretorio, BSTR* arquivos) {
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
-  return SemExcecoes([&]() -> HRESULT {
+  return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
     if (const HRESULT hr = Gera86(mes_inicial, mes_final, lista); hr != S_OK) return hr;
     return qv::financeiro::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);

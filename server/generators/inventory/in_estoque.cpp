@@ -14,6 +14,7 @@
 #include "common/files/qv_arq_gerado.h"
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
+#include "server/generators/gerador_comum.h"
 #include "server/generators/accounting/contabilidade_comum.h"
 #include "server/generators/inventory/linhas_estoque.h"
 #include "suite/financial_services.h"
@@ -119,20 +120,6 @@ HRESULT FechaArquivo(CQVArqGerado& arquivo) {
   return codigo == QVARQ_OK ? S_OK : ComBitsDeArquivo(codigo);
 }
 
-// Runs `passo` with the boundary every operation has.
-template <class Passo>
-HRESULT SemExcecoes(Passo passo) {
-  try {
-    return passo();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (const CQVException&) {
-    return E_FAIL;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
 }  // namespace
 
 CINEstoque::CINEstoque(CBaseINMestre& base, const RelogioReal& relogio)
@@ -141,7 +128,7 @@ CINEstoque::CINEstoque(CBaseINMestre& base, const RelogioReal& relogio)
 HRESULT CINEstoque::GeraArquivos(uint16_t filial, const std::string&, uint16_t mes_inicial,
                                  uint16_t mes_final, BSTR* diretorio, BSTR* arquivos) {
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
-  return SemExcecoes([&]() -> HRESULT {
+  return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
     if (const HRESULT hr = Gera(filial, mes_inicial, mes_final, lista); hr != S_OK) return hr;
     // 4. The outs, both or neither.

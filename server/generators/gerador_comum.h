@@ -1,0 +1,49 @@
+// What every module generator does at its edge to the server core: run an
+// operation without letting an exception out, and hand the directory and
+// the file list back through the interface's out-parameters.
+//
+// Header-only; any thread that runs a generator.
+#pragma once
+
+#include <new>
+#include <string_view>
+
+#include "common/env/qv_exception.h"
+#include "platform/com/bstr.h"
+#include "platform/com/hresult.h"
+
+namespace qv::gerador {
+
+// Runs `passo` with the boundary every operation has: no exception crosses
+// it, an allocation failure answers E_OUTOFMEMORY, the clock's exception
+// E_FAIL, anything else E_UNEXPECTED.
+template <class Passo>
+HRESULT SemExcecoes(Passo passo) {
+  try {
+    return passo();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const CQVException&) {
+    return E_FAIL;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+// Sets *diretorio and *arquivos to new strings of the texts: S_OK, or
+// E_OUTOFMEMORY leaving both as they were.
+[[nodiscard]] inline HRESULT DevolveSaidas(std::string_view diretorio_texto, std::string_view lista,
+                                           BSTR* diretorio, BSTR* arquivos) {
+  BSTR novo_diretorio = qv::com::Cp1252ToBstr(diretorio_texto);
+  BSTR nova_lista = qv::com::Cp1252ToBstr(lista);
+  if (novo_diretorio == nullptr || nova_lista == nullptr) {
+    SysFreeString(novo_diretorio);
+    SysFreeString(nova_lista);
+    return E_OUTOFMEMORY;
+  }
+  *diretorio = novo_diretorio;
+  *arquivos = nova_lista;
+  return S_OK;
+}
+
+}  // namespace qv::gerador
