@@ -8,8 +8,8 @@
 #include "server/generators/inventory/in_estoque.h"
 #include "server/generators/taxbook/in_px_escrita_fiscal.h"
 
-// Writers not built yet answer E_NOTIMPL; each body is replaced by its
-// writer's construction and call.
+// Each route builds its module's writer over the core object, calls it and
+// destroys it before it returns.
 
 CRotasIN& CRotasIN::Padrao() {
   static CRotasIN rotas;

@@ -6,8 +6,7 @@
 // Each operation of this class is where its route meets its writer: it
 // builds a fresh writer object of the module's class (CINContabilidade,
 // CINFinanceiro, CINPXEscritaFiscal, CINEstoque, CINPatrimonial), gives it the
-// core object as its context, calls it and destroys it before returning. A
-// writer that is not built yet answers E_NOTIMPL from its operation here.
+// core object as its context, calls it and destroys it before returning.
 //
 // The routing rules (which module and version reach which operation, which
 // results are discarded) live in CBaseINMestre, not here. Tests derive from
