@@ -51,7 +51,7 @@ DialogoArquivos::DialogoArquivos(QWidget* pai, const CIN68Doc& documento) : QDia
   layout->addWidget(grade_);
 
   auto* linha = new QHBoxLayout;
-  auto* rotulo = new QLabel(QStringLiteral("&Local dos Arquivos:"), this);
+  auto* rotulo = new QLabel(QStringLiteral("Local dos Arquivos:"), this);
   local_ = new QLineEdit(DeCp1252(documento.diretorio), this);
   local_->setReadOnly(true);
   local_->setMinimumWidth(
