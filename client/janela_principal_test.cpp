@@ -124,6 +124,8 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
     EXPECT_EQ(grade.horizontalHeaderItem(0)->text(), "Nome do Arquivo");
     EXPECT_EQ(grade.horizontalHeaderItem(1)->text(), "Identificação");
     EXPECT_TRUE(Rotulos(d).contains("Local dos Arquivos:")) << Rotulos(d).join('|').toStdString();
+    EXPECT_EQ(grade.columnWidth(0), 100);
+    EXPECT_EQ(grade.columnWidth(1), 170);
     EXPECT_EQ(grade.item(0, 0)->text().toUpper(), "CNLC0125.DAT");
     EXPECT_EQ(grade.item(0, 1)->text(), "Lançamentos");
     EXPECT_TRUE(
