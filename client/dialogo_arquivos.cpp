@@ -14,9 +14,9 @@
 namespace velin68 {
 namespace {
 
-// Column widths in average characters, in the proportion of the grid's.
-constexpr int kLarguraNome = 20;
-constexpr int kLarguraIdentificacao = 34;
+// Column widths in (device-independent) pixels.
+constexpr int kLarguraNome = 100;
+constexpr int kLarguraIdentificacao = 170;
 
 }  // namespace
 
@@ -38,20 +38,20 @@ DialogoArquivos::DialogoArquivos(QWidget* pai, const CIN68Doc& documento) : QDia
   cabecalho->setSectionResizeMode(QHeaderView::Fixed);
   cabecalho->setSectionsClickable(false);
   const int caractere = fontMetrics().averageCharWidth();
-  grade_->setColumnWidth(0, kLarguraNome * caractere);
-  grade_->setColumnWidth(1, kLarguraIdentificacao * caractere);
+  grade_->setColumnWidth(0, kLarguraNome);
+  grade_->setColumnWidth(1, kLarguraIdentificacao);
   for (size_t i = 0; i < lista.nomes.size(); ++i) {
     const int linha = static_cast<int>(i);
     grade_->setItem(linha, 0, new QTableWidgetItem(DeCp1252(lista.nomes[i])));
     grade_->setItem(linha, 1,
                     new QTableWidgetItem(QString::fromStdString(Identificacao(lista, i))));
   }
-  grade_->setMinimumWidth((kLarguraNome + kLarguraIdentificacao + 4) * caractere);
+  grade_->setMinimumWidth(kLarguraNome + kLarguraIdentificacao + 4 * caractere);
   grade_->setMinimumHeight(grade_->verticalHeader()->defaultSectionSize() * 12);
   layout->addWidget(grade_);
 
   auto* linha = new QHBoxLayout;
-  auto* rotulo = new QLabel(QStringLiteral("&Local dos Arquivos:"), this);
+  auto* rotulo = new QLabel(QStringLiteral("Local dos Arquivos:"), this);
   local_ = new QLineEdit(DeCp1252(documento.diretorio), this);
   local_->setReadOnly(true);
   local_->setMinimumWidth(

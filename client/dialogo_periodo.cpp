@@ -89,8 +89,8 @@ void DialogoMeses::keyPressEvent(QKeyEvent* evento) {
 QDialogButtonBox* DialogoMeses::MontaLayout() {
   auto* layout = new QVBoxLayout(this);
   auto* campos = new QFormLayout;
-  campos->addRow(QStringLiteral("&Mês/Ano Inicial:"), inicial_);
-  campos->addRow(QStringLiteral("Mês/Ano &Final:"), final_);
+  campos->addRow(QStringLiteral("Mês/Ano Inicial:"), inicial_);
+  campos->addRow(QStringLiteral("Mês/Ano Final:"), final_);
   layout->addLayout(campos);
   layout->addWidget(limites_);
   auto* botoes = new QDialogButtonBox(this);

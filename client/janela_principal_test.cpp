@@ -62,6 +62,13 @@ void VerificaMnemonicos(QWidget& dialogo) {
   }
 }
 
+// The texts of the dialog's labels, as the operator reads them.
+QStringList Rotulos(QWidget& dialogo) {
+  QStringList textos;
+  for (const QLabel* rotulo : dialogo.findChildren<QLabel*>()) textos << rotulo->text();
+  return textos;
+}
+
 class Janela : public JanelaTest {
  protected:
   // Opens the company through the chooser.
@@ -105,6 +112,8 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
     DialogoMeses::DefineMes(*d.Final(), Mes(3, 2025));
     Captura(d, "dialogo_gerar_arquivos");
     VerificaMnemonicos(d);
+    EXPECT_TRUE(Rotulos(d).contains("Mês/Ano Inicial:")) << Rotulos(d).join('|').toStdString();
+    EXPECT_TRUE(Rotulos(d).contains("Mês/Ano Final:")) << Rotulos(d).join('|').toStdString();
     Botao(d, "OK")->click();
   });
   bool listou = false;
@@ -114,6 +123,9 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
     ASSERT_GE(grade.rowCount(), 6);
     EXPECT_EQ(grade.horizontalHeaderItem(0)->text(), "Nome do Arquivo");
     EXPECT_EQ(grade.horizontalHeaderItem(1)->text(), "Identificação");
+    EXPECT_TRUE(Rotulos(d).contains("Local dos Arquivos:")) << Rotulos(d).join('|').toStdString();
+    EXPECT_EQ(grade.columnWidth(0), 100);
+    EXPECT_EQ(grade.columnWidth(1), 170);
     EXPECT_EQ(grade.item(0, 0)->text().toUpper(), "CNLC0125.DAT");
     EXPECT_EQ(grade.item(0, 1)->text(), "Lançamentos");
     EXPECT_TRUE(
@@ -137,6 +149,8 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
   // Relatórios > Acompanhamento > Contabilidade, previewed.
   QuandoAbrir<DialogoImprimir>([this](DialogoImprimir& d) {
     EXPECT_EQ(d.windowTitle(), "Relatório de Acompanhamento");
+    EXPECT_TRUE(Rotulos(d).contains("Mês/Ano Inicial:")) << Rotulos(d).join('|').toStdString();
+    EXPECT_TRUE(Rotulos(d).contains("Mês/Ano Final:")) << Rotulos(d).join('|').toStdString();
     DialogoMeses::DefineMes(*d.Final(), Mes(3, 2025));
     Captura(d, "dialogo_relatorio");
     d.BotaoVisualizar()->click();
@@ -152,6 +166,10 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
   // Arquivo > Propriedades: the values lavro keeps, changed and saved.
   QuandoAbrir<DialogoPropriedades>([](DialogoPropriedades& d) {
     VerificaMnemonicos(d);
+    EXPECT_EQ(Rotulos(d).count("Nome:"), 2) << Rotulos(d).join('|').toStdString();
+    for (const char* rotulo : {"CPF:", "Equipamento Utilizado:", "Sistema Operacional:"}) {
+      EXPECT_TRUE(Rotulos(d).contains(rotulo)) << rotulo;
+    }
     // Tab walks the fields in the dialog's order.
     for (size_t i = 0; i + 1 < d.Campos().size(); ++i) {
       d.Campos()[i]->setFocus();

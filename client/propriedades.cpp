@@ -17,15 +17,15 @@ constexpr char kResponsavel[] = "Responsável";
 constexpr char kAnalista[] = "Analista de Sistemas";
 
 const CampoPropriedade kCampos[] = {
-    QV_CAMPO(kResponsavel, "&Nome:", cNomeResponsavel, 40, false),
-    QV_CAMPO(kResponsavel, "&CPF:", cCPFResponsavel, 21, true),
-    QV_CAMPO(kResponsavel, "&Telefone:", cTelefoneResponsavel, 20, false),
-    QV_CAMPO(kResponsavel, "&Fax:", cFaxResponsavel, 20, false),
-    QV_CAMPO(kAnalista, "N&ome:", cNomeAnalista, 40, false),
-    QV_CAMPO(kAnalista, "Te&lefone:", cTelefoneAnalista, 20, false),
-    QV_CAMPO(kAnalista, "F&ax:", cFaxAnalista, 20, false),
-    QV_CAMPO("", "&Equipamento Utilizado:", cEquipamento, 40, false),
-    QV_CAMPO("", "&Sistema Operacional:", cSistemaOperacional, 20, false),
+    QV_CAMPO(kResponsavel, "Nome:", cNomeResponsavel, 40, false),
+    QV_CAMPO(kResponsavel, "CPF:", cCPFResponsavel, 21, true),
+    QV_CAMPO(kResponsavel, "Telefone:", cTelefoneResponsavel, 20, false),
+    QV_CAMPO(kResponsavel, "Fax:", cFaxResponsavel, 20, false),
+    QV_CAMPO(kAnalista, "Nome:", cNomeAnalista, 40, false),
+    QV_CAMPO(kAnalista, "Telefone:", cTelefoneAnalista, 20, false),
+    QV_CAMPO(kAnalista, "Fax:", cFaxAnalista, 20, false),
+    QV_CAMPO("", "Equipamento Utilizado:", cEquipamento, 40, false),
+    QV_CAMPO("", "Sistema Operacional:", cSistemaOperacional, 20, false),
 };
 
 #undef QV_CAMPO

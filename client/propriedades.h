@@ -18,7 +18,7 @@ namespace velin68 {
 
 struct CampoPropriedade {
   const char* grupo;        // UTF-8; empty: outside the group boxes
-  const char* rotulo;       // UTF-8, with its mnemonic
+  const char* rotulo;       // UTF-8, as the dialog shows it
   size_t limite;            // the most bytes the text may hold
   size_t posicao_leitura;   // offset in _REG_IN_MESTREPS
   size_t posicao_gravacao;  // offset in _REG_PROPRIEDADEPS

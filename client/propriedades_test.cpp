@@ -1,6 +1,7 @@
 #include "client/propriedades.h"
 
 #include <cstring>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,33 @@ TEST(Propriedades, EveryFieldGoesToItsPlaceWithItsNul) {
   EXPECT_EQ(gravado.cEmailAnalista[0], '\0');
   EXPECT_EQ(gravado.cMeioFisico[0], '\0');
   EXPECT_EQ(CamposPropriedades().size(), 9u);
+}
+
+TEST(Propriedades, GroupsLabelsLimitsAndPlacesOfTheFields) {
+  const struct {
+    const char* grupo;
+    const char* rotulo;
+    size_t limite;
+    size_t posicao_gravacao;
+  } esperados[] = {
+      {"Responsável", "Nome:", 40, 0},
+      {"Responsável", "CPF:", 21, 42},
+      {"Responsável", "Telefone:", 20, 64},
+      {"Responsável", "Fax:", 20, 86},
+      {"Analista de Sistemas", "Nome:", 40, 108},
+      {"Analista de Sistemas", "Telefone:", 20, 150},
+      {"Analista de Sistemas", "Fax:", 20, 172},
+      {"", "Equipamento Utilizado:", 40, 194},
+      {"", "Sistema Operacional:", 20, 236},
+  };
+  ASSERT_EQ(CamposPropriedades().size(), std::size(esperados));
+  for (size_t i = 0; i < std::size(esperados); ++i) {
+    const CampoPropriedade& c = CamposPropriedades()[i];
+    EXPECT_STREQ(c.grupo, esperados[i].grupo) << i;
+    EXPECT_STREQ(c.rotulo, esperados[i].rotulo) << i;
+    EXPECT_EQ(c.limite, esperados[i].limite) << c.rotulo;
+    EXPECT_EQ(c.posicao_gravacao, esperados[i].posicao_gravacao) << c.rotulo;
+  }
 }
 
 }  // namespace
