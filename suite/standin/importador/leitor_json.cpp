@@ -118,6 +118,98 @@ class CVigia final : public nlohmann::json_sax<Json> {
   size_t profundidade_ = 0;  // levels open
 };
 
+// Builds the tree of the text, as the library's own builder does, but hands
+// out each element of the root's list `fluxo.nome` as soon as it is whole and
+// keeps none of them: that list stays empty in the tree. The library's
+// builder with a filter callback would do the same, but it looks through the
+// whole enclosing list each time a value inside it ends, which makes a long
+// list of objects cost the square of its length. The text was checked by
+// CVigia first, so this walk meets no error it has to name.
+class CConstrutor final : public nlohmann::json_sax<Json> {
+ public:
+  CConstrutor(Json& raiz, SecaoEmFluxo& fluxo) : raiz_(raiz), fluxo_(fluxo) {}
+
+  bool null() override { return Valor(Json(nullptr)); }
+  bool boolean(bool b) override { return Valor(Json(b)); }
+  bool number_integer(number_integer_t n) override { return Valor(Json(n)); }
+  bool number_unsigned(number_unsigned_t n) override { return Valor(Json(n)); }
+  bool number_float(number_float_t n, const string_t&) override { return Valor(Json(n)); }
+  bool string(string_t& t) override { return Valor(Json(std::move(t))); }
+  bool binary(binary_t& b) override { return Valor(Json::binary(std::move(b))); }
+  bool start_object(std::size_t) override {
+    pilha_.push_back(Poe(Json::object()));
+    return true;
+  }
+  bool key(string_t& campo) override {
+    if (pilha_.size() == 1) campo_da_secao_ = campo == fluxo_.nome;
+    campo_ = &(*pilha_.back())[campo];
+    return true;
+  }
+  bool end_object() override { return Fecha(); }
+  bool start_array(std::size_t) override {
+    const bool abre_secao = pilha_.size() == 1 && campo_da_secao_;
+    pilha_.push_back(Poe(Json::array()));
+    if (abre_secao) {
+      secao_ = pilha_.back();
+      fluxo_.lida = true;
+    }
+    return true;
+  }
+  bool end_array() override {
+    if (pilha_.back() == secao_) secao_ = nullptr;
+    return Fecha();
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  // Places a new value where the text puts it: the root, the end of a list,
+  // the field just named, or, in the streamed list, the element being built.
+  Json* Poe(Json valor) {
+    if (pilha_.empty()) {
+      raiz_ = std::move(valor);
+      return &raiz_;
+    }
+    Json& topo = *pilha_.back();
+    if (&topo == secao_) {
+      elemento_ = std::move(valor);
+      return &elemento_;
+    }
+    if (topo.is_array()) {
+      topo.push_back(std::move(valor));
+      return &topo.back();
+    }
+    *campo_ = std::move(valor);
+    return campo_;
+  }
+  bool Valor(Json valor) {
+    Poe(std::move(valor));
+    Entrega();
+    return true;
+  }
+  bool Fecha() {
+    pilha_.pop_back();
+    Entrega();
+    return true;
+  }
+  // An element of the streamed list is whole when the value just finished
+  // sits right inside the list.
+  void Entrega() {
+    if (secao_ == nullptr || pilha_.empty() || pilha_.back() != secao_) return;
+    fluxo_.elemento(elemento_);
+    elemento_ = Json();
+  }
+
+  Json& raiz_;
+  SecaoEmFluxo& fluxo_;
+  std::vector<Json*> pilha_;  // the open objects and lists, the innermost last
+  Json* campo_ = nullptr;     // the value of the field named last
+  Json* secao_ = nullptr;     // the streamed list while it is open
+  bool campo_da_secao_ = false;
+  Json elemento_;  // the streamed element being built
+};
+
 }  // namespace
 
 std::string ErroDeSintaxe(std::string_view texto, std::size_t posicao, const std::string& ultimo,
@@ -204,34 +296,14 @@ bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro, SecaoEmF
       raiz = Json::parse(texto.begin(), texto.end());
       return true;
     }
-    // The text was checked whole above: the second walk only builds. At
-    // depth 1 are the root's fields; the elements of the streamed section
-    // end at depth 2, where they are handed out and dropped.
+    // The text was checked whole above: the second walk only builds, and
+    // hands out the elements of the streamed section as it meets them.
     if (fluxo->tamanho) fluxo->tamanho(vigia.elementos_secao);
-    bool na_secao = false;
-    bool campo_da_secao = false;
-    const Json::parser_callback_t chamada = [&](int profundidade, Json::parse_event_t evento,
-                                                Json& valor) {
-      using E = Json::parse_event_t;
-      if (profundidade == 1) {
-        if (evento == E::key) {
-          campo_da_secao = valor.get_ref<const std::string&>() == fluxo->nome;
-        } else if (evento == E::array_start) {
-          na_secao = campo_da_secao;
-          fluxo->lida = fluxo->lida || na_secao;
-        } else if (evento == E::array_end) {
-          na_secao = false;
-        }
-        return true;
-      }
-      if (profundidade == 2 && na_secao &&
-          (evento == E::object_end || evento == E::array_end || evento == E::value)) {
-        fluxo->elemento(valor);
-        return false;
-      }
-      return true;
-    };
-    raiz = Json::parse(texto.begin(), texto.end(), chamada);
+    CConstrutor construtor(raiz, *fluxo);
+    if (!Json::sax_parse(texto.begin(), texto.end(), &construtor)) {
+      erro = "$: JSON inválido";
+      return false;
+    }
   } catch (const std::exception& e) {
     erro = std::string("$: JSON inválido: ") + e.what();
     return false;
