@@ -1,9 +1,15 @@
 // The stock service over the company's database: the tables
 // movimentos_estoque (listed by range of days in the order (data, chave),
 // read by key) and inventario (the entries of one day and branch, in the
-// order of its column ordem).
+// order of its column ordem). ContaMovimentos reads the movements of its
+// period whole, in one query, and keeps them by key until the next
+// ContaMovimentos: a kept movement read by key costs no query. The read
+// transaction's snapshot makes the kept records the ones a query by key would
+// give; a key not kept (outside the period, or a cost that does not fit the
+// record) is read by key.
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "suite/inventory_services.h"
@@ -19,7 +25,8 @@ constexpr char kMovimento[] =
     "SELECT data, filial, produto, tipo, tipo_documento, documento, quantidade, custo_unitario "
     "FROM movimentos_estoque WHERE chave = ?1";
 constexpr char kPorPeriodo[] =
-    "SELECT chave FROM movimentos_estoque WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+    "SELECT data, filial, produto, tipo, tipo_documento, documento, quantidade, custo_unitario, "
+    "chave FROM movimentos_estoque WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
 constexpr char kInventario[] =
     "SELECT produto, quantidade, custo_unitario FROM inventario "
     "WHERE filial = ?1 AND data = ?2 AND (?3 = 0 OR produto = ?3) ORDER BY ordem";
@@ -28,6 +35,24 @@ constexpr char kInventario[] =
 // does not fit (a database edited by hand: the importer lets none in).
 bool ValorDeCusto(int64_t custo_unitario, int64_t& valor) {
   return !__builtin_mul_overflow(custo_unitario, kEscalaCusto, &valor);
+}
+
+// Columns 0 to 7 of kMovimento (or kPorPeriodo) into the record of `chave`:
+// false, with the record left zero, when the cost does not fit.
+bool LeColunas(CComando& c, uint32_t chave, _REG_MOVESTOQUEPS* movimento) {
+  std::memset(movimento, 0, sizeof *movimento);
+  int64_t custo = 0;  // a packed field takes no reference
+  if (!ValorDeCusto(c.Inteiro(7), custo)) return false;
+  movimento->lChave = chave;
+  movimento->iData = DiaDeIso(c.Texto(0));
+  movimento->iFilial = static_cast<uint16_t>(c.Inteiro(1));
+  movimento->lProduto = static_cast<uint32_t>(c.Inteiro(2));
+  movimento->cTipo = static_cast<uint8_t>(c.Inteiro(3));
+  movimento->iTipoDocumento = static_cast<uint16_t>(c.Inteiro(4));
+  CopiaTexto(movimento->cDocumento, c.Texto(5));
+  movimento->cyQuantidade = c.Inteiro(6);
+  movimento->cyCusto = custo;
+  return true;
 }
 
 class CEstoque final : public CServico<IQVES_Estoque> {
@@ -43,7 +68,7 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->inventario, kInventario);
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
-    movimentos_.clear();
+    Esquece();
     inventario_.clear();
     return S_OK;
   }
@@ -52,14 +77,25 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     if (quantidade == nullptr) return E_POINTER;
     *quantidade = 0;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
-    movimentos_.clear();
+    Esquece();
     CComando& c = sessao_->por_periodo;
     c.Reinicia();
     if (c.LigaTexto(1, IsoDeDia(dia_inicial)) != SQLITE_OK ||
         c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) {
       return QVDB_E_BANCO;
     }
-    if (HRESULT hr = LeColuna(c, movimentos_); FAILED(hr)) return hr;
+    int rc;
+    while ((rc = c.Passo()) == SQLITE_ROW) {
+      const uint32_t chave = static_cast<uint32_t>(c.Inteiro(8));
+      movimentos_.push_back(chave);
+      _REG_MOVESTOQUEPS registro;
+      if (LeColunas(c, chave, &registro)) guardados_.emplace(chave, registro);
+    }
+    c.Reinicia();
+    if (rc != SQLITE_DONE) {
+      Esquece();
+      return QVDB_E_BANCO;
+    }
     *quantidade = static_cast<uint32_t>(movimentos_.size());
     return S_OK;
   }
@@ -80,27 +116,17 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     if (movimento == nullptr) return E_POINTER;
     std::memset(movimento, 0, sizeof *movimento);
     if (!sessao_) return QVDB_E_NAO_ABERTO;
+    if (const auto guardado = guardados_.find(chave); guardado != guardados_.end()) {
+      *movimento = guardado->second;
+      return S_OK;
+    }
     CComando& c = sessao_->movimento;
     c.Reinicia();
     if (c.LigaInteiro(1, chave) != SQLITE_OK) return QVDB_E_BANCO;
     const int rc = c.Passo();
     if (rc == SQLITE_DONE) return QVDB_E_NAO_ENCONTRADO;
     if (rc != SQLITE_ROW) return QVDB_E_BANCO;
-    int64_t custo = 0;
-    if (!ValorDeCusto(c.Inteiro(7), custo)) {
-      std::memset(movimento, 0, sizeof *movimento);
-      return DISP_E_OVERFLOW;
-    }
-    movimento->lChave = chave;
-    movimento->iData = DiaDeIso(c.Texto(0));
-    movimento->iFilial = static_cast<uint16_t>(c.Inteiro(1));
-    movimento->lProduto = static_cast<uint32_t>(c.Inteiro(2));
-    movimento->cTipo = static_cast<uint8_t>(c.Inteiro(3));
-    movimento->iTipoDocumento = static_cast<uint16_t>(c.Inteiro(4));
-    CopiaTexto(movimento->cDocumento, c.Texto(5));
-    movimento->cyQuantidade = c.Inteiro(6);
-    movimento->cyCusto = custo;
-    return S_OK;
+    return LeColunas(c, chave, movimento) ? S_OK : DISP_E_OVERFLOW;
   }
 
   HRESULT ContaInventario(uint16_t filial, int32_t selecao, uint16_t dia, uint32_t produto,
@@ -154,14 +180,21 @@ class CEstoque final : public CServico<IQVES_Estoque> {
   }
 
  private:
+  void Esquece() {
+    movimentos_.clear();
+    guardados_.clear();
+  }
+
   struct Sessao {
     CBancoEmpresa banco;  // before the statements that use it
     CComando movimento;
     CComando por_periodo;
     CComando inventario;
   };
-  std::unique_ptr<Sessao> sessao_;             // non-null iff the service is open
-  std::vector<uint32_t> movimentos_;           // the keys of the last ContaMovimentos
+  std::unique_ptr<Sessao> sessao_;    // non-null iff the service is open
+  std::vector<uint32_t> movimentos_;  // the keys of the last ContaMovimentos
+  // Its movements by key, but for those whose cost does not fit the record.
+  std::unordered_map<uint32_t, _REG_MOVESTOQUEPS> guardados_;
   std::vector<_REG_INVENTARIOPS> inventario_;  // the entries of the last ContaInventario
 };
 

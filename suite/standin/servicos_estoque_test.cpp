@@ -3,6 +3,7 @@
 // the generator calls them by.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,42 @@ TEST_F(ServicosEstoqueTest, AMovementCarriesEveryFieldAtItsOffset) {
   EXPECT_EQ(Em<uint32_t>(&m, 122), 0u);
 }
 
+// Every key of the company read by `servico` gives the answer and the bytes
+// of `por_chave`, a service that has kept no period.
+void ComparaComAConsultaPorChave(IQVES_Estoque& servico, IQVES_Estoque& por_chave,
+                                 const std::vector<uint32_t>& chaves) {
+  for (const uint32_t chave : chaves) {
+    _REG_MOVESTOQUEPS esperado, lido;
+    std::memset(&esperado, 0xAB, sizeof esperado);
+    std::memset(&lido, 0xCD, sizeof lido);
+    EXPECT_EQ(servico.LeMovimento(chave, &lido), por_chave.LeMovimento(chave, &esperado))
+        << "key " << chave;
+    EXPECT_EQ(std::memcmp(&lido, &esperado, sizeof lido), 0) << "key " << chave;
+  }
+}
+
+TEST_F(ServicosEstoqueTest, MovementsKeptFromAPeriodAreThoseOfTheQueryByKey) {
+  auto lista = AbreEstoque();
+  auto por_chave = AbreEstoque();
+  auto servico = AbreEstoque();
+  uint32_t n = 0;
+  ASSERT_EQ(lista->ContaMovimentos(0, UINT16_MAX, &n), S_OK);
+  ASSERT_GT(n, 3u);
+  std::vector<uint32_t> chaves(n);
+  ASSERT_EQ(lista->ListaMovimentos(n, 0, chaves.data()), S_OK);
+  chaves.push_back(99);  // no movement has it
+  ComparaComAConsultaPorChave(*servico.get(), *por_chave.get(), chaves);
+  // January keeps three, February one (the others are read by key), the
+  // whole range all of them, March none.
+  for (const auto& [inicio, fim] :
+       {std::pair{Dia(1, 1), Dia(31, 1)}, std::pair{Dia(1, 2), Dia(28, 2)},
+        std::pair<uint16_t, uint16_t>{0, UINT16_MAX}, std::pair{Dia(1, 3), Dia(31, 3)}}) {
+    SCOPED_TRACE(inicio);
+    ASSERT_EQ(servico->ContaMovimentos(inicio, fim, &n), S_OK);
+    ComparaComAConsultaPorChave(*servico.get(), *por_chave.get(), chaves);
+  }
+}
+
 TEST_F(ServicosEstoqueTest, AnInventoryIsTheEntriesOfOneDayAndBranch) {
   auto estoque = AbreEstoque();
   uint32_t n = 0;
@@ -257,6 +294,14 @@ TEST_F(ServicosEstoqueTest, ACostEditedBeyondTheRecordIsAnOverflowNotAWrongValue
   EXPECT_EQ(Em<int64_t>(&m, 206), 0);
   EXPECT_EQ(estoque->LeMovimento(31, &m), S_OK);
   uint32_t n = 9;
+  // Counted with its period, it is still an overflow, read by key.
+  ASSERT_EQ(estoque->ContaMovimentos(Dia(1, 1), Dia(31, 1), &n), S_OK);
+  EXPECT_EQ(n, 3u);
+  std::memset(&m, 0xAB, sizeof m);
+  EXPECT_EQ(estoque->LeMovimento(30, &m), DISP_E_OVERFLOW);
+  EXPECT_EQ(Em<int64_t>(&m, 206), 0);
+  EXPECT_EQ(Em<uint32_t>(&m, 0), 0u);
+  EXPECT_EQ(estoque->LeMovimento(31, &m), S_OK);
   EXPECT_EQ(estoque->ContaInventario(0, 0, Dia(31, 1), 0, 1, &n), DISP_E_OVERFLOW);
   EXPECT_EQ(n, 0u);
 }

@@ -11,7 +11,12 @@
 // call, the movements read by key through the stock service (slot 6), and
 // the ratio the generator is held to: ES / (read + write) at most 1.5.
 //
-//   qv_gen_inventory_bench [--produtos P] [--movimentos M] [--manter DIR]
+//   qv_gen_inventory_bench [--produtos P] [--movimentos M] [--vezes N] [--manter DIR]
+//
+// With --vezes N (default 1) the four measures are taken N times over the
+// same company, one after the other in each round, so that a change in the
+// machine's load falls on the generation and its baseline alike; every round
+// prints its figures and ratio.
 //
 // The company (P products, default 24000; M movements over 2025, default
 // 1000000, nine in ten of branch 0, the others of branch 2; an inventory of
@@ -215,7 +220,7 @@ double LeituraPorChave() {
   return Segundos(inicio);
 }
 
-bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter) {
+bool LeArgumentos(int argc, char** argv, Tamanho& t, int& vezes, std::string& manter) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool tem_valor = i + 1 < argc;
@@ -223,22 +228,26 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter) {
       t.produtos = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (a == "--movimentos" && tem_valor) {
       t.movimentos = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--vezes" && tem_valor) {
+      vezes = std::atoi(argv[++i]);
     } else if (a == "--manter" && tem_valor) {
       manter = argv[++i];
     } else {
       return false;
     }
   }
-  return t.produtos >= 1 && t.movimentos >= 1;
+  return t.produtos >= 1 && t.movimentos >= 1 && vezes >= 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Tamanho t;
+  int vezes = 1;
   std::string manter;
-  if (!LeArgumentos(argc, argv, t, manter)) {
-    std::fprintf(stderr, "usage: %s [--produtos P] [--movimentos M] [--manter DIR]\n", argv[0]);
+  if (!LeArgumentos(argc, argv, t, vezes, manter)) {
+    std::fprintf(stderr, "usage: %s [--produtos P] [--movimentos M] [--vezes N] [--manter DIR]\n",
+                 argv[0]);
     return 2;
   }
   qv::testing::TempHome home;
@@ -252,36 +261,39 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot prepare the company: %s\n", mensagem.c_str());
     return 1;
   }
-  std::printf("import: %.1f s\n\n", Segundos(inicio));
+  std::printf("import: %.1f s\n", Segundos(inicio));
 
   CBaseINMestre base;
   (void)base.Inicializa(kEmpresa, 1, 1, 68);
   const std::string diretorio = base.Diretorio();
-  CComBSTR dir, lista;
-  CINEstoque estoque(base);
-  inicio = Relogio::now();
-  const HRESULT hr = estoque.GeraArquivos(0, "ES", MesParaNumero(1, 2025), MesParaNumero(12, 2025),
-                                          dir.Receive(), lista.Receive());
-  const double es = Segundos(inicio);
-  if (hr != S_OK) return std::fprintf(stderr, "ES failed: 0x%08X\n", unsigned(hr)), 1;
-
-  uint64_t lidos = 0;
-  const double leitura = LeituraDireta(importada.diretorio + "empresa.db", lidos);
   const std::string rascunho = home.dir() + "/rascunho/";
   fs::create_directories(rascunho);
-  uint64_t bytes = 0;
-  const double escrita = EscritaBufferizada(diretorio, Nomes(lista), rascunho, bytes);
-  const double por_chave = LeituraPorChave();
+  for (int vez = 1; vez <= vezes; ++vez) {
+    CComBSTR dir, lista;
+    CINEstoque estoque(base);
+    inicio = Relogio::now();
+    const HRESULT hr = estoque.GeraArquivos(
+        0, "ES", MesParaNumero(1, 2025), MesParaNumero(12, 2025), dir.Receive(), lista.Receive());
+    const double es = Segundos(inicio);
+    if (hr != S_OK) return std::fprintf(stderr, "ES failed: 0x%08X\n", unsigned(hr)), 1;
 
-  std::printf("%-50s %8.3f s  %10.0f movements/s\n", "ES generation (GeraArquivos, branch 0)", es,
-              t.movimentos / es);
-  std::printf("%-50s %8.3f s  (%llu rows)\n", "the same rows straight from the database", leitura,
-              static_cast<unsigned long long>(lidos));
-  std::printf("%-50s %8.3f s  (%llu bytes)\n", "the files' bytes through one buffered file",
-              escrita, static_cast<unsigned long long>(bytes));
-  std::printf("%-50s %8.3f s\n", "the movements read by key (stock service, slot 6)", por_chave);
-  std::printf("\nES / (read + buffered write)                       = %5.2f  (limit 1.5)\n",
-              es / (leitura + escrita));
+    uint64_t lidos = 0;
+    const double leitura = LeituraDireta(importada.diretorio + "empresa.db", lidos);
+    uint64_t bytes = 0;
+    const double escrita = EscritaBufferizada(diretorio, Nomes(lista), rascunho, bytes);
+    const double por_chave = LeituraPorChave();
+
+    std::printf("\nround %d of %d\n", vez, vezes);
+    std::printf("%-50s %8.3f s  %10.0f movements/s\n", "ES generation (GeraArquivos, branch 0)", es,
+                t.movimentos / es);
+    std::printf("%-50s %8.3f s  (%llu rows)\n", "the same rows straight from the database", leitura,
+                static_cast<unsigned long long>(lidos));
+    std::printf("%-50s %8.3f s  (%llu bytes)\n", "the files' bytes through one buffered file",
+                escrita, static_cast<unsigned long long>(bytes));
+    std::printf("%-50s %8.3f s\n", "the movements read by key (stock service, slot 6)", por_chave);
+    std::printf("ES / (read + buffered write)                       = %5.2f  (limit 1.5)\n",
+                es / (leitura + escrita));
+  }
   if (!manter.empty()) {
     fs::create_directories(manter);
     fs::copy(diretorio, manter, fs::copy_options::overwrite_existing);
