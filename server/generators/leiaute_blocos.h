@@ -1,5 +1,5 @@
-// The blocks of a "Leiaute dos Registros" report chosen by file name, as the
-// inventory and fixed-asset layouts write them: after the report's header,
+// The blocks of a "Leiaute dos Registros" report chosen by file name, as
+// every module's layout writes them: after the report's header,
 // for each name of the generated-file list that has a block, the line
 // "D|Arquivo: |" (first name of the list) or "D\Arquivo: |" (any later one)
 // with the name and the block's title, then "D||||", then the block's field
@@ -58,14 +58,19 @@ inline void EscreveBloco(CRelatorioIN& relatorio, size_t posicao, std::string_vi
 
 // The whole writer: the report preamble (company name, the module's file
 // list, the report file), the layout header, one block per upper-cased name
-// of the list for which `bloco_de` gives one. 0, or the preamble's failure
-// before anything is written, or the report's own failure.
-inline HRESULT EscreveLeiautePorNome(
-    CBaseINMestre& base, const std::string& modulo, uint16_t mes_inicial, uint16_t mes_final,
-    const std::string& nome, const std::function<const Bloco*(std::string_view)>& bloco_de) {
+// of the list for which `bloco_de` gives one. The single-file flag reaches
+// the preamble's file list (only the IN86 accounting layout passes one). 0,
+// or the preamble's failure before anything is written, or the report's own
+// failure.
+inline HRESULT EscreveLeiautePorNome(CBaseINMestre& base, const std::string& modulo,
+                                     uint16_t mes_inicial, uint16_t mes_final,
+                                     const std::string& nome,
+                                     const std::function<const Bloco*(std::string_view)>& bloco_de,
+                                     int32_t arquivo_unico = 0) {
   try {
     CRelatorioIN relatorio(base);
-    if (HRESULT hr = relatorio.Preambulo(modulo, mes_inicial, mes_final, 0, nome); hr != S_OK) {
+    if (HRESULT hr = relatorio.Preambulo(modulo, mes_inicial, mes_final, arquivo_unico, nome);
+        hr != S_OK) {
       return hr;
     }
     relatorio.EscreveCabecalho(TipoRelatorio::kLeiaute);

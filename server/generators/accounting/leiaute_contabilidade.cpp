@@ -2,18 +2,17 @@
 // report's header, one block per accounting file of the period's file list,
 // each with the file's fields, their pictures and starting positions. The
 // positions are those where linhas_in68.h and linhas_in86.h put the fields.
-#include <new>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/text/cp1252.h"
-#include "server/core/base_in_mestre.h"
-#include "server/core/relatorio.h"
 #include "server/generators/accounting/in_contabilidade.h"
+#include "server/generators/leiaute_blocos.h"
 
 namespace {
+
+using qv::leiaute::Bloco;
+using qv::leiaute::Converte;
+using qv::leiaute::Trecho;
 
 // The field lines of each block, in UTF-8.
 constexpr std::string_view kLancamentos68[] = {
@@ -70,24 +69,6 @@ constexpr std::string_view kPlano86[] = {
     "D|5|Descrição da Conta|Picture X(45)|66",  "D|6|Final de Linha (Fixo CR/LF)|Picture X(02)|111",
 };
 
-// One block: its title (after the file name) and its field lines, in code
-// page 1252.
-struct Bloco {
-  std::string titulo;
-  std::vector<std::string> linhas;
-};
-
-Bloco Converte(std::string_view titulo, std::span<const std::string_view> linhas) {
-  Bloco bloco{qv::text::Utf8ToCp1252(titulo), {}};
-  for (std::string_view linha : linhas) bloco.linhas.push_back(qv::text::Utf8ToCp1252(linha));
-  return bloco;
-}
-
-// Characters `inicio` (from 1) to inicio + n - 1 of the name equal `texto`.
-bool Trecho(std::string_view nome, size_t inicio, std::string_view texto) {
-  return nome.size() >= inicio - 1 + texto.size() && nome.substr(inicio - 1, texto.size()) == texto;
-}
-
 // The block of an upper-cased file name, or null when none applies.
 const Bloco* BlocoIN68(std::string_view nome) {
   static const Bloco lancamentos = Converte("|Lançamentos|", kLancamentos68);
@@ -111,53 +92,17 @@ const Bloco* BlocoIN86(std::string_view nome) {
   return nullptr;
 }
 
-// The whole writer: preamble (company name, file list, report file), header,
-// one block per file that has one.
-HRESULT EscreveLeiaute(CBaseINMestre& base, const std::string& modulo, uint16_t mes_inicial,
-                       uint16_t mes_final, const std::string& nome, int32_t arquivo_unico,
-                       const Bloco* (*bloco_de)(std::string_view)) {
-  CRelatorioIN relatorio(base);
-  // 1 to 3.
-  if (HRESULT hr = relatorio.Preambulo(modulo, mes_inicial, mes_final, arquivo_unico, nome);
-      hr != S_OK) {
-    return hr;
-  }
-  // 4.
-  relatorio.EscreveCabecalho(TipoRelatorio::kLeiaute);
-  // 5.
-  const std::vector<std::string>& arquivos = base.ArquivosGerados();
-  for (size_t i = 0; i < arquivos.size(); ++i) {
-    const Bloco* bloco = bloco_de(arquivos[i]);
-    if (bloco == nullptr) continue;
-    relatorio.Escreve(MarcaSecao(i));
-    relatorio.Escreve("Arquivo: |");
-    relatorio.Escreve(arquivos[i]);
-    relatorio.Linha(bloco->titulo);
-    relatorio.Linha("D||||");
-    for (const std::string& linha : bloco->linhas) relatorio.Linha(linha);
-  }
-  // 6.
-  return relatorio.Conclui();
-}
-
 }  // namespace
 
 HRESULT CINContabilidade::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                       uint16_t mes_final, const std::string& relatorio) {
-  try {
-    return EscreveLeiaute(m_base, modulo, mes_inicial, mes_final, relatorio, 0, BlocoIN68);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
+                                            BlocoIN68);
 }
 
 HRESULT CINContabilidade::GeraLeiaute86(const std::string& modulo, uint16_t mes_inicial,
                                         uint16_t mes_final, const std::string& relatorio,
                                         int32_t arquivo_unico) {
-  try {
-    return EscreveLeiaute(m_base, modulo, mes_inicial, mes_final, relatorio, arquivo_unico,
-                          BlocoIN86);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
+                                            BlocoIN86, arquivo_unico);
 }

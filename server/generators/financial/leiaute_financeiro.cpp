@@ -5,18 +5,17 @@
 // block's text names a field otherwise than the file fills it (the title
 // "Históricos" of the document types, "Arquivamnto"), the report keeps the
 // text the authority's readers know.
-#include <new>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/text/cp1252.h"
-#include "server/core/base_in_mestre.h"
-#include "server/core/relatorio.h"
 #include "server/generators/financial/in_financeiro.h"
+#include "server/generators/leiaute_blocos.h"
 
 namespace {
+
+using qv::leiaute::Bloco;
+using qv::leiaute::Converte;
+using qv::leiaute::Trecho;
 
 // The field lines of each block, in UTF-8.
 constexpr std::string_view kTitulos68[] = {
@@ -97,24 +96,6 @@ constexpr std::string_view kCFRT86[] = {
     "D|14|Final de Linha (Fixo CR/LF)|Picture X(02)|277",
 };
 
-// One block: its title (after the file name) and its field lines, in code
-// page 1252.
-struct Bloco {
-  std::string titulo;
-  std::vector<std::string> linhas;
-};
-
-Bloco Converte(std::string_view titulo, std::span<const std::string_view> linhas) {
-  Bloco bloco{qv::text::Utf8ToCp1252(titulo), {}};
-  for (std::string_view linha : linhas) bloco.linhas.push_back(qv::text::Utf8ToCp1252(linha));
-  return bloco;
-}
-
-// Characters `inicio` (from 1) to inicio + n - 1 of the name equal `texto`.
-bool Trecho(std::string_view nome, size_t inicio, std::string_view texto) {
-  return nome.size() >= inicio - 1 + texto.size() && nome.substr(inicio - 1, texto.size()) == texto;
-}
-
 // The block of an upper-cased file name, or null when none applies.
 const Bloco* BlocoIN68(std::string_view nome) {
   static const Bloco titulos =
@@ -139,48 +120,16 @@ const Bloco* BlocoIN86(std::string_view nome) {
   return nullptr;
 }
 
-// The whole writer: preamble (company name, file list, report file), header,
-// one block per file that has one.
-HRESULT EscreveLeiaute(CBaseINMestre& base, const std::string& modulo, uint16_t mes_inicial,
-                       uint16_t mes_final, const std::string& nome,
-                       const Bloco* (*bloco_de)(std::string_view)) {
-  CRelatorioIN relatorio(base);
-  if (HRESULT hr = relatorio.Preambulo(modulo, mes_inicial, mes_final, 0, nome); hr != S_OK) {
-    return hr;
-  }
-  relatorio.EscreveCabecalho(TipoRelatorio::kLeiaute);
-  // One block per file of the list that has one; a file without one still
-  // counts for the marker of the next.
-  const std::vector<std::string>& arquivos = base.ArquivosGerados();
-  for (size_t i = 0; i < arquivos.size(); ++i) {
-    const Bloco* bloco = bloco_de(arquivos[i]);
-    if (bloco == nullptr) continue;
-    relatorio.Escreve(MarcaSecao(i));
-    relatorio.Escreve("Arquivo: |");
-    relatorio.Escreve(arquivos[i]);
-    relatorio.Linha(bloco->titulo);
-    relatorio.Linha("D||||");
-    for (const std::string& linha : bloco->linhas) relatorio.Linha(linha);
-  }
-  return relatorio.Conclui();
-}
-
 }  // namespace
 
 HRESULT CINFinanceiro::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                    uint16_t mes_final, const std::string& relatorio) {
-  try {
-    return EscreveLeiaute(m_base, modulo, mes_inicial, mes_final, relatorio, BlocoIN68);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
+                                            BlocoIN68);
 }
 
 HRESULT CINFinanceiro::GeraLeiaute86(const std::string& modulo, uint16_t mes_inicial,
                                      uint16_t mes_final, const std::string& relatorio) {
-  try {
-    return EscreveLeiaute(m_base, modulo, mes_inicial, mes_final, relatorio, BlocoIN86);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
+  return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
+                                            BlocoIN86);
 }
