@@ -1,6 +1,6 @@
 // What the generators' benchmarks share: the clock, the ISO text of a day
 // number as the company descriptions write dates, the names of a generated
-// list and the bytes of a file. Benchmark code; one thread.
+// list, the bytes of a file and the buffered-write baseline. Benchmark code; one thread.
 #pragma once
 
 #include <chrono>
@@ -31,11 +31,15 @@ inline std::string Data(uint16_t dia) {
   return texto;
 }
 
-// The names of a list of generated files, each ended by a carriage return.
+// The names of a list of generated files, each ended by a carriage return
+// (an empty piece, as after the financial list's closing extra CR, is no
+// name).
 inline std::vector<std::string> Nomes(const CComBSTR& lista) {
   std::vector<std::string> nomes;
   std::stringstream texto(lista.ToCp1252());
-  for (std::string nome; std::getline(texto, nome, '\r');) nomes.push_back(nome);
+  for (std::string nome; std::getline(texto, nome, '\r');) {
+    if (!nome.empty()) nomes.push_back(nome);
+  }
   return nomes;
 }
 
@@ -44,6 +48,29 @@ inline std::string LeTudo(const std::string& caminho) {
   std::ostringstream conteudo;
   conteudo << entrada.rdbuf();
   return conteudo.str();
+}
+
+// The baseline of a generator's own writes: the bytes of the files, file by
+// file, through one buffered file `destino`. The seconds spent writing (the
+// reads of the files are not counted); with `bytes`, how many were written.
+inline double EscritaBufferizada(const std::string& diretorio,
+                                 const std::vector<std::string>& nomes, const std::string& destino,
+                                 uint64_t* bytes = nullptr) {
+  double tempo = 0;
+  if (bytes != nullptr) *bytes = 0;
+  std::FILE* saida = std::fopen(destino.c_str(), "wb");
+  std::vector<char> buffer(1 << 16);
+  std::setvbuf(saida, buffer.data(), _IOFBF, buffer.size());
+  for (const std::string& nome : nomes) {
+    const std::string conteudo = LeTudo(diretorio + nome);
+    if (bytes != nullptr) *bytes += conteudo.size();
+    const auto inicio = Relogio::now();
+    std::fwrite(conteudo.data(), 1, conteudo.size(), saida);
+    tempo += Segundos(inicio);
+  }
+  const auto inicio = Relogio::now();
+  std::fclose(saida);
+  return tempo + Segundos(inicio);
 }
 
 }  // namespace qv::bench

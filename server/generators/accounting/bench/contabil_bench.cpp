@@ -63,6 +63,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::bench::Data;
+using qv::bench::EscritaBufferizada;
 using qv::bench::LeTudo;
 using qv::bench::Nomes;
 using qv::bench::Relogio;
@@ -189,24 +190,6 @@ double LeituraDireta(const std::string& banco, uint16_t inicial, uint16_t final,
   sqlite3_close(db);
   if (soma == 0) std::fprintf(stderr, "(nothing read)\n");
   return tempo;
-}
-
-// The bytes of the files, file by file, through one buffered file.
-double EscritaBufferizada(const std::string& diretorio, const std::vector<std::string>& nomes,
-                          const std::string& destino) {
-  double tempo = 0;
-  std::FILE* saida = std::fopen(destino.c_str(), "wb");
-  std::vector<char> buffer(1 << 16);
-  std::setvbuf(saida, buffer.data(), _IOFBF, buffer.size());
-  for (const std::string& nome : nomes) {
-    const std::string bytes = LeTudo(diretorio + nome);
-    const auto inicio = Relogio::now();
-    std::fwrite(bytes.data(), 1, bytes.size(), saida);
-    tempo += Segundos(inicio);
-  }
-  const auto inicio = Relogio::now();
-  std::fclose(saida);
-  return tempo + Segundos(inicio);
 }
 
 // Every line of the files appended by open / write / close, each file

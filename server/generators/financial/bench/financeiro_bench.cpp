@@ -40,6 +40,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
+#include "server/generators/bench_util.h"
 #include "server/generators/financial/in_financeiro.h"
 #include "suite/financial_services.h"
 #include "suite/standin/importador/importa_empresa.h"
@@ -49,7 +50,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Relogio = std::chrono::steady_clock;
+using qv::bench::Data;
+using qv::bench::EscritaBufferizada;
+using qv::bench::LeTudo;
+using qv::bench::Nomes;
+using qv::bench::Relogio;
+using qv::bench::Segundos;
 
 constexpr char kEmpresa[] = "BENCHFN";
 
@@ -58,18 +64,6 @@ struct Tamanho {
   uint32_t baixas = 150000;
   uint32_t participantes = 500;
 };
-
-double Segundos(Relogio::time_point inicio) {
-  return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
-std::string Data(uint16_t dia) {
-  uint16_t d = 0, m = 0, a = 0;
-  NumeroParaDia(dia, &d, &m, &a);
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%04u-%02u-%02u", a, m, d);
-  return texto;
-}
 
 // The company: a chart whose accounts are the participants (a title account
 // over them), ten document types, two histories, bills spread over every
@@ -195,42 +189,6 @@ double LeituraDireta(const std::string& banco, uint64_t& titulos, uint64_t& baix
   sqlite3_close(db);
   if (soma == 0) std::fprintf(stderr, "(nothing read)\n");
   return tempo;
-}
-
-std::vector<std::string> Nomes(const CComBSTR& lista) {
-  std::vector<std::string> nomes;
-  std::stringstream texto(lista.ToCp1252());
-  for (std::string nome; std::getline(texto, nome, '\r');) {
-    if (!nome.empty()) nomes.push_back(nome);
-  }
-  return nomes;
-}
-
-std::string LeTudo(const std::string& caminho) {
-  std::ifstream entrada(caminho, std::ios::binary);
-  std::ostringstream conteudo;
-  conteudo << entrada.rdbuf();
-  return conteudo.str();
-}
-
-// The bytes of the files, file by file, through one buffered file.
-double EscritaBufferizada(const std::string& diretorio, const std::vector<std::string>& nomes,
-                          const std::string& destino, uint64_t& bytes_escritos) {
-  double tempo = 0;
-  bytes_escritos = 0;
-  std::FILE* saida = std::fopen(destino.c_str(), "wb");
-  std::vector<char> buffer(1 << 16);
-  std::setvbuf(saida, buffer.data(), _IOFBF, buffer.size());
-  for (const std::string& nome : nomes) {
-    const std::string bytes = LeTudo(diretorio + nome);
-    bytes_escritos += bytes.size();
-    const auto inicio = Relogio::now();
-    std::fwrite(bytes.data(), 1, bytes.size(), saida);
-    tempo += Segundos(inicio);
-  }
-  const auto inicio = Relogio::now();
-  std::fclose(saida);
-  return tempo + Segundos(inicio);
 }
 
 // Every line of the files appended one by one, each file created empty
@@ -392,7 +350,7 @@ int main(int argc, char** argv) {
   fs::create_directories(rascunho);
   uint64_t bytes86 = 0;
   const double escrita =
-      EscritaBufferizada(diretorio, Nomes(lista86), rascunho + "in86.bin", bytes86);
+      EscritaBufferizada(diretorio, Nomes(lista86), rascunho + "in86.bin", &bytes86);
   uint64_t linhas = 0;
   const double laco_classe = Laco(diretorio, Nomes(lista68), rascunho, true, linhas);
   const double laco = Laco(diretorio, Nomes(lista68), rascunho, false, linhas);
