@@ -1,6 +1,10 @@
 // The financial files of the fixture company against their golden files,
 // in both versions and the variant with the CEI, the receipt, the dump and
 // the layout of each, the shape of every line, and the file lists.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <fstream>
 
 #include <gmock/gmock.h>
@@ -39,6 +43,21 @@ const CasoGolden kCasos[] = {
 
 class GoldenTest : public FinanceiroTeste, public ::testing::WithParamInterface<CasoGolden> {};
 
+// The receipt dates each file by its modification time; the golden receipts
+// were made on 18/12/2026, so the files are dated noon of that day, local
+// time, whatever day the test runs.
+void DataDoGolden(const std::string& caminho) {
+  std::tm meio_dia{};
+  meio_dia.tm_year = 2026 - 1900;
+  meio_dia.tm_mon = 11;
+  meio_dia.tm_mday = 18;
+  meio_dia.tm_hour = 12;
+  meio_dia.tm_isdst = -1;
+  const timespec quando{std::mktime(&meio_dia), 0};
+  const timespec tempos[2] = {quando, quando};
+  ASSERT_EQ(utimensat(AT_FDCWD, caminho.c_str(), tempos, 0), 0) << caminho;
+}
+
 // January to March 2025: the files, then the three reports of the same
 // period, each against its golden file.
 TEST_P(GoldenTest, FilesAndReportsOfTheFixtureMatchTheirGoldenFiles) {
@@ -50,6 +69,7 @@ TEST_P(GoldenTest, FilesAndReportsOfTheFixtureMatchTheirGoldenFiles) {
   const std::string pasta = std::string(caso.pasta) + "/";
   for (const std::string& nome : caso.arquivos) {
     EXPECT_TRUE(IgualAoGolden(Diretorio() + nome, pasta + nome));
+    DataDoGolden(Diretorio() + nome);
   }
 
   CINAcompanhamento acompanhamento(base_);
