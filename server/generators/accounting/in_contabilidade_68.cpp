@@ -50,6 +50,7 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
 
   // Entries, month by month: the month's file, created empty, then its lines.
   FormasDaData formas;
+  LancamentoIN68 campos;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     const std::string nome = "CNLC" + FormataMesMMAA(mes.mes) + ".dat";
     const std::string caminho = diretorio + nome;
@@ -77,12 +78,11 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
       }
       if (hr = VerificaContas(contas, chave, registro, nome); hr != S_OK) return hr;
 
-      std::string texto = complemento.ToCp1252();
-      texto.resize(std::min(texto.size(), texto.find('\0')));
-      const LancamentoIN68 campos =
-          CamposLancamentoIN68(formas, chave, registro, texto,
-                               TextoDoCampo(contas.Conta(registro.lContaDebito)->cCodigo),
-                               TextoDoCampo(contas.Conta(registro.lContaCredito)->cCodigo));
+      const std::string texto = complemento.ToCp1252();
+      CamposLancamentoIN68(formas, chave, registro,
+                           std::string_view(texto).substr(0, texto.find('\0')),
+                           TextoDoCampo(contas.Conta(registro.lContaDebito)->cCodigo),
+                           TextoDoCampo(contas.Conta(registro.lContaCredito)->cCodigo), campos);
       if (registro.lContaDebito != 0) {
         MontaLinhaCNLC(campos, 'D', linha);
         if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
