@@ -79,7 +79,10 @@ int32_t TentaAbrir(CFile& arquivo, const std::string& caminho, char modo,
 
   // 2. The attempts.
   for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
-    const CFileError erro = arquivo.Open(caminho, *flags, opcoes);
+    // Without options through the overridable Open, as always.
+    const bool simples = opcoes.directory == nullptr && !opcoes.append;
+    const CFileError erro =
+        simples ? arquivo.Open(caminho, *flags) : arquivo.Open(caminho, *flags, opcoes);
     if (erro.ok()) {
       if (modo == 'C') (void)LimpaArquivoComErro(caminho);
       return QVARQ_OK;
