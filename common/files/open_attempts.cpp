@@ -22,6 +22,38 @@ int32_t CodigoDeAcessoNegado(const std::string& caminho, bool testa_somente_leit
   return QVARQ_ACCESSDENIED;
 }
 
+// The code of a failed write attempt, or nullopt when the attempt is to be
+// made again.
+std::optional<int32_t> CodigoDeGravacao(CFileError::Cause causa, bool ultima) {
+  switch (causa) {
+    case CFileError::badSeek:
+      return QVARQ_BADSEEK;
+    case CFileError::hardIO:
+      return QVARQ_HARDIO;
+    case CFileError::fileNotFound:
+      return QVARQ_FILENOTFOUND;
+    case CFileError::badPath:
+      return QVARQ_BADPATH;
+    case CFileError::invalidFile:
+      return QVARQ_INVALIDFILE;
+    case CFileError::accessDenied:
+      if (ultima) return QVARQ_ACCESSDENIED;
+      break;
+    case CFileError::sharingViolation:
+      if (ultima) return QVARQ_SHARINGVIOLATION;
+      break;
+    case CFileError::lockViolation:
+      if (ultima) return QVARQ_LOCKVIOLATION;
+      break;
+    case CFileError::diskFull:
+      if (ultima) return QVARQ_DISKFULL;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<unsigned> FlagsDoModo(char modo) {
@@ -38,7 +70,8 @@ std::optional<unsigned> FlagsDoModo(char modo) {
 }
 
 int32_t TentaAbrir(CFile& arquivo, const std::string& caminho, char modo,
-                   bool testa_somente_leitura, bool& nao_encontrado) {
+                   bool testa_somente_leitura, bool& nao_encontrado,
+                   const CFileOpenOptions& opcoes) {
   nao_encontrado = false;
   // 1. The refused requests; nothing is recorded.
   const std::optional<unsigned> flags = FlagsDoModo(modo);
@@ -46,7 +79,10 @@ int32_t TentaAbrir(CFile& arquivo, const std::string& caminho, char modo,
 
   // 2. The attempts.
   for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
-    const CFileError erro = arquivo.Open(caminho, *flags);
+    // Without options through the overridable Open, as always.
+    const bool simples = opcoes.directory == nullptr && !opcoes.append;
+    const CFileError erro =
+        simples ? arquivo.Open(caminho, *flags) : arquivo.Open(caminho, *flags, opcoes);
     if (erro.ok()) {
       if (modo == 'C') (void)LimpaArquivoComErro(caminho);
       return QVARQ_OK;
@@ -119,37 +155,49 @@ int32_t TentaGravar(CFile& arquivo, const std::string& caminho, std::optional<in
       return QVARQ_OK;
     }
     (void)RegistraArquivoComErro(caminho);
-    const bool ultima = tentativa == kUltimaTentativa;
-    switch (erro.cause) {
-      case CFileError::badSeek:
-        return falha(QVARQ_BADSEEK);
-      case CFileError::hardIO:
-        return falha(QVARQ_HARDIO);
-      case CFileError::fileNotFound:
-        return falha(QVARQ_FILENOTFOUND);
-      case CFileError::badPath:
-        return falha(QVARQ_BADPATH);
-      case CFileError::invalidFile:
-        return falha(QVARQ_INVALIDFILE);
-      case CFileError::accessDenied:
-        if (ultima) return falha(QVARQ_ACCESSDENIED);
-        break;
-      case CFileError::sharingViolation:
-        if (ultima) return falha(QVARQ_SHARINGVIOLATION);
-        break;
-      case CFileError::lockViolation:
-        if (ultima) return falha(QVARQ_LOCKVIOLATION);
-        break;
-      case CFileError::diskFull:
-        if (ultima) return falha(QVARQ_DISKFULL);
-        break;
-      default:
-        break;
+    if (const std::optional<int32_t> codigo =
+            CodigoDeGravacao(erro.cause, tentativa == kUltimaTentativa)) {
+      return falha(*codigo);
     }
     // Written again at once, from the positioning.
   }
   (void)RegistraArquivoComErro(caminho);
   return falha(QVARQ_GENERIC);
+}
+
+int32_t TentaAcrescentar(CFile& arquivo, const std::string& caminho, const void* origem,
+                         size_t bytes) {
+  // The size before the first failed attempt, once one has failed: nothing
+  // is asked of the file while the writes succeed.
+  std::optional<uint64_t> tamanho_antes;
+  bool sabe_tamanho = true;
+  const auto corta = [&] {
+    uint64_t tamanho = 0;
+    if (sabe_tamanho && tamanho_antes && arquivo.GetLength(&tamanho).ok() &&
+        tamanho > *tamanho_antes) {
+      (void)arquivo.SetLength(*tamanho_antes);
+    }
+  };
+  for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
+    size_t escritos = 0;
+    const CFileError erro = arquivo.Write(origem, bytes, &escritos);
+    if (erro.ok()) return QVARQ_OK;
+    if (!tamanho_antes && sabe_tamanho) {
+      // This process holds the only writing open (the share mode denies
+      // others write), so what the attempt wrote lies at the end.
+      uint64_t tamanho = 0;
+      sabe_tamanho = arquivo.GetLength(&tamanho).ok() && tamanho >= escritos;
+      if (sabe_tamanho) tamanho_antes = tamanho - escritos;
+    }
+    corta();
+    (void)RegistraArquivoComErro(caminho);
+    if (const std::optional<int32_t> codigo =
+            CodigoDeGravacao(erro.cause, tentativa == kUltimaTentativa)) {
+      return *codigo;
+    }
+  }
+  (void)RegistraArquivoComErro(caminho);
+  return QVARQ_GENERIC;
 }
 
 int32_t CodigoDeLeitura(const CFileError& erro, const std::string& caminho) {

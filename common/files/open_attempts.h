@@ -35,9 +35,11 @@ std::optional<unsigned> FlagsDoModo(char modo);
 // exist, without recording it, so that the caller may create it; otherwise
 // the code of the cause that ended the attempts. With `testa_somente_leitura`,
 // access denied on the last attempt is QVARQ_READONLY when the file carries
-// the read-only attribute.
+// the read-only attribute. `opcoes` say how the platform file reaches it
+// (a held directory, appending); the codes are the same either way.
 [[nodiscard]] int32_t TentaAbrir(CFile& arquivo, const std::string& caminho, char modo,
-                                 bool testa_somente_leitura, bool& nao_encontrado);
+                                 bool testa_somente_leitura, bool& nao_encontrado,
+                                 const CFileOpenOptions& opcoes = {});
 
 // Up to sixty attempts to position and write `bytes` bytes: at `posicao`, or
 // at the end of the file when it is nullopt. The end found by the first
@@ -49,6 +51,15 @@ std::optional<unsigned> FlagsDoModo(char modo);
 [[nodiscard]] int32_t TentaGravar(CFile& arquivo, const std::string& caminho,
                                   std::optional<int64_t> posicao, const void* origem, size_t bytes,
                                   int64_t& escrito);
+
+// TentaGravar at the end of a file opened to append (CFileOpenOptions::
+// append), which takes neither the size nor the position: each write lands
+// at the end as the file then is. A failed attempt cuts the file back to the
+// size it had before it (its size less the bytes the attempt wrote), so
+// that a retry lands where the failed one aimed and a last failure leaves no
+// part of the bytes; the codes and the error key are those of TentaGravar.
+[[nodiscard]] int32_t TentaAcrescentar(CFile& arquivo, const std::string& caminho,
+                                       const void* origem, size_t bytes);
 
 // A failed positioning or read: QVARQ_ENDOFFILE for the end of the file (not
 // recorded), otherwise records the file and returns bad seek, input/output,

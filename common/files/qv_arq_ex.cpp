@@ -41,7 +41,8 @@ int32_t CQVArqEx::Abertura() {
   // 1, 2 and 4 (every cause but a missing file) and 5.
   bool nao_encontrado = false;
   const int32_t codigo =
-      qv::arq::TentaAbrir(*this, m_sCaminho, m_cModo, m_bTestaSomenteLeitura, nao_encontrado);
+      qv::arq::TentaAbrir(*this, m_sCaminho, m_cModo, m_bTestaSomenteLeitura, nao_encontrado,
+                          m_opcoesAbertura);
   if (nao_encontrado) {
     if (m_bCria) {
       const int32_t criado = CriaArquivo();
@@ -83,10 +84,15 @@ int32_t CQVArqEx::CriaArquivo() {
   // another file, and the one asked for would stay missing (and, now listed,
   // be reported as not found ever after). The control file keeps the upper
   // case, so names that differ only in case count as one there.
+  // The create-or-truncate writes its zero record at offset 0, so it is
+  // opened without the options; the opening in the mode asked for takes
+  // them again.
   const std::string caminho = m_sCaminho;
-  if (const int32_t codigo = Abre(caminho, 'C', tamanho_registro, true, true); codigo > 0) {
-    return codigo;
-  }
+  const CFileOpenOptions opcoes = m_opcoesAbertura;
+  m_opcoesAbertura = {};
+  const int32_t criou = Abre(caminho, 'C', tamanho_registro, true, true);
+  m_opcoesAbertura = opcoes;
+  if (criou > 0) return criou;
 
   // 4. One record of zero bytes.
   const std::vector<unsigned char> zeros(static_cast<size_t>(std::max(tamanho_registro, 0)));
@@ -118,6 +124,17 @@ int32_t CQVArqEx::AbreAcrescentaFecha(std::string_view caminho, const void* orig
                                       bool cria_se_nao_existe) {
   int32_t codigo = Abre(caminho, 'G', tamanho_registro, cria_se_nao_existe, true);
   if (codigo == QVARQ_OK) codigo = Acrescenta(origem, registro);
+  const int32_t fechou = Fecha();
+  return codigo != QVARQ_OK ? codigo : fechou;
+}
+
+int32_t CQVArqEx::AbreAcrescentaFecha(std::string_view caminho, const void* origem,
+                                      int32_t tamanho_registro, bool cria_se_nao_existe,
+                                      const CFileDirectory* diretorio) {
+  m_opcoesAbertura = {.directory = diretorio, .append = true};
+  int32_t codigo = Abre(caminho, 'G', tamanho_registro, cria_se_nao_existe, true);
+  m_opcoesAbertura = {};
+  if (codigo == QVARQ_OK) codigo = AcrescentaNoFim(origem);
   const int32_t fechou = Fecha();
   return codigo != QVARQ_OK ? codigo : fechou;
 }

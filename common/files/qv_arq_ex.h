@@ -97,6 +97,19 @@ class CQVArqEx : public CFile, public IQVArqMarcaEnum {
                                             int32_t tamanho_registro, int64_t& registro,
                                             bool cria_se_nao_existe);
 
+  // AbreAcrescentaFecha at the end, for a caller that needs no record
+  // number: the file is opened to append (CFileOpenOptions::append), so the
+  // record lands at the end in one step with its write, with no size taken
+  // and no seek. With `diretorio` (may be null) open and holding `caminho`
+  // directly, the file is opened by its name in it, without walking the path
+  // (CFileDirectory); otherwise by the path. Everything else is as in
+  // AbreAcrescentaFecha: mode "G" and its share mode, the attempts, the
+  // creation of a missing file and the control file, the error key (which
+  // names `caminho`), the codes, the buffer emptied.
+  [[nodiscard]] int32_t AbreAcrescentaFecha(std::string_view caminho, const void* origem,
+                                            int32_t tamanho_registro, bool cria_se_nao_existe,
+                                            const CFileDirectory* diretorio = nullptr);
+
   // Closes the file if open; 0 or a code. The object is closed afterwards
   // even when the platform reports a failure.
   [[nodiscard]] virtual int32_t Fecha();
@@ -129,6 +142,9 @@ class CQVArqEx : public CFile, public IQVArqMarcaEnum {
   // in the mode requested.
   [[nodiscard]] int32_t CriaArquivo();
   [[nodiscard]] int32_t AbreSeNecessario();
+  // Acrescenta without the record number, for AbreAcrescentaFecha: on a file
+  // opened to append, the write alone.
+  [[nodiscard]] int32_t AcrescentaNoFim(const void* origem);
   void AlocaBuffer();
   void LiberaBuffer();
   bool BufferValido() const;
@@ -141,6 +157,9 @@ class CQVArqEx : public CFile, public IQVArqMarcaEnum {
   bool m_bUsaControle = true;      // a creation consults the control file
   bool m_bAberto = false;          // true iff the platform file is open through this object
   bool m_bExpira = true;           // the buffer goes stale; appends and writes at start empty it
+  // How the openings reach the file: set only while AbreAcrescentaFecha
+  // without a record number runs.
+  CFileOpenOptions m_opcoesAbertura;
 
   // The read-ahead buffer: empty iff no buffer was allocated since the last
   // path change. Holds at least one record. When m_nBytesNoBuffer >= 0 it

@@ -152,6 +152,21 @@ int32_t CQVArqEx::Acrescenta(const void* origem, int64_t& registro) {
   return codigo;
 }
 
+int32_t CQVArqEx::AcrescentaNoFim(const void* origem) {
+  if (m_nTamanhoRegistro <= 0 || origem == nullptr) return QVARQ_INVALIDREQUEST;
+  if (const int32_t codigo = AbreSeNecessario(); codigo != QVARQ_OK) return codigo;
+  const size_t bytes = static_cast<size_t>(m_nTamanhoRegistro);
+  int32_t codigo = QVARQ_OK;
+  if (IsAppending()) {
+    codigo = qv::arq::TentaAcrescentar(*this, m_sCaminho, origem, bytes);
+  } else {
+    int64_t escrito = 0;
+    codigo = qv::arq::TentaGravar(*this, m_sCaminho, std::nullopt, origem, bytes, escrito);
+  }
+  if (m_bExpira) EsvaziaBuffer();
+  return codigo;
+}
+
 int32_t CQVArqEx::GravaInicio(const void* origem, size_t bytes) {
   if (origem == nullptr && bytes > 0) return QVARQ_INVALIDREQUEST;
   if (const int32_t codigo = AbreSeNecessario(); codigo != QVARQ_OK) return codigo;

@@ -56,9 +56,11 @@ bool EqualsNoCaseAscii(const char* entry, std::string_view name) {
 // suite's other products spell names as they like. When the exact name does
 // not exist, the first entry of its directory whose name is the same but for
 // case stands for it (the directories above it are taken as written).
-void MatchNameCase(std::string& utf8) {
+void MatchNameCase(int directory_fd, std::string& utf8) {
   struct stat st {};
-  if (lstat(utf8.c_str(), &st) == 0 || errno != ENOENT) return;
+  if (fstatat(directory_fd, utf8.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+    return;
+  }
   const size_t slash = utf8.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : utf8.substr(0, slash + 1);
   const std::string name = qv::text::Utf8ToCp1252(
@@ -69,8 +71,13 @@ void MatchNameCase(std::string& utf8) {
   // name of a large directory.
   const bool ascii = std::all_of(name.begin(), name.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  DIR* entries = opendir(dir.c_str());
-  if (entries == nullptr) return;
+  const int listing = openat(directory_fd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    (void)close(listing);
+    return;
+  }
   while (const dirent* entry = readdir(entries)) {
     if (ascii) {
       if (!EqualsNoCaseAscii(entry->d_name, name)) continue;
@@ -86,14 +93,15 @@ void MatchNameCase(std::string& utf8) {
       break;
     }
   }
-  closedir(entries);
+  closedir(entries);  // closes `listing` too
 }
 
 // The UTF-8 name for the file system, or badPath for a name that cannot be
 // one: empty, or holding a NUL that would cut it short. With `match_case`
 // the name is matched to the directory's spelling first (MatchNameCase); an
 // open of an existing file leaves that to the open's own ENOENT.
-CFileError FileSystemName(std::string_view file_name, std::string* utf8, bool match_case = true) {
+CFileError FileSystemName(std::string_view file_name, std::string* utf8, bool match_case = true,
+                          int directory_fd = AT_FDCWD) {
   if (file_name.empty()) return {CFileError::badPath, ENOENT};
   if (file_name.find('\0') != std::string_view::npos) return {CFileError::badPath, EINVAL};
   // Code page 1252 and UTF-8 agree on ASCII, which most names are.
@@ -104,14 +112,14 @@ CFileError FileSystemName(std::string_view file_name, std::string* utf8, bool ma
   } else {
     *utf8 = qv::text::Cp1252ToUtf8(file_name);
   }
-  if (match_case) MatchNameCase(*utf8);
+  if (match_case) MatchNameCase(directory_fd, *utf8);
   return {};
 }
 
-int OpenRetryingInterrupts(const std::string& utf8, int flags) {
+int OpenRetryingInterrupts(int directory_fd, const std::string& utf8, int flags) {
   int fd = -1;
   do {
-    fd = open(utf8.c_str(), flags, 0666);
+    fd = openat(directory_fd, utf8.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -128,6 +136,23 @@ CFile::~CFile() {
 }
 
 CFileError CFile::Open(std::string_view file_name, unsigned open_flags) {
+  return OpenAt(AT_FDCWD, {}, file_name, file_name, open_flags, false);
+}
+
+CFileError CFile::Open(std::string_view file_name, unsigned open_flags,
+                       const CFileOpenOptions& options) {
+  if (options.directory != nullptr) {
+    const std::string_view name = options.directory->NameInside(file_name);
+    if (!name.empty()) {
+      return OpenAt(options.directory->fd_, options.directory->utf8_path_, name, file_name,
+                    open_flags, options.append);
+    }
+  }
+  return OpenAt(AT_FDCWD, {}, file_name, file_name, open_flags, options.append);
+}
+
+CFileError CFile::OpenAt(int directory_fd, std::string_view directory_utf8, std::string_view name,
+                         std::string_view file_name, unsigned open_flags, bool append) {
   if (fd_ >= 0) return InvalidArgument();
   const unsigned access = open_flags & kAccessMask;
   const unsigned share = open_flags & kShareMask;
@@ -138,7 +163,11 @@ CFileError CFile::Open(std::string_view file_name, unsigned open_flags) {
   // A create must find a file of another case first, or it would make a
   // second one beside it; any other open looks only when the name is missing.
   std::string utf8;
-  if (CFileError error = FileSystemName(file_name, &utf8, create); !error.ok()) return error;
+  if (CFileError error = FileSystemName(name, &utf8, create, directory_fd); !error.ok()) {
+    return error;
+  }
+  // The whole name, for the causes that look at the directory part.
+  const auto whole = [&] { return std::string(directory_utf8) + utf8; };
 
   qv::file_detail::ShareRequest request;
   request.read = access == modeRead || access == modeReadWrite;
@@ -153,17 +182,21 @@ CFileError CFile::Open(std::string_view file_name, unsigned open_flags) {
   const bool writable = request.write || truncate;
   int flags = O_CLOEXEC | (writable ? O_RDWR : O_RDONLY);
   if (create) flags |= O_CREAT;
-  int fd = OpenRetryingInterrupts(utf8, flags);
+  if (append) flags |= O_APPEND;
+  int fd = OpenRetryingInterrupts(directory_fd, utf8, flags);
   if (fd < 0 && errno == ENOENT && !create) {
     const std::string asked = utf8;
-    MatchNameCase(utf8);
+    MatchNameCase(directory_fd, utf8);
     if (utf8 != asked) {
-      fd = OpenRetryingInterrupts(utf8, flags);
+      fd = OpenRetryingInterrupts(directory_fd, utf8, flags);
     } else {
       errno = ENOENT;
     }
   }
-  if (fd < 0) return FileErrorFromOpen(errno, create ? FileOp::kCreate : FileOp::kOpen, utf8);
+  if (fd < 0) {
+    const int error = errno;
+    return FileErrorFromOpen(error, create ? FileOp::kCreate : FileOp::kOpen, whole());
+  }
 
   // A directory opens only for reading (a writable open fails with EISDIR
   // above); Windows refuses it either way.
@@ -197,6 +230,7 @@ CFileError CFile::Open(std::string_view file_name, unsigned open_flags) {
   fd_ = fd;
   can_read_ = request.read;
   can_write_ = request.write;
+  append_ = append;
   file_path_.assign(file_name);
   return {};
 }
@@ -223,6 +257,12 @@ CFileError CFile::Read(void* buffer, size_t count, size_t* bytes_read) {
 }
 
 CFileError CFile::Write(const void* buffer, size_t count) {
+  size_t written = 0;
+  return Write(buffer, count, &written);
+}
+
+CFileError CFile::Write(const void* buffer, size_t count, size_t* written) {
+  *written = 0;
   if (fd_ < 0) return NotOpen();
   if (!can_write_) return WrongAccess();
   if (buffer == nullptr && count > 0) return InvalidArgument();
@@ -232,12 +272,17 @@ CFileError CFile::Write(const void* buffer, size_t count) {
     const ssize_t n = write(fd_, bytes + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      *written = done;
       return FileErrorFromErrno(errno, FileOp::kWrite);
     }
     // write(2) returns 0 for a non-empty request only when nothing can go.
-    if (n == 0) return FileErrorFromErrno(ENOSPC, FileOp::kWrite);
+    if (n == 0) {
+      *written = done;
+      return FileErrorFromErrno(ENOSPC, FileOp::kWrite);
+    }
     done += static_cast<size_t>(n);
   }
+  *written = done;
   return {};
 }
 
@@ -293,7 +338,7 @@ CFileError CFile::Close() {
   if (fd_ < 0) return NotOpen();
   const int fd = fd_;
   fd_ = -1;
-  can_read_ = can_write_ = false;
+  can_read_ = can_write_ = append_ = false;
   // EINTR still closes the descriptor on Linux: nothing was lost.
   if (close(fd) != 0 && errno != EINTR) return FileErrorFromErrno(errno, FileOp::kClose);
   return {};
@@ -347,4 +392,47 @@ CFileError CFile::GetLastWriteTime(std::string_view file_name, FILETIME* utc) {
                  static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100;
   }
   return {};
+}
+
+CFileDirectory::~CFileDirectory() {
+  Close();
+}
+
+CFileError CFileDirectory::Open(std::string_view directory_name) {
+  Close();
+  std::string path(directory_name);
+  if (!path.empty() && path.back() != '/') path += '/';
+  std::string utf8;
+  if (!path.empty()) {
+    if (CFileError error = FileSystemName(path, &utf8, false); !error.ok()) return error;
+  }
+  int fd = -1;
+  do {
+    fd = open(utf8.empty() ? "." : utf8.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int failure = errno;
+    // Missing, or not a directory: Windows's path not found.
+    CFileError error = FileErrorFromErrno(failure, FileOp::kFind);
+    if (failure == ENOTDIR) error.cause = CFileError::badPath;
+    return error;
+  }
+  fd_ = fd;
+  path_ = std::move(path);
+  utf8_path_ = std::move(utf8);
+  return {};
+}
+
+void CFileDirectory::Close() {
+  if (fd_ >= 0) CloseDescriptor(fd_);
+  fd_ = -1;
+  path_.clear();
+  utf8_path_.clear();
+}
+
+std::string_view CFileDirectory::NameInside(std::string_view file_name) const {
+  if (fd_ < 0 || !file_name.starts_with(path_)) return {};
+  const std::string_view name = file_name.substr(path_.size());
+  if (name.find('/') != std::string_view::npos) return {};
+  return name;
 }

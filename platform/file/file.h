@@ -66,6 +66,57 @@
 #include "platform/file/file_error.h"
 #include "platform/time/system_time.h"
 
+// A directory held open for a run of opens of the files directly inside it:
+// such an open finds the file by its name part in the held directory
+// (openat), without walking the whole path again.
+//
+//   CFileDirectory empresa;
+//   if (empresa.Open("/dados/EMP/").ok()) ...
+//   file.Open("/dados/EMP/CNLC0125.dat", flags, {.directory = &empresa});
+//
+// The directory is the one found when it was opened: renamed, or removed and
+// made again under its name, the opens through this object still look in it
+// (a removed one holds no file). Its own name is taken as written, without
+// the letter-case lookup. One thread at a time, as CFile.
+class CFileDirectory {
+ public:
+  CFileDirectory() = default;
+  ~CFileDirectory();
+  CFileDirectory(const CFileDirectory&) = delete;
+  CFileDirectory& operator=(const CFileDirectory&) = delete;
+
+  // Opens `directory_name` (code page 1252, with or without a final "/";
+  // empty is the current directory). badPath when it is missing or not a
+  // directory; an object that is already open is closed first.
+  [[nodiscard]] CFileError Open(std::string_view directory_name);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // The name as opened, ending in "/" (empty for the current directory).
+  const std::string& GetPath() const { return path_; }
+
+  // The name part of `file_name` when it is GetPath() followed by a name
+  // without "/" and the directory is open; otherwise empty.
+  std::string_view NameInside(std::string_view file_name) const;
+
+ private:
+  friend class CFile;
+  int fd_ = -1;
+  std::string path_;       // code page 1252, as given, with the final "/"
+  std::string utf8_path_;  // the same for the file system
+};
+
+// How CFile::Open reaches the file, beyond its flags.
+struct CFileOpenOptions {
+  // When the file lies directly in this open directory, it is opened by its
+  // name part there (see CFileDirectory); otherwise by the whole name.
+  const CFileDirectory* directory = nullptr;
+  // Every write goes to the end of the file, wherever the position is, in
+  // one step with the write (O_APPEND): no seek to the end is needed, and
+  // Seek moves only where reads start.
+  bool append = false;
+};
+
 class CFile {
  public:
   // Open flags: one access, one share mode, and the creation flags.
@@ -95,6 +146,10 @@ class CFile {
   // already open. Refused with badPath: an empty name, a name holding a NUL.
   // The position starts at 0.
   [[nodiscard]] virtual CFileError Open(std::string_view file_name, unsigned open_flags);
+  // Open, with the options. The rules (letter case, share modes, causes of
+  // failure, the name GetFilePath gives) are those of Open of `file_name`.
+  [[nodiscard]] CFileError Open(std::string_view file_name, unsigned open_flags,
+                                const CFileOpenOptions& options);
 
   // Reads up to `count` bytes at the position and advances it. Fewer bytes
   // than asked only at the end of the file; 0 at or beyond it. `bytes_read`
@@ -105,6 +160,9 @@ class CFile {
   // fills the gap with zero bytes) and advances it. On failure some of the
   // bytes may have been written.
   [[nodiscard]] virtual CFileError Write(const void* buffer, size_t count);
+  // Write, telling how many bytes went out before a failure (all `count` on
+  // success). `written` must not be null. The two-argument Write calls this.
+  [[nodiscard]] virtual CFileError Write(const void* buffer, size_t count, size_t* written);
 
   // Moves the position; beyond the end is allowed, before the start is
   // badSeek. `new_position` (may be null) receives the position from the
@@ -127,6 +185,8 @@ class CFile {
   [[nodiscard]] CFileError SeekToEnd(uint64_t* length) { return Seek(0, end, length); }
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Opened with CFileOpenOptions::append.
+  bool IsAppending() const { return append_; }
   // The name given to the last successful Open (code page 1252).
   const std::string& GetFilePath() const { return file_path_; }
 
@@ -161,5 +221,11 @@ class CFile {
   // (see above); these decide what Read and Write accept.
   bool can_read_ = false;
   bool can_write_ = false;
+  bool append_ = false;
   std::string file_path_;
+
+  // Open of `file_name` through `directory_fd` (AT_FDCWD: the whole name);
+  // `name` is what is opened there, `directory_utf8` what precedes it.
+  CFileError OpenAt(int directory_fd, std::string_view directory_utf8, std::string_view name,
+                    std::string_view file_name, unsigned open_flags, bool append);
 };

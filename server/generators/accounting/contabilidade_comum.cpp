@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "common/data/dates.h"
-#include "common/files/file_codes.h"
 #include "platform/eventlog/eventlog.h"
 #include "platform/text/cp1252.h"
 #include "server/generators/accounting/in_contabilidade.h"
@@ -121,18 +120,6 @@ std::string NumeroArquivamento(FormasDaData& formas, uint16_t data, uint32_t cha
   if (digitos < 7) texto.append(7 - digitos, '0');
   texto.append(numero, digitos);
   return texto;
-}
-
-int32_t CriaArquivoVazio(CQVArqEx& arquivo, const std::string& caminho) {
-  const int32_t codigo = arquivo.Abre(caminho, 'C', 1, false, true);
-  const int32_t fechou = arquivo.Fecha();
-  return codigo != QVARQ_OK ? codigo : fechou;
-}
-
-int32_t AcrescentaLinha(CQVArqEx& arquivo, const std::string& caminho, const std::string& linha) {
-  int64_t registro = 0;  // at the end
-  return arquivo.AbreAcrescentaFecha(caminho, linha.data(), static_cast<int32_t>(linha.size()),
-                                     registro, false);
 }
 
 HRESULT ContaForaDoPlano(uint32_t lancamento, std::string_view arquivo, std::string_view lado,

@@ -1,6 +1,6 @@
 // What the IN68 and IN86 paths of CINContabilidade share: the chart map,
-// the fixed-width field forms, the creation of an empty output file, the
-// account check of an entry and the out-parameters of a successful run.
+// the fixed-width field forms, the account check of an entry and the
+// out-parameters of a successful run.
 //
 // Internal to server/generators/accounting. Plain functions and values used
 // by one generator run, on its thread.
@@ -120,16 +120,6 @@ class FormasDaData {
 // The archive number of an entry: MMYY of the month of its date, "-", the
 // key in decimal padded with "0" to at least 7 digits ("0125-0000010").
 std::string NumeroArquivamento(FormasDaData& formas, uint16_t data, uint32_t chave);
-
-// Creates the file `caminho` empty (mode "C", record length 1) and closes
-// it; the first failing code.
-[[nodiscard]] int32_t CriaArquivoVazio(CQVArqEx& arquivo, const std::string& caminho);
-
-// Opens the file in mode "G", appends the line at its end and closes it
-// (CQVArqEx::AbreAcrescentaFecha). The run created the file empty, so a file
-// that vanished since is not created again: that is QVARQ_FILENOTFOUND.
-[[nodiscard]] int32_t AcrescentaLinha(CQVArqEx& arquivo, const std::string& caminho,
-                                      const std::string& linha);
 
 // Appends `nome` and a carriage return to the file list.
 inline void ListaArquivo(std::string& lista, std::string_view nome) {

@@ -1,13 +1,14 @@
 // The IN68 path of CINContabilidade: CNLC and CNSM files month by month,
 // then TBPlano.dat and TBHist.dat. Every line is appended by opening the
-// file, writing the line and closing it (CQVArqEx::AbreAcrescentaFecha).
+// file, writing the line and closing it (CArquivosDeLinhas, through the
+// company directory held for the run).
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/data/dates.h"
+#include "common/files/arquivos_de_linhas.h"
 #include "common/files/file_codes.h"
-#include "common/files/qv_arq_ex.h"
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabilidade_comum.h"
@@ -31,7 +32,7 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
   const uint16_t usuario = m_base.Usuario();
   const int32_t sessao = m_base.NumeroSessao();
 
-  // 1. The services and the connections.
+  // The services and the connections.
   ServicosContabeis servicos;
   HRESULT hr = AbreServicosContabeis(m_base.Empresa(), usuario, sessao, servicos);
   if (hr != S_OK) return hr;
@@ -40,21 +41,21 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
   ComPtr<IQVCN_Lancamento>& lancamentos = servicos.lancamentos;
   ComPtr<IQVCN_Saldo>& saldos = servicos.saldos;
 
-  // 2. The chart, once, before any file is written.
+  // The chart, once, before any file is written.
   PlanoContas contas;
   if (hr = CarregaPlano(plano, kCodigoContaZero, contas); hr != S_OK) return hr;
 
-  CQVArqEx arquivo;
+  CArquivosDeLinhas arquivos(diretorio);
   std::string linha;
 
-  // 3. Entries, month by month.
+  // Entries, month by month: the month's file, created empty, then its lines.
   FormasDaData formas;
+  LancamentoIN68 campos;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
-    // 3.1 and 3.2.
     const std::string nome = "CNLC" + FormataMesMMAA(mes.mes) + ".dat";
     const std::string caminho = diretorio + nome;
     ListaArquivo(lista, nome);
-    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
       return codigo;
     }
 
@@ -77,38 +78,34 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
       }
       if (hr = VerificaContas(contas, chave, registro, nome); hr != S_OK) return hr;
 
-      std::string texto = complemento.ToCp1252();
-      texto.resize(std::min(texto.size(), texto.find('\0')));
-      const LancamentoIN68 campos =
-          CamposLancamentoIN68(formas, chave, registro, texto,
-                               TextoDoCampo(contas.Conta(registro.lContaDebito)->cCodigo),
-                               TextoDoCampo(contas.Conta(registro.lContaCredito)->cCodigo));
+      const std::string texto = complemento.ToCp1252();
+      CamposLancamentoIN68(formas, chave, registro,
+                           std::string_view(texto).substr(0, texto.find('\0')),
+                           TextoDoCampo(contas.Conta(registro.lContaDebito)->cCodigo),
+                           TextoDoCampo(contas.Conta(registro.lContaCredito)->cCodigo), campos);
       if (registro.lContaDebito != 0) {
         MontaLinhaCNLC(campos, 'D', linha);
-        if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+        if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
           return codigo;
         }
       }
       if (registro.lContaCredito != 0) {
         MontaLinhaCNLC(campos, 'C', linha);
-        if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+        if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
           return codigo;
         }
       }
     }
   }
 
-  // 4. Every append closed its file already; this closes whatever is open.
-  if (const int32_t codigo = arquivo.Fecha(); codigo != QVARQ_OK) return codigo;
-
-  // 5. Balances, month by month.
+  // Balances, month by month.
   const uint32_t capacidade = static_cast<uint32_t>(contas.indice.size());
   std::vector<REG_SALDO_IN68_PS> registros;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     const std::string nome = "CNSM" + FormataMesMMAA(mes.mes) + ".dat";
     const std::string caminho = diretorio + nome;
     ListaArquivo(lista, nome);
-    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
       return codigo;
     }
     registros.clear();
@@ -122,32 +119,32 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
       const _RegContaPS* conta = contas.Conta(saldo.lConta);
       if (conta == nullptr) return SaldoForaDoPlano(nome, saldo.lConta);
       MontaLinhaCNSM(data, TextoDoCampo(conta->cCodigo), saldo, linha);
-      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
         return codigo;
       }
     }
   }
 
-  // 6. The chart, in index order.
+  // The chart, in index order.
   {
     const std::string caminho = diretorio + kArquivoPlano;
     ListaArquivo(lista, kArquivoPlano);
-    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
       return codigo;
     }
     for (const _REGCON_INDEXPS& entrada : contas.indice) {
       MontaLinhaTBPlano(*contas.Conta(ChaveDoIndice(entrada)), linha);
-      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
         return codigo;
       }
     }
   }
 
-  // 7. The standard histories, in the order of the code list.
+  // The standard histories, in the order of the code list.
   {
     const std::string caminho = diretorio + kArquivoHistoricos;
     ListaArquivo(lista, kArquivoHistoricos);
-    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
       return codigo;
     }
     IQVCN_Historico* servico = historico.GetInterface();
@@ -166,12 +163,12 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
       _REG_HISTORICOPS registro{};
       (void)historico.Le(codigos[i], &registro);
       MontaLinhaTBHist(codigos[i], registro, linha);
-      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
         return codigo;
       }
     }
   }
 
-  // 8. The services are released as the run ends.
+  // The services are released as the run ends.
   return S_OK;
 }

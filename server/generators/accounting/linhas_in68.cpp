@@ -16,8 +16,12 @@ static_assert(kCentroVazio.size() == 28);
 
 }  // namespace
 
-std::string ComplementoIN68(std::string_view complemento) {
-  std::string texto(complemento);
+namespace {
+
+// The complement as the line carries it, into `texto`: every carriage
+// return becomes a blank, every line feed "|".
+void TrocaQuebras(std::string_view complemento, std::string& texto) {
+  texto.assign(complemento);
   for (char& c : texto) {
     if (c == '\r') {
       c = ' ';
@@ -25,21 +29,20 @@ std::string ComplementoIN68(std::string_view complemento) {
       c = '|';
     }
   }
-  return texto;
 }
 
-LancamentoIN68 CamposLancamentoIN68(FormasDaData& formas, uint32_t chave,
-                                    const _REG_LANCAMENTOPS& registro, std::string_view complemento,
-                                    std::string_view conta_debito, std::string_view conta_credito) {
-  LancamentoIN68 campos;
+}  // namespace
+
+void CamposLancamentoIN68(FormasDaData& formas, uint32_t chave, const _REG_LANCAMENTOPS& registro,
+                          std::string_view complemento, std::string_view conta_debito,
+                          std::string_view conta_credito, LancamentoIN68& campos) {
   campos.data = formas.DDMMAAAA(registro.iData);
   campos.conta_debito = conta_debito;
   campos.conta_credito = conta_credito;
   campos.valor = CampoCentavos(registro.cyValor);
   campos.historico = CodigoComDigito(registro.iHistorico);
-  campos.complemento = ComplementoIN68(complemento);
+  TrocaQuebras(complemento, campos.complemento);
   campos.arquivamento = NumeroArquivamento(formas, registro.iData, chave);
-  return campos;
 }
 
 void MontaLinhaCNLC(const LancamentoIN68& l, char indicador, std::string& linha) {

@@ -30,19 +30,16 @@ struct LancamentoIN68 {
   std::string_view conta_credito;
   std::string valor;         // cents field of the amount
   std::string historico;     // the history code with its check digit
-  std::string complemento;   // as ComplementoIN68 leaves it
+  std::string complemento;   // every carriage return a blank, every line feed "|"
   std::string arquivamento;  // MMYY-nnnnnnn
 };
 
 // The entry's fields from its record, its complement (as the entries service
-// gave it) and the codes of its two accounts.
-LancamentoIN68 CamposLancamentoIN68(FormasDaData& formas, uint32_t chave,
-                                    const _REG_LANCAMENTOPS& registro, std::string_view complemento,
-                                    std::string_view conta_debito, std::string_view conta_credito);
-
-// The complement as the line carries it: every carriage return becomes a
-// blank, every line feed "|".
-std::string ComplementoIN68(std::string_view complemento);
+// gave it) and the codes of its two accounts, into `campos`, whose strings
+// keep their room from one entry to the next.
+void CamposLancamentoIN68(FormasDaData& formas, uint32_t chave, const _REG_LANCAMENTOPS& registro,
+                          std::string_view complemento, std::string_view conta_debito,
+                          std::string_view conta_credito, LancamentoIN68& campos);
 
 // The line of the debit side ('D': account = debit, counterpart = credit) or
 // of the credit side ('C'), replacing `linha`.

@@ -30,12 +30,6 @@ inline HRESULT ComBitsDeArquivo(int32_t status) {
   return static_cast<HRESULT>(static_cast<uint32_t>(status) | kFileCodeFacilityBits);
 }
 
-// IN68: creates the file empty (mode "C", record length 1) and closes it.
-[[nodiscard]] int32_t CriaArquivoVazio(CQVArqEx& arquivo, const std::string& caminho);
-// IN68: opens the file in mode "G", appends the line and closes it again.
-[[nodiscard]] int32_t AcrescentaLinha(CQVArqEx& arquivo, const std::string& caminho,
-                                      std::string_view linha);
-
 // IN86: a file of fixed records, held open while its records are written.
 // It is a CQVArqGerado: records go out in blocks of about 64 KiB, so that a
 // record costs no system call of its own, and the file appears under its

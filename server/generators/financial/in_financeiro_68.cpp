@@ -1,13 +1,14 @@
 // The IN68 path of CINFinanceiro: one FNCF file per month, then TBCatego.dat
 // and TBTipDoc.dat. Every line is appended by opening the file, writing the
-// line and closing it (CQVArqEx::AbreAcrescentaFecha).
+// line and closing it (CArquivosDeLinhas, through the company directory held
+// for the run).
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "common/data/dates.h"
+#include "common/files/arquivos_de_linhas.h"
 #include "common/files/file_codes.h"
-#include "common/files/qv_arq_ex.h"
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/financial/financeiro_comum.h"
@@ -64,7 +65,7 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
   if (FAILED(selecao.AssignCp1252("")) || FAILED(situacao.AssignCp1252(kSituacaoLancadaTexto))) {
     return E_OUTOFMEMORY;
   }
-  CQVArqEx arquivo;
+  CArquivosDeLinhas arquivos(diretorio);
   std::string linha;
   std::vector<tagREG_POSRECPAGPS> posicoes;
   std::vector<tagREG_RECPAGPS> registros;
@@ -74,7 +75,7 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
     const std::string nome = "FNCF" + FormataMesMMAA(mes.mes) + ".dat";
     const std::string caminho = diretorio + nome;
     ListaArquivo(lista, nome);
-    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
       return codigo;
     }
 
@@ -119,7 +120,7 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
         codigo->second = Texto(documento.cCodigo);
       }
       MontaLinhaFNCF({&titulo, cnpj->second, codigo->second, posicoes[i].lSequencia}, linha);
-      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
         return codigo;
       }
     }
@@ -129,10 +130,10 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
   {
     const std::string caminho = diretorio + kArquivoCategorias;
     ListaArquivo(lista, kArquivoCategorias);
-    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
       return codigo;
     }
-    if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, LinhasTBCatego());
+    if (const int32_t codigo = arquivos.Acrescenta(caminho, LinhasTBCatego());
         codigo != QVARQ_OK) {
       return codigo;
     }
@@ -157,12 +158,12 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
 
     const std::string caminho = diretorio + kArquivoTiposDocumento;
     ListaArquivo(lista, kArquivoTiposDocumento);
-    if (const int32_t codigo = CriaArquivoVazio(arquivo, caminho); codigo != QVARQ_OK) {
+    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
       return codigo;
     }
     for (const _REG_DOCUMENTOPS& documento : lidos) {
       MontaLinhaTBTipDoc(Texto(documento.cCodigo), Texto(documento.cNome), linha);
-      if (const int32_t codigo = AcrescentaLinha(arquivo, caminho, linha); codigo != QVARQ_OK) {
+      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
         return codigo;
       }
     }

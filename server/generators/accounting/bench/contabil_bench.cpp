@@ -217,12 +217,15 @@ double LacoAbreAcrescentaFecha(const std::string& diretorio, const std::vector<s
   return tempo;
 }
 
-// The same lines through the record-file class's open / append / close, the
-// call the IN68 generator makes for each of them.
+// The same lines through the record-file class's open / append / close at
+// the end, the call the IN68 generator makes for each of them: through the
+// directory held for the run, without the record number.
 double LacoCQVArqEx(const std::string& diretorio, const std::vector<std::string>& nomes,
                     const std::string& destino) {
   double tempo = 0;
   CQVArqEx arquivo;
+  CFileDirectory pasta;
+  if (!pasta.Open(destino).ok()) std::exit(1);
   for (const std::string& nome : nomes) {
     const std::string bytes = LeTudo(diretorio + nome);
     const std::string caminho = destino + "x" + nome;
@@ -232,9 +235,8 @@ double LacoCQVArqEx(const std::string& diretorio, const std::vector<std::string>
     for (size_t i = 0; i < bytes.size();) {
       size_t fim = bytes.find('\n', i);
       fim = fim == std::string::npos ? bytes.size() : fim + 1;
-      int64_t registro = 0;
       if (arquivo.AbreAcrescentaFecha(caminho, bytes.data() + i, static_cast<int32_t>(fim - i),
-                                      registro, false) != 0) {
+                                      false, &pasta) != 0) {
         std::exit(1);
       }
       i = fim;

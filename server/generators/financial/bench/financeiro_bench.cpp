@@ -198,6 +198,9 @@ double Laco(const std::string& diretorio, const std::vector<std::string>& nomes,
   double tempo = 0;
   linhas = 0;
   CQVArqEx arquivo;
+  // The directory held for the run, as the IN68 generator holds it.
+  CFileDirectory pasta;
+  if (classe && !pasta.Open(destino).ok()) std::exit(1);
   for (const std::string& nome : nomes) {
     const std::string bytes = LeTudo(diretorio + nome);
     const std::string caminho = destino + (classe ? "c" : "b") + nome;
@@ -212,9 +215,8 @@ double Laco(const std::string& diretorio, const std::vector<std::string>& nomes,
       size_t fim = bytes.find('\n', i);
       fim = fim == std::string::npos ? bytes.size() : fim + 1;
       if (classe) {
-        int64_t registro = 0;
         if (arquivo.AbreAcrescentaFecha(caminho, bytes.data() + i, static_cast<int32_t>(fim - i),
-                                        registro, false) != 0) {
+                                        false, &pasta) != 0) {
           std::exit(1);
         }
       } else {
