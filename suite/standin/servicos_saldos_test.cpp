@@ -127,11 +127,10 @@ TEST_F(SaldosTest, TotalsBeyondACurrencyValueAreAnOverflow) {
   EXPECT_EQ(DoMes(2, 10, DISP_E_OVERFLOW), std::vector<Saldo>{});
 }
 
-// A month with many entries for few accounts is summed from the accounts'
-// indexes instead of row by row: the totals must be the same, an account
-// named on one side only or with entries of amount 0 must be listed as
-// before, a title account must stay out, and a total beyond 64 bits must
-// still be an overflow.
+// A month of many entries, on one side or both, on a title account, of
+// amount 0, at both ends of the month and just outside it: each account's
+// totals are those of its rows, and a total of the month beyond 64 bits is
+// an overflow.
 TEST_F(SaldosTest, AMonthWithManyEntriesGivesTheTotalsOfItsRows) {
   struct Lancamento {
     const char* data;
