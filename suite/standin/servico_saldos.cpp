@@ -33,22 +33,6 @@ constexpr char kAntes[] =
 // The entries from ?1 to ?2, both included.
 constexpr char kPeriodo[] =
     "SELECT debito, credito, valor FROM lancamentos WHERE data BETWEEN ?1 AND ?2";
-// How many they are, from the index on (data, chave) alone.
-constexpr char kQuantos[] = "SELECT COUNT(*) FROM lancamentos WHERE data BETWEEN ?1 AND ?2";
-// The same totals account by account, from the indexes on (debito, data,
-// valor) and (credito, data, valor) alone: no row of the table is read. A
-// total is NULL when no entry names the account on that side.
-constexpr char kPorConta[] = R"sql(
-SELECT c.chave,
-  (SELECT SUM(valor) FROM lancamentos WHERE debito = c.chave AND data BETWEEN ?1 AND ?2),
-  (SELECT SUM(valor) FROM lancamentos WHERE credito = c.chave AND data BETWEEN ?1 AND ?2)
-FROM contas AS c
-WHERE c.tipo <> 'T'
-)sql";
-// Summing account by account costs a few index searches an account; row by
-// row, a read of the table an entry. From this many entries an account on,
-// the first is the cheaper.
-constexpr uint64_t kLancamentosPorContaParaSomarPorConta = 3;
 
 // The generators ask for the months of a period one after the other. The
 // service reads inside one snapshot, so the totals of the entries before one
@@ -65,8 +49,6 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->contas_sql, kContas);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->antes_sql, kAntes);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->periodo_sql, kPeriodo);
-    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->quantos_sql, kQuantos);
-    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_conta_sql, kPorConta);
     if (SUCCEEDED(hr)) hr = nova->CarregaContas();
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
@@ -119,7 +101,7 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
 
   struct Sessao {
     CBancoEmpresa banco;  // before the statements that use it
-    CComando contas_sql, antes_sql, periodo_sql, quantos_sql, por_conta_sql;
+    CComando contas_sql, antes_sql, periodo_sql;
     std::vector<Conta> contas;                    // in chart order
     std::unordered_map<uint32_t, size_t> indice;  // account key -> position in contas
     // Conta::antes holds the entries dated before this ISO day; "" before
@@ -186,53 +168,13 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
       periodo_de.clear();
       periodo_seguinte.clear();
       const std::string fim = IsoDeDia(dia_final);
-      HRESULT hr = SomaPeriodoPorConta(inicio, fim);
-      if (hr == S_FALSE) {
-        for (Conta& conta : contas) {
-          conta.periodo = {};
-          conta.movimentada = false;
-        }
-        hr = Liga(periodo_sql, inicio, fim);
-        if (SUCCEEDED(hr)) hr = Soma(periodo_sql, &Conta::periodo, true);
-      }
+      HRESULT hr = Liga(periodo_sql, inicio, fim);
+      if (SUCCEEDED(hr)) hr = Soma(periodo_sql, &Conta::periodo, true);
       if (SUCCEEDED(hr) && inicio <= fim && dia_final < UINT16_MAX) {
         periodo_de = inicio;
         periodo_seguinte = IsoDeDia(static_cast<uint16_t>(dia_final + 1));
       }
       return hr;
-    }
-
-    // The range's totals from the accounts' indexes when that is the cheaper
-    // way (or nothing to sum when the range has no entry): S_OK. S_FALSE when
-    // they are to be summed row by row: fewer entries than that pays for, or a
-    // query that failed (a total beyond 64 bits fails there), whose partial
-    // totals the caller clears.
-    HRESULT SomaPeriodoPorConta(const std::string& inicio, const std::string& fim) {
-      if (FAILED(Liga(quantos_sql, inicio, fim)) || quantos_sql.Passo() != SQLITE_ROW) {
-        quantos_sql.Reinicia();
-        return S_FALSE;
-      }
-      const int64_t quantos = quantos_sql.Inteiro(0);
-      quantos_sql.Reinicia();
-      if (quantos == 0) return S_OK;
-      if (static_cast<uint64_t>(quantos) < kLancamentosPorContaParaSomarPorConta * contas.size()) {
-        return S_FALSE;
-      }
-      if (FAILED(Liga(por_conta_sql, inicio, fim))) return S_FALSE;
-      int rc;
-      while ((rc = por_conta_sql.Passo()) == SQLITE_ROW) {
-        const auto it = indice.find(static_cast<uint32_t>(por_conta_sql.Inteiro(0)));
-        if (it == indice.end()) continue;
-        Conta& conta = contas[it->second];
-        for (int lado = 1; lado <= 2; ++lado) {
-          if (por_conta_sql.Nulo(lado)) continue;
-          (lado == 1 ? conta.periodo.debitos : conta.periodo.creditos) =
-              por_conta_sql.Inteiro(lado);
-          conta.movimentada = true;
-        }
-      }
-      por_conta_sql.Reinicia();
-      return rc == SQLITE_DONE ? S_OK : S_FALSE;
     }
 
     static HRESULT Liga(CComando& c, const std::string& de, const std::string& ate) {
