@@ -10,6 +10,7 @@
 #include "common/data/dates.h"
 #include "common/env/activation.h"
 #include "common/env/registry_paths.h"
+#include "common/files/error_key.h"
 #include "common/files/file_codes.h"
 #include "common/files/qv_arq.h"
 #include "common/files/qv_arq_ex.h"
@@ -116,6 +117,9 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
   const uint16_t usuario = m_base.Usuario();
   const int32_t sessao = m_base.NumeroSessao();
   const bool unico = arquivo_unico != 0;
+  // Every month opens its complement file, and a month without one records
+  // its name in the error key: the run writes the key once, as it ends.
+  const qv::arq::CChaveErrosAgrupada chave_de_erros;
 
   // 1. The services and the connections.
   ServicosContabeis servicos;
