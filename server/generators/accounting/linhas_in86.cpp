@@ -47,8 +47,13 @@ void PoeMemoIN86(const std::string& modelo, const char* complemento,
                    nome_credito.c_str(), nullptr, nullptr);
   char* memo = cnco.bytes + kInicioMemo - 1;
   const size_t n = std::min(strnlen(expandido, sizeof expandido), kLarguraMemo);
+  std::memcpy(memo, expandido, n);
   // A line feed would split the fixed record into two lines of the file.
-  std::replace_copy(expandido, expandido + n, memo, '\n', ' ');
+  char* const fim = memo + n;
+  for (char* lf = memo;
+       (lf = static_cast<char*>(std::memchr(lf, '\n', static_cast<size_t>(fim - lf)))) != nullptr;) {
+    *lf++ = ' ';
+  }
   std::memset(memo + n, ' ', kLarguraMemo - n);
 }
 
