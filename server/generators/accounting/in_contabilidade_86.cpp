@@ -4,6 +4,7 @@
 // records, and appears under its name only whole.
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/data/clock.h"
@@ -87,15 +88,16 @@ class CContasDoPlano {
  public:
   struct Conta {
     std::string nome;
-    std::string_view codigo;  // in the chart map's record
+    std::string codigo;  // "%-28s" of the code, cut to its 28-byte slot
   };
 
-  // `plano` must outlive the object and keep its records where they are.
   explicit CContasDoPlano(const PlanoContas& plano) {
     contas_.reserve(plano.contas.size());
     for (const auto& [chave, conta] : plano.contas) {
-      contas_.emplace(chave,
-                      Conta{std::string(TextoDoCampo(conta.cNome)), TextoDoCampo(conta.cCodigo)});
+      std::string codigo;
+      AcrescentaEsquerda(codigo, TextoDoCampo(conta.cCodigo), kLarguraCodigoConta);
+      codigo.resize(kLarguraCodigoConta);
+      contas_.emplace(chave, Conta{std::string(TextoDoCampo(conta.cNome)), std::move(codigo)});
     }
   }
 

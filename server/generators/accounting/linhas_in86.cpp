@@ -21,10 +21,13 @@ static_assert(kCentroVazio.size() == 28);
 // "%-28s" of an account code cut to its 28-byte slot: the code's first
 // bytes, then blanks to the end of the slot, written in place.
 void PoeCodigoConta(RegistroCNCO& cnco, size_t inicio, std::string_view codigo) {
-  constexpr size_t kLargura = 28;
-  const size_t copiados = std::min(codigo.size(), kLargura);
-  std::memcpy(cnco.bytes + inicio - 1, codigo.data(), copiados);
-  std::memset(cnco.bytes + inicio - 1 + copiados, ' ', kLargura - copiados);
+  char* slot = cnco.bytes + inicio - 1;
+  if (codigo.size() >= kLarguraCodigoConta) {  // a code already padded to the slot
+    std::memcpy(slot, codigo.data(), kLarguraCodigoConta);
+    return;
+  }
+  std::memcpy(slot, codigo.data(), codigo.size());
+  std::memset(slot + codigo.size(), ' ', kLarguraCodigoConta - codigo.size());
 }
 
 }  // namespace

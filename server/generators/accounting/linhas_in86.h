@@ -29,6 +29,8 @@ inline constexpr size_t kTamanhoCNCO = 286;
 inline constexpr size_t kTamanhoCNPlano = 112;
 // The memo field of an entry record.
 inline constexpr size_t kInicioMemo = 135;
+// The account slots of an entry record.
+inline constexpr size_t kLarguraCodigoConta = 28;
 inline constexpr size_t kLarguraMemo = 150;
 // The complement file is read in records of this length; a complement runs
 // to its carriage return within the first kTamanhoComplemento - 1 bytes.
@@ -70,8 +72,8 @@ void PoeMemoIN86(const std::string& modelo, const char* complemento,
 void MontaCNCO(FormasDaData& formas, uint32_t chave, const _REG_LANCAMENTOPS& registro, bool numera,
                RegistroCNCO& cnco);
 
-// The side fields: account, counterpart (codes as the chart map has them)
-// and indicator.
+// The side fields: account, counterpart (codes as the chart map has them,
+// or already padded to their 28-byte slots) and indicator.
 void LadoCNCO(std::string_view conta, std::string_view contrapartida, char indicador,
               RegistroCNCO& cnco);
 
