@@ -218,7 +218,10 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     if (n == 0) return kNenhum;
     if (por_chave_.empty()) {
       por_chave_.reserve(n);
-      for (size_t i = 0; i < n; ++i) por_chave_.emplace_back(guardados_[i].lChave, i);
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t chave_guardada = guardados_[i].lChave;  // a copy: the record is packed
+        por_chave_.emplace_back(chave_guardada, i);
+      }
       std::sort(por_chave_.begin(), por_chave_.end());
     }
     const auto it = std::lower_bound(por_chave_.begin(), por_chave_.end(),
