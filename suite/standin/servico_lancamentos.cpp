@@ -1,10 +1,11 @@
 // The entries service over the company's database: the table lancamentos,
 // read inside the service's read transaction. ContaLancamentos reads the
-// entries of its period whole, in one query, and keeps them by key, and
-// PreparaMes does the same for a month that the kept period does not cover;
-// until EncerraMes (or the next such read) an entry or its complement read by
-// key costs no query. The transaction's snapshot makes the kept records the ones a query
-// by key would give; a key not kept is read by key.
+// entries of its period whole, in one query, and keeps them in the order it
+// lists them, and PreparaMes does the same for a month that the kept period
+// does not cover; until EncerraMes (or the next such read) an entry or its
+// complement read by key costs no query. The transaction's snapshot makes the
+// kept records the ones a query by key would give; a key not kept is read by
+// key.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
