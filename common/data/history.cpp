@@ -17,8 +17,15 @@ class Saida {
       cheia_ = true;
     }
   }
-  void Poe(const char* texto) {
-    for (; *texto != '\0' && !cheia_; ++texto) Poe(*texto);
+  void Poe(const char* texto) { Poe(texto, std::strlen(texto)); }
+  // The first `n` characters of `texto`, as many as fit: as if put one by
+  // one.
+  void Poe(const char* texto, size_t n) {
+    const size_t cabem = n_ + 1 < tamanho_ ? tamanho_ - 1 - n_ : 0;
+    const size_t postos = n < cabem ? n : cabem;
+    if (postos > 0) std::memcpy(buffer_ + n_, texto, postos);
+    n_ += postos;
+    if (postos < n) cheia_ = true;
   }
   void Termina() {
     if (tamanho_ > 0) buffer_[n_] = '\0';
@@ -104,7 +111,13 @@ void ExpandeHistorico(const char* historico, const char* complemento, char* said
   size_t i = 0;
   while (i < tamanho_modelo && !texto.cheia()) {
     if (modelo[i] != '*') {
-      texto.Poe(modelo[i++]);
+      // The text up to the next asterisk, as it is.
+      const void* asterisco = std::memchr(modelo + i, '*', tamanho_modelo - i);
+      const size_t fim = asterisco == nullptr
+                             ? tamanho_modelo
+                             : static_cast<size_t>(static_cast<const char*>(asterisco) - modelo);
+      texto.Poe(modelo + i, fim - i);
+      i = fim;
       continue;
     }
     if (i + 1 == tamanho_modelo) {  // a final asterisk reads as "* "

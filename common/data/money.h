@@ -174,7 +174,10 @@ std::string FormataMoedaCurta(int64_t valor);
 // 17 digits with two implied decimals, zero-filled: 1234.56 gives
 // "00000000000123456". The field has no sign: a negative value is written as
 // its magnitude, the indicator carries the sign.
+inline constexpr size_t kLarguraCampo17 = 17;
 std::string ValorCampo17(int64_t valor);
+// The same 17 digits written to `campo` (17 bytes, no terminator).
+void ValorCampo17(int64_t valor, char* campo);
 
 // The code in decimal followed by its check digit: 1 gives "15", 1234 gives
 // "12347"; a five-digit code gives six characters.

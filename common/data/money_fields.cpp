@@ -106,19 +106,24 @@ std::string FormataMoedaCurta(int64_t valor) {
   return texto + decimais;
 }
 
-std::string ValorCampo17(int64_t valor) {
+void ValorCampo17(int64_t valor, char* campo) {
   // The digits of the display text with two decimals (FormataMoeda(valor, 2)
   // without its separators and sign) are those of the magnitude in cents,
   // the decimals beyond the second cut off; the whole 64-bit range has at
   // most 17 of them. Written straight, as the files write one per record.
   const uint64_t magnitude =
       valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
-  std::string digitos(17, '0');
   char texto[24];
   const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, magnitude / 100);
   (void)erro;  // 17 digits at most always fit
   const size_t n = static_cast<size_t>(fim - texto);
-  std::memcpy(digitos.data() + digitos.size() - n, texto, n);
+  std::memset(campo, '0', kLarguraCampo17 - n);
+  std::memcpy(campo + kLarguraCampo17 - n, texto, n);
+}
+
+std::string ValorCampo17(int64_t valor) {
+  std::string digitos(kLarguraCampo17, '0');
+  ValorCampo17(valor, digitos.data());
   return digitos;
 }
 

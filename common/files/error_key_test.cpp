@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/files/arq_test_util.h"
 #include "common/files/file_codes.h"
@@ -49,6 +50,64 @@ TEST_F(ErrorKeyTest, ClearingBlanksOnlyTheFileItNames) {
   EXPECT_EQ(LeChaveErros(), (ChaveErros{"7", "InMestre.dat"}));
   EXPECT_EQ(LimpaArquivoComErro(Path("InMestre.dat")), QVARQ_OK);
   EXPECT_EQ(LeChaveErros(), Registrado(" "));
+}
+
+// Grouped, the changes are held and the key ends as the changes one by one
+// would have left it; a clearing with nothing held reads the registry.
+TEST_F(ErrorKeyTest, GroupedChangesLeaveTheKeyAsTheyWouldOneByOne) {
+  struct Passo {
+    bool registra;  // else clears
+    const char* nome;
+  };
+  const struct {
+    const char* inicial;  // "Arquivo" before, or null for no key
+    std::vector<Passo> passos;
+  } casos[] = {
+      {nullptr, {{true, "a.dat"}, {true, "b.dat"}}},
+      {nullptr, {{true, "a.dat"}, {false, "a.dat"}}},
+      {nullptr, {{true, "a.dat"}, {false, "b.dat"}}},
+      {nullptr, {{true, "a.dat"}, {false, "a.dat"}, {true, "c.dat"}, {false, "x.dat"}}},
+      {"z.dat", {{false, "z.dat"}, {true, "b.dat"}}},
+      {"z.dat", {{false, "y.dat"}}},
+      {"z.dat", {{false, "z.dat"}}},
+      {"z.dat", {}},
+  };
+  for (const auto& caso : casos) {
+    std::string descricao = caso.inicial ? caso.inicial : "(none)";
+    for (const Passo& p : caso.passos) descricao += std::string(p.registra ? " +" : " -") + p.nome;
+    auto aplica = [&caso]() {
+      for (const Passo& p : caso.passos) {
+        EXPECT_EQ(p.registra ? RegistraArquivoComErro(p.nome) : LimpaArquivoComErro(p.nome),
+                  QVARQ_OK);
+      }
+    };
+    auto reinicia = [&caso]() {
+      (void)qv::registry::Key::Delete(qv::registry::Root::LocalMachine, qv::arq::kChaveErros);
+      if (caso.inicial != nullptr) DefineChaveErros("7", caso.inicial);
+    };
+    // One by one, without the grouping (clearing without a key is a
+    // registry failure: only the cases with a key clear first).
+    reinicia();
+    for (const Passo& p : caso.passos) {
+      (void)(p.registra ? RegistraArquivoComErro(p.nome) : LimpaArquivoComErro(p.nome));
+    }
+    const ChaveErros esperado = LeChaveErros();
+
+    reinicia();
+    const ChaveErros antes = LeChaveErros();
+    {
+      const qv::arq::CChaveErrosAgrupada grupo;
+      {
+        const qv::arq::CChaveErrosAgrupada interno;  // nested: only the outer one writes
+        aplica();
+      }
+      // A clearing before anything is held goes to the registry at once.
+      if (!caso.passos.empty() && caso.passos[0].registra) {
+        EXPECT_EQ(LeChaveErros(), antes) << descricao << ": nothing written before the end";
+      }
+    }
+    EXPECT_EQ(LeChaveErros(), esperado) << descricao;
+  }
 }
 
 TEST_F(ErrorKeyTest, ClearingWithoutKeyOrValueIsARegistryFailureAndCreatesNothing) {

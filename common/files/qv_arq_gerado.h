@@ -1,7 +1,11 @@
 // CQVArqGerado: a generated fiscal file that appears under its name only
-// whole. Its records are written to a file of a temporary name beside it
-// (".NAME.parcial", which no discovery mask matches), in blocks of whole
-// records, and the temporary file is renamed over NAME when it is closed.
+// whole. Its records are written to a file of a temporary name in a
+// directory beside it (".parcial/.NAME.parcial", which no discovery mask
+// matches), in blocks of whole records, and the temporary file is renamed
+// over NAME when it is closed. The temporary files have a directory of their
+// own because a new name is looked up in its directory for another letter
+// case before it is created: the company directory holds thousands of files,
+// the directory of the temporary files hardly any.
 // A process killed while it writes leaves NAME as it was before the run (the
 // file of an earlier run, or none) and the temporary file behind, which the
 // next run of the same file replaces; never a NAME that ends in part of a
@@ -51,7 +55,8 @@ class CQVArqGerado {
   // was started.
   [[nodiscard]] int32_t Fecha();
 
-  // The temporary name of `caminho`: ".NAME.parcial" in its directory.
+  // The temporary name of `caminho`: ".NAME.parcial" in the directory
+  // ".parcial" of its directory.
   static std::string CaminhoParcial(const std::string& caminho);
 
  private:

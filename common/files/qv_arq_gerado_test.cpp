@@ -21,9 +21,9 @@ bool Existe(const std::string& caminho) {
 
 TEST_F(CQVArqGeradoTest, TheFileTakesItsNameWhenItIsClosed) {
   const std::string caminho = Path("CNCO0125.txt");
-  const std::string parcial = Path(".CNCO0125.txt.parcial");
+  const std::string parcial = Path(".parcial/.CNCO0125.txt.parcial");
   EXPECT_EQ(CQVArqGerado::CaminhoParcial(caminho), parcial);
-  EXPECT_EQ(CQVArqGerado::CaminhoParcial("CNCO0125.txt"), ".CNCO0125.txt.parcial");
+  EXPECT_EQ(CQVArqGerado::CaminhoParcial("CNCO0125.txt"), ".parcial/.CNCO0125.txt.parcial");
   WriteWholeFile(caminho, "the earlier run\r\n");
 
   CQVArqGerado arquivo;
@@ -56,8 +56,8 @@ TEST_F(CQVArqGeradoTest, AnUnfinishedFileIsPutInPlace) {
   }
   EXPECT_EQ(ReadWholeFile(Path("a.txt")), "abc\r\n");
   EXPECT_EQ(ReadWholeFile(Path("b.txt")), "de\r\n");
-  EXPECT_FALSE(Existe(Path(".a.txt.parcial")));
-  EXPECT_FALSE(Existe(Path(".b.txt.parcial")));
+  EXPECT_FALSE(Existe(Path(".parcial/.a.txt.parcial")));
+  EXPECT_FALSE(Existe(Path(".parcial/.b.txt.parcial")));
 }
 
 TEST_F(CQVArqGeradoTest, AFileThatCannotBeStartedAnswersItsCode) {

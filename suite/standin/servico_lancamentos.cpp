@@ -1,14 +1,17 @@
 // The entries service over the company's database: the table lancamentos,
 // read inside the service's read transaction. ContaLancamentos reads the
-// entries of its period whole, in one query, and keeps them by key, and
-// PreparaMes does the same for a month that the kept period does not cover;
-// until EncerraMes (or the next such read) an entry or its complement read by
-// key costs no query. The transaction's snapshot makes the kept records the ones a query
-// by key would give; a key not kept is read by key.
+// entries of its period whole, in one query, and keeps them in the order it
+// lists them, and PreparaMes does the same for a month that the kept period
+// does not cover; until EncerraMes (or the next such read) an entry or its
+// complement read by key costs no query. The transaction's snapshot makes the
+// kept records the ones a query by key would give; a key not kept is read by
+// key.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/data/dates.h"
@@ -30,13 +33,34 @@ constexpr char kPorPeriodo[] =
     "complemento FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
 constexpr char kComplemento[] = "SELECT complemento FROM lancamentos WHERE chave = ?1";
 
+// The day of the last ISO date read: the entries of a period come in date
+// order, so most rows repeat the date of the row before.
+class CDiaLido {
+ public:
+  uint16_t Dia(std::string_view iso) {
+    if (iso.size() != sizeof iso_ || std::memcmp(iso.data(), iso_, sizeof iso_) != 0) {
+      dia_ = DiaDeIso(iso);
+      if (iso.size() == sizeof iso_) {
+        std::memcpy(iso_, iso.data(), sizeof iso_);
+      } else {
+        std::memset(iso_, 0, sizeof iso_);  // no ISO date matches it
+      }
+    }
+    return dia_;
+  }
+
+ private:
+  char iso_[10] = {};  // "YYYY-MM-DD" of dia_; zeros before the first read
+  uint16_t dia_ = DiaDeIso("");
+};
+
 // Columns 0 to 6 of kPorChave (or kPorPeriodo) into the record of `chave`.
-void LeColunas(CComando& c, uint32_t chave, _REG_LANCAMENTOPS* registro) {
+void LeColunas(CComando& c, uint32_t chave, CDiaLido& dias, _REG_LANCAMENTOPS* registro) {
   std::memset(registro, 0, sizeof *registro);
   registro->lNumero = static_cast<int32_t>(c.Inteiro(0));
   registro->lPosComplemento = static_cast<int32_t>(c.Inteiro(1));
   registro->lChave = chave;
-  registro->iData = DiaDeIso(c.Texto(2));
+  registro->iData = dias.Dia(c.Texto(2));
   registro->iMes = MesDoDia(registro->iData);
   registro->cyValor = c.Inteiro(3);
   registro->lContaDebito = static_cast<uint32_t>(c.Inteiro(4));  // NULL reads as 0
@@ -104,8 +128,9 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     *complemento = nullptr;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
     std::u16string texto;
-    if (const auto guardado = complementos_.find(chave); guardado != complementos_.end()) {
-      texto = qv::text::Utf8ToUtf16(guardado->second);
+    if (const size_t i = Guardado(chave); i != kNenhum) {
+      texto = qv::text::Utf8ToUtf16(std::string_view(textos_).substr(
+          inicio_texto_[i], inicio_texto_[i + 1] - inicio_texto_[i]));
     } else {
       CComando& c = sessao_->complemento;
       c.Reinicia();
@@ -127,8 +152,8 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     if (registro == nullptr) return E_POINTER;
     std::memset(registro, 0, sizeof *registro);
     if (!sessao_) return QVDB_E_NAO_ABERTO;
-    if (const auto lido = guardados_.find(chave); lido != guardados_.end()) {
-      *registro = lido->second;
+    if (const size_t i = Guardado(chave); i != kNenhum) {
+      *registro = guardados_[i];
       return S_OK;
     }
     CComando& c = sessao_->por_chave;
@@ -137,7 +162,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     const int rc = c.Passo();
     if (rc == SQLITE_DONE) return QVDB_E_NAO_ENCONTRADO;
     if (rc != SQLITE_ROW) return QVDB_E_BANCO;
-    LeColunas(c, chave, registro);
+    LeColunas(c, chave, dias_, registro);
     return S_OK;
   }
 
@@ -156,8 +181,9 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     int rc;
     while ((rc = c.Passo()) == SQLITE_ROW) {
       const uint32_t chave = static_cast<uint32_t>(c.Inteiro(7));
-      LeColunas(c, chave, &guardados_[chave]);
-      complementos_[chave] = c.Texto(8);
+      LeColunas(c, chave, dias_, &guardados_.emplace_back());
+      textos_ += c.Texto(8);
+      inicio_texto_.push_back(textos_.size());
       if (chaves != nullptr) chaves->push_back(chave);
     }
     if (rc != SQLITE_DONE) {
@@ -172,8 +198,38 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
 
   void Esquece() {
     guardados_.clear();
-    complementos_.clear();
+    textos_.clear();
+    inicio_texto_.assign(1, 0);
+    por_chave_.clear();
+    proximo_ = 0;
     guardado_ = false;
+  }
+
+  static constexpr size_t kNenhum = SIZE_MAX;
+
+  // The position of `chave` among the kept entries, or kNenhum. The
+  // generators read the keys in the order they were listed, each once or
+  // twice in a row (the entry, then its complement): those reads find their
+  // key at the position after the last one found, or at it; any other read
+  // looks the key up in an index of the kept keys, built at its first use.
+  size_t Guardado(uint32_t chave) {
+    const size_t n = guardados_.size();
+    if (proximo_ < n && guardados_[proximo_].lChave == chave) return proximo_++;
+    if (proximo_ > 0 && guardados_[proximo_ - 1].lChave == chave) return proximo_ - 1;
+    if (n == 0) return kNenhum;
+    if (por_chave_.empty()) {
+      por_chave_.reserve(n);
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t chave_guardada = guardados_[i].lChave;  // a copy: the record is packed
+        por_chave_.emplace_back(chave_guardada, i);
+      }
+      std::sort(por_chave_.begin(), por_chave_.end());
+    }
+    const auto it = std::lower_bound(por_chave_.begin(), por_chave_.end(),
+                                     std::pair<uint32_t, size_t>(chave, 0));
+    if (it == por_chave_.end() || it->first != chave) return kNenhum;
+    proximo_ = it->second + 1;
+    return it->second;
   }
 
   struct Sessao {
@@ -185,10 +241,19 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   std::unique_ptr<Sessao> sessao_;  // non-null iff the service is open
   std::vector<uint32_t> lista_;     // the keys of the last ContaLancamentos
   // The entries of the period last read whole (ContaLancamentos or
-  // PreparaMes), by key, until EncerraMes; guardado_ says whether they are
-  // all of [inicio_guardado_, fim_guardado_].
-  std::unordered_map<uint32_t, _REG_LANCAMENTOPS> guardados_;
-  std::unordered_map<uint32_t, std::string> complementos_;  // their complements (UTF-8)
+  // PreparaMes), in the order of the query, until EncerraMes; guardado_ says
+  // whether they are all of [inicio_guardado_, fim_guardado_]. A key appears
+  // once (the table's primary key).
+  std::vector<_REG_LANCAMENTOPS> guardados_;
+  // Their complements (UTF-8), one after the other: entry i's runs from
+  // inicio_texto_[i] to inicio_texto_[i + 1].
+  std::string textos_;
+  std::vector<size_t> inicio_texto_ = {0};
+  // (key, position) of every kept entry in key order; empty until a read
+  // needs it (Guardado).
+  std::vector<std::pair<uint32_t, size_t>> por_chave_;
+  size_t proximo_ = 0;  // the position after the last one Guardado found
+  CDiaLido dias_;
   bool guardado_ = false;
   uint16_t inicio_guardado_ = 0;
   uint16_t fim_guardado_ = 0;

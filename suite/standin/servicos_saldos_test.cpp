@@ -127,6 +127,77 @@ TEST_F(SaldosTest, TotalsBeyondACurrencyValueAreAnOverflow) {
   EXPECT_EQ(DoMes(2, 10, DISP_E_OVERFLOW), std::vector<Saldo>{});
 }
 
+// A month of many entries, on one side or both, on a title account, of
+// amount 0, at both ends of the month and just outside it: each account's
+// totals are those of its rows, and a total of the month beyond 64 bits is
+// an overflow.
+TEST_F(SaldosTest, AMonthWithManyEntriesGivesTheTotalsOfItsRows) {
+  struct Lancamento {
+    const char* data;
+    const char* debito;
+    const char* credito;
+    int64_t valor;
+  };
+  std::vector<Lancamento> abril;
+  for (int i = 0; i < 40; ++i) {
+    const char* contas[] = {"1", "2", "4", "3", "NULL"};
+    const char* debito = contas[i % 4];
+    const char* credito = i % 7 == 0 ? "NULL" : contas[(i + 2) % 4];
+    abril.push_back({i % 2 == 0 ? "2025-04-01" : "2025-04-30", debito, credito, 1000 * i + 7});
+  }
+  abril.push_back({"2025-04-15", "6", "NULL", 0});  // movement, no amount
+  abril.push_back({"2025-05-01", "5", "1", 999});   // after the month
+  abril.push_back({"2025-03-31", "5", "1", 333});   // before it: in March's closing
+  {
+    CBanco escrita;
+    ASSERT_EQ(escrita.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    uint32_t chave = 100;
+    for (const Lancamento& l : abril) {
+      const std::string sql =
+          "INSERT INTO lancamentos (chave, numero, data, debito, credito, valor, "
+          "posicao_complemento) VALUES (" +
+          std::to_string(chave++) + ", 0, '" + l.data + "', " + l.debito + ", " + l.credito +
+          ", " + std::to_string(l.valor) + ", 0)";
+      ASSERT_EQ(escrita.Executa(sql.c_str()), SQLITE_OK) << sql;
+    }
+  }
+  CComBSTR empresa(u"Peq_1");
+  ASSERT_EQ(saldos_->Abre(empresa, 1, 1, 0), S_OK);  // a new snapshot
+
+  // The expected April: March's closing balances (a month of few entries,
+  // summed row by row) and the rows of April added here.
+  std::vector<Saldo> esperado;
+  for (const Saldo& s : DoMes(3)) {
+    esperado.push_back({s.conta, s.anterior + s.debitos - s.creditos, 0, 0});
+  }
+  esperado.push_back({6, 0, 0, 0});  // listed by its entry of amount 0
+  for (Saldo& s : esperado) {
+    const std::string conta = std::to_string(s.conta);
+    for (const Lancamento& l : abril) {
+      if (std::string(l.data).substr(0, 7) != "2025-04") continue;
+      if (conta == l.debito) s.debitos += l.valor;
+      if (conta == l.credito) s.creditos += l.valor;
+    }
+  }
+  // DoMes(3) listed 6 already (its entry of March): once is enough.
+  std::erase_if(esperado, [n = 0](const Saldo& s) mutable { return s.conta == 6 && n++ == 1; });
+  const std::vector<Saldo> obtido = DoMes(4);
+  EXPECT_EQ(obtido, esperado);
+  // Asked again out of order, through the totals summed before April.
+  EXPECT_EQ(DoMes(1).size(), 4u);
+  EXPECT_EQ(DoMes(4), obtido);
+
+  {
+    CBanco escrita;
+    ASSERT_EQ(escrita.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(escrita.Executa("UPDATE lancamentos SET valor = 4611686018427387904 "
+                              "WHERE chave IN (100, 104)"),
+              SQLITE_OK);
+  }
+  ASSERT_EQ(saldos_->Abre(empresa, 1, 1, 0), S_OK);
+  EXPECT_EQ(DoMes(4, 10, DISP_E_OVERFLOW), std::vector<Saldo>{});
+}
+
 TEST_F(SaldosTest, AFailingClassObjectOverTheStandInIsSeenByTheCaller) {
   const HRESULT kFalha = MakeHResult(0x80040268u);
   struct Falha final : IClassFactory {

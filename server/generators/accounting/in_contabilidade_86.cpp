@@ -4,12 +4,14 @@
 // records, and appears under its name only whole.
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/data/clock.h"
 #include "common/data/dates.h"
 #include "common/env/activation.h"
 #include "common/env/registry_paths.h"
+#include "common/files/error_key.h"
 #include "common/files/file_codes.h"
 #include "common/files/qv_arq.h"
 #include "common/files/qv_arq_ex.h"
@@ -79,26 +81,34 @@ class CHistoricosLidos {
   std::string ultimo_;  // the text of the last read the service did not answer
 };
 
-// The name of every account of the chart, by key, taken once for the run: a
-// memo names the two accounts of its entry.
-class CNomesDasContas {
+// The name and the code of every account of the chart, by key, taken once
+// for the run: an entry record names the two accounts of its entry in its
+// memo and carries their codes.
+class CContasDoPlano {
  public:
-  explicit CNomesDasContas(const PlanoContas& plano) {
-    nomes_.reserve(plano.contas.size());
+  struct Conta {
+    std::string nome;
+    std::string codigo;  // "%-28s" of the code, cut to its 28-byte slot
+  };
+
+  explicit CContasDoPlano(const PlanoContas& plano) {
+    contas_.reserve(plano.contas.size());
     for (const auto& [chave, conta] : plano.contas) {
-      nomes_.emplace(chave, std::string(TextoDoCampo(conta.cNome)));
+      std::string codigo;
+      AcrescentaEsquerda(codigo, TextoDoCampo(conta.cCodigo), kLarguraCodigoConta);
+      codigo.resize(kLarguraCodigoConta);
+      contas_.emplace(chave, Conta{std::string(TextoDoCampo(conta.cNome)), std::move(codigo)});
     }
   }
 
-  // The name of `chave`; an empty name for a key the chart does not list.
-  const std::string& Nome(uint32_t chave) const {
-    const auto it = nomes_.find(chave);
-    return it == nomes_.end() ? vazio_ : it->second;
+  // The account `chave`, or null when the chart does not list it.
+  const Conta* Busca(uint32_t chave) const {
+    const auto it = contas_.find(chave);
+    return it == contas_.end() ? nullptr : &it->second;
   }
 
  private:
-  std::unordered_map<uint32_t, std::string> nomes_;
-  const std::string vazio_;
+  std::unordered_map<uint32_t, Conta> contas_;
 };
 
 }  // namespace
@@ -109,6 +119,9 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
   const uint16_t usuario = m_base.Usuario();
   const int32_t sessao = m_base.NumeroSessao();
   const bool unico = arquivo_unico != 0;
+  // Every month opens its complement file, and a month without one records
+  // its name in the error key: the run writes the key once, as it ends.
+  const qv::arq::CChaveErrosAgrupada chave_de_erros;
 
   // 1. The services and the connections.
   ServicosContabeis servicos;
@@ -155,7 +168,7 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
   // 4. Entries, month by month.
   FormasDaData formas;
   CHistoricosLidos historicos(historico);
-  const CNomesDasContas nomes(contas);
+  const CContasDoPlano contas_do_plano(contas);
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     const std::string mmaa = FormataMesMMAA(mes.mes);
     // Without the single-file flag, one entries file for the month.
@@ -186,28 +199,33 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
     for (const uint32_t chave : chaves) {
       _REG_LANCAMENTOPS registro{};
       if (hr = lancamentos->LeLancamento(chave, &registro); hr != S_OK) return hr;  // slot 54
-      if (hr = VerificaContas(contas, chave, registro, nome_cnco); hr != S_OK) return hr;
+      const CContasDoPlano::Conta* conta_debito = contas_do_plano.Busca(registro.lContaDebito);
+      const CContasDoPlano::Conta* conta_credito = contas_do_plano.Busca(registro.lContaCredito);
+      if (conta_debito == nullptr || conta_credito == nullptr) {
+        // The chart always holds key 0: a key it does not list fails here.
+        if (hr = VerificaContas(contas, chave, registro, nome_cnco); hr != S_OK) return hr;
+        return E_UNEXPECTED;
+      }
 
       // The complement at the entry's offset; a short read is normal.
-      char lido[kTamanhoComplemento] = {};
+      char lido[kTamanhoComplemento];
       size_t lidos = 0;
       int32_t codigo = janela.Le(registro.lPosComplemento, lido, sizeof lido - 1, lidos);
       if (codigo != QVARQ_OK) {
         (void)complementos.Fecha();
         return codigo;
       }
-      const std::string complemento = ComplementoLido(lido, sizeof lido);
+      lido[lidos] = '\0';
+      (void)ComplementoNoLugar(lido, sizeof lido);
 
       // The memo: the standard history expanded with the complement and the
       // names of the two accounts.
-      const std::string memo =
-          MemoIN86(historicos.Modelo(registro.iHistorico), complemento,
-                   nomes.Nome(registro.lContaDebito), nomes.Nome(registro.lContaCredito));
-
       RegistroCNCO registro_cnco;
-      MontaCNCO(formas, chave, registro, numera != 0, memo, registro_cnco);
-      const std::string_view debito = TextoDoCampo(contas.Conta(registro.lContaDebito)->cCodigo);
-      const std::string_view credito = TextoDoCampo(contas.Conta(registro.lContaCredito)->cCodigo);
+      PoeMemoIN86(historicos.Modelo(registro.iHistorico), lido, conta_debito->nome,
+                  conta_credito->nome, registro_cnco);
+      MontaCNCO(formas, chave, registro, numera != 0, registro_cnco);
+      const std::string_view debito = conta_debito->codigo;
+      const std::string_view credito = conta_credito->codigo;
       if (registro.lContaDebito != 0) {
         LadoCNCO(debito, credito, 'D', registro_cnco);
         if (registro.cyValor > 0) {

@@ -21,56 +21,85 @@ static_assert(kCentroVazio.size() == 28);
 // "%-28s" of an account code cut to its 28-byte slot: the code's first
 // bytes, then blanks to the end of the slot, written in place.
 void PoeCodigoConta(RegistroCNCO& cnco, size_t inicio, std::string_view codigo) {
-  constexpr size_t kLargura = 28;
-  const size_t copiados = std::min(codigo.size(), kLargura);
-  std::memcpy(cnco.bytes + inicio - 1, codigo.data(), copiados);
-  std::memset(cnco.bytes + inicio - 1 + copiados, ' ', kLargura - copiados);
+  char* slot = cnco.bytes + inicio - 1;
+  if (codigo.size() >= kLarguraCodigoConta) {  // a code already padded to the slot
+    std::memcpy(slot, codigo.data(), kLarguraCodigoConta);
+    return;
+  }
+  std::memcpy(slot, codigo.data(), codigo.size());
+  std::memset(slot + codigo.size(), ' ', kLarguraCodigoConta - codigo.size());
 }
 
 }  // namespace
 
-std::string ComplementoLido(const char* lido, size_t tamanho) {
-  std::string texto(lido, strnlen(lido, tamanho));
-  if (const size_t cr = texto.find('\r'); cr != std::string::npos) texto.resize(cr + 1);
-  std::erase(texto, '\r');
-  return texto;
+size_t ComplementoNoLugar(char* lido, size_t tamanho) {
+  const size_t n = strnlen(lido, tamanho);
+  const char* cr = static_cast<const char*>(std::memchr(lido, '\r', n));
+  // Up to the first carriage return, which is then removed like any other:
+  // the text before it is the complement.
+  const size_t fim = cr == nullptr ? n : static_cast<size_t>(cr - lido);
+  if (fim < tamanho) lido[fim] = '\0';
+  return fim;
 }
 
-std::string MemoIN86(const std::string& modelo, const std::string& complemento,
-                     const std::string& nome_debito, const std::string& nome_credito) {
-  char expandido[kTamanhoMemoExpandido] = {};
-  ExpandeHistorico(modelo.c_str(), complemento.c_str(), expandido, sizeof expandido,
-                   nome_debito.c_str(), nome_credito.c_str(), nullptr, nullptr);
-  std::string memo(expandido, strnlen(expandido, sizeof expandido));
+void PoeMemoIN86(const std::string& modelo, const char* complemento,
+                 const std::string& nome_debito, const std::string& nome_credito,
+                 RegistroCNCO& cnco) {
+  char expandido[kTamanhoMemoExpandido];
+  ExpandeHistorico(modelo.c_str(), complemento, expandido, sizeof expandido, nome_debito.c_str(),
+                   nome_credito.c_str(), nullptr, nullptr);
+  char* memo = cnco.bytes + kInicioMemo - 1;
+  const size_t n = std::min(strnlen(expandido, sizeof expandido), kLarguraMemo);
+  std::memcpy(memo, expandido, n);
   // A line feed would split the fixed record into two lines of the file.
-  std::replace(memo.begin(), memo.end(), '\n', ' ');
-  if (memo.size() > kLarguraMemo) memo.resize(kLarguraMemo);
-  memo.append(kLarguraMemo - memo.size(), ' ');
-  return memo;
+  char* const fim = memo + n;
+  for (char* lf = memo;
+       (lf = static_cast<char*>(std::memchr(lf, '\n', static_cast<size_t>(fim - lf)))) != nullptr;) {
+    *lf++ = ' ';
+  }
+  std::memset(memo + n, ' ', kLarguraMemo - n);
 }
 
 void MontaCNCO(FormasDaData& formas, uint32_t chave, const _REG_LANCAMENTOPS& registro, bool numera,
-               const std::string& memo, RegistroCNCO& cnco) {
-  std::string arquivamento;
-  AcrescentaDireita(arquivamento, NumeroArquivamento(formas, registro.iData, chave), 12);
+               RegistroCNCO& cnco) {
+  // "%12s" of the archive number (MMYY, "-", "%07u" of the key), cut to 12.
+  char arquivamento[32];
+  const std::string& mmaa = formas.MMAA(registro.iData);
+  size_t n = std::min(mmaa.size(), size_t{16});
+  std::memcpy(arquivamento, mmaa.data(), n);
+  arquivamento[n++] = '-';
+  char digitos[16];
+  const auto [fim_chave, erro_chave] = std::to_chars(digitos, digitos + sizeof digitos, chave);
+  (void)erro_chave;  // ten digits at most always fit
+  const size_t na_chave = static_cast<size_t>(fim_chave - digitos);
+  if (na_chave < 7) {
+    std::memset(arquivamento + n, '0', 7 - na_chave);
+    n += 7 - na_chave;
+  }
+  std::memcpy(arquivamento + n, digitos, na_chave);
+  n += na_chave;
+  char* campo = cnco.bytes + 111 - 1;
+  if (n < 12) {
+    std::memset(campo, ' ', 12 - n);
+    std::memcpy(campo + 12 - n, arquivamento, n);
+  } else {
+    std::memcpy(campo, arquivamento, 12);
+  }
+
   // "%12d" of the entry number (11 characters at most), or "%12s" of a
   // blank: right-aligned in 12 blanks.
-  char numero[12];
-  std::memset(numero, ' ', sizeof numero);
+  char* numero = cnco.bytes + 123 - 1;
+  std::memset(numero, ' ', 12);
   if (numera) {
-    char digitos[16];
     const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, registro.lNumero);
     (void)erro;  // a 32-bit number always fits
-    const size_t n = static_cast<size_t>(fim - digitos);
-    std::memcpy(numero + sizeof numero - n, digitos, n);
+    const size_t nd = static_cast<size_t>(fim - digitos);
+    std::memcpy(numero + 12 - nd, digitos, nd);
   }
 
   cnco.Poe(1, 8, formas.DDMMAAAA(registro.iData));
   cnco.Poe(37, 28, kCentroVazio);
-  cnco.Poe(93, 17, ValorCampo17(registro.cyValor));
-  cnco.Poe(111, 12, arquivamento);
-  cnco.Poe(123, 12, std::string_view(numero, sizeof numero));
-  cnco.Poe(135, kLarguraMemo, memo);
+  ValorCampo17(registro.cyValor, cnco.bytes + 93 - 1);
   cnco.Poe(285, 2, kFimDeLinha);
 }
 

@@ -28,6 +28,9 @@ namespace qv::contabilidade {
 inline constexpr size_t kTamanhoCNCO = 286;
 inline constexpr size_t kTamanhoCNPlano = 112;
 // The memo field of an entry record.
+inline constexpr size_t kInicioMemo = 135;
+// The account slots of an entry record.
+inline constexpr size_t kLarguraCodigoConta = 28;
 inline constexpr size_t kLarguraMemo = 150;
 // The complement file is read in records of this length; a complement runs
 // to its carriage return within the first kTamanhoComplemento - 1 bytes.
@@ -50,25 +53,27 @@ using RegistroCNCO = RegistroFixo<kTamanhoCNCO>;
 using RegistroCNPlano = RegistroFixo<kTamanhoCNPlano>;
 
 // The complement that starts at the beginning of `lido` (the bytes read at
-// the entry's offset, NUL-terminated within `tamanho`): the text up to its
-// first carriage return (included) or NUL, with every carriage return then
-// removed.
-std::string ComplementoLido(const char* lido, size_t tamanho);
+// the entry's offset, NUL-terminated within `tamanho`), made in place: the
+// text up to its first carriage return (included) or NUL, with every
+// carriage return then removed, NUL-terminated. Its length.
+size_t ComplementoNoLugar(char* lido, size_t tamanho);
 
-// The memo field: ExpandeHistorico of the template with the complement and
-// the two account names (no texts for "*GD" and "*GC"), every line feed left
-// in it replaced by a blank, formatted "%-150s" and cut to 150.
-std::string MemoIN86(const std::string& modelo, const std::string& complemento,
-                     const std::string& nome_debito, const std::string& nome_credito);
+// The memo field, written to its 150 bytes of `cnco`: ExpandeHistorico of
+// the template with the complement and the two account names (no texts for
+// "*GD" and "*GC"), every line feed left in it replaced by a blank,
+// formatted "%-150s" and cut to 150.
+void PoeMemoIN86(const std::string& modelo, const char* complemento,
+                 const std::string& nome_debito, const std::string& nome_credito,
+                 RegistroCNCO& cnco);
 
 // The fields both sides of an entry share: date, cost centre, amount,
-// archive number, entry number (blanks unless `numera`) and memo, and the
-// line end.
+// archive number and entry number (blanks unless `numera`), and the line
+// end; the memo is written on its own (PoeMemoIN86).
 void MontaCNCO(FormasDaData& formas, uint32_t chave, const _REG_LANCAMENTOPS& registro, bool numera,
-               const std::string& memo, RegistroCNCO& cnco);
+               RegistroCNCO& cnco);
 
-// The side fields: account, counterpart (codes as the chart map has them)
-// and indicator.
+// The side fields: account, counterpart (codes as the chart map has them,
+// or already padded to their 28-byte slots) and indicator.
 void LadoCNCO(std::string_view conta, std::string_view contrapartida, char indicador,
               RegistroCNCO& cnco);
 

@@ -10,8 +10,9 @@
 //
 // and, to tell the generator's own work from that of the classes it must
 // call, the IN68 lines through CQVArqEx::AbreAcrescentaFecha, the entries
-// read by key through the entries service and the balances of every month
-// through the balances service,
+// read by key through the entries service, the balances of every month
+// through the balances service and the IN86 bytes written as the files they
+// are (one buffered file each),
 //
 // and the ratios the generator is held to: IN86 / (read + write) at most
 // 1.5, IN68 / (read + loop) at most 1.4, and the record-file loop alone at
@@ -270,6 +271,26 @@ double LeituraPorChave(uint16_t inicial, uint16_t final) {
   return Segundos(inicio);
 }
 
+// The IN86 bytes as the files they are: each written through a buffered
+// file of its own name in `destino` (created, or emptied when an earlier
+// round left it), as a generator that delivers those files must at least.
+double EscritaPorArquivo(const std::string& diretorio, const std::vector<std::string>& nomes,
+                         const std::string& destino) {
+  double tempo = 0;
+  std::vector<char> buffer(1 << 16);
+  for (const std::string& nome : nomes) {
+    const std::string conteudo = LeTudo(diretorio + nome);
+    const auto inicio = Relogio::now();
+    std::FILE* saida = std::fopen((destino + nome).c_str(), "wb");
+    if (saida == nullptr) std::exit(1);
+    std::setvbuf(saida, buffer.data(), _IOFBF, buffer.size());
+    std::fwrite(conteudo.data(), 1, conteudo.size(), saida);
+    std::fclose(saida);
+    tempo += Segundos(inicio);
+  }
+  return tempo;
+}
+
 // The balances of every month through the balances service (slot 42), as
 // both generators read them: a cost that neither baseline carries.
 double LeituraSaldos(uint16_t inicial, uint16_t final, uint32_t contas) {
@@ -407,6 +428,7 @@ int main(int argc, char** argv) {
     kLacoClasse,
     kPorChave,
     kSaldos,
+    kEscritaPorArquivo,
     kMedidas
   };
   uint64_t lidos = 0, linhas = 0;
@@ -419,9 +441,11 @@ int main(int argc, char** argv) {
       [&] { return LacoCQVArqEx(diretorio, nomes68, rascunho); },
       [&] { return LeituraPorChave(inicial, final); },
       [&] { return LeituraSaldos(inicial, final, t.contas); },
+      [&] { return EscritaPorArquivo(diretorio, nomes86, rascunho + "in86/"); },
   };
+  fs::create_directories(rascunho + "in86/");
   std::array<std::vector<double>, kMedidas> tempos;
-  std::vector<double> razao86, razao68, razao_laco;
+  std::vector<double> razao86, razao68, razao_laco, razao86_arquivos;
   std::printf("round  load   IN86/(read+write)  IN68/(read+loop)  CQVArqEx loop/bare loop\n");
   for (int r = 0; r < rondas; ++r) {
     const double carga = Carga();
@@ -432,6 +456,7 @@ int main(int argc, char** argv) {
       tempos[m].push_back(t_r[m]);
     }
     razao86.push_back(t_r[kIN86] / (t_r[kLeitura] + t_r[kEscrita]));
+    razao86_arquivos.push_back(t_r[kIN86] / (t_r[kLeitura] + t_r[kEscritaPorArquivo]));
     razao68.push_back(t_r[kIN68] / (t_r[kLeitura] + t_r[kLaco]));
     razao_laco.push_back(t_r[kLacoClasse] / t_r[kLaco]);
     std::printf("%5d  %5.2f  %17.2f  %16.2f  %23.2f\n", r + 1, carga, razao86.back(),
@@ -454,8 +479,12 @@ int main(int argc, char** argv) {
   linha("the entries read by key (entries service, slot 54)", kPorChave);
   std::printf("%-50s %8.3f s  (%u months)\n", "the balances (balances service, slot 42)",
               Mediana(tempos[kSaldos]), t.meses);
+  std::printf("%-50s %8.3f s  (%zu files)\n", "the IN86 bytes, one buffered file each",
+              Mediana(tempos[kEscritaPorArquivo]), nomes86.size());
   std::printf("\nIN86 / (read + buffered write)             = %5.2f  (limit 1.5)\n",
               Mediana(razao86));
+  std::printf("IN86 / (read + one buffered file each)     = %5.2f  (for reference)\n",
+              Mediana(razao86_arquivos));
   std::printf("IN68 / (read + open/append/close)          = %5.2f  (limit 1.4)\n",
               Mediana(razao68));
   std::printf("CQVArqEx open/append/close / the bare loop = %5.2f  (limit 1.3)\n",
