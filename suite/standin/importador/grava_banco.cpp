@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,12 +101,10 @@ bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso
   for (const SaldoLido& s : d.saldos_iniciais) {
     if (!saldo.Inteiro(s.conta).Inteiro(s.valor).Grava()) return false;
   }
-  CInsercao lancamento(banco,
-                       "INSERT INTO lancamentos (chave, numero, data, debito, credito, valor, "
-                       "historico, complemento, posicao_complemento) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   if (progresso != nullptr) progresso->Passo("gravando lançamentos");
-  // In key order, so that each row goes at the end of the table.
+  // In key order, so that each row goes at the end of the table; a batch of
+  // rows a statement, so that the table's cursor stays at its end from one
+  // row to the next and the statement's own cost is paid once a batch.
   std::vector<const LancamentoLido*> ordem;
   ordem.reserve(d.lancamentos.size());
   for (const LancamentoLido& l : d.lancamentos) ordem.push_back(&l);
@@ -115,22 +114,34 @@ bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso
   if (!std::is_sorted(ordem.begin(), ordem.end(), por_chave)) {
     std::sort(ordem.begin(), ordem.end(), por_chave);
   }
+  constexpr size_t kLote = 64;
+  const auto insercao = [&banco](size_t linhas) {
+    std::string sql =
+        "INSERT INTO lancamentos (chave, numero, data, debito, credito, valor, historico, "
+        "complemento, posicao_complemento) VALUES ";
+    for (size_t i = 0; i < linhas; ++i) sql += i == 0 ? "(?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?)";
+    return std::make_unique<CInsercao>(banco, sql.c_str());
+  };
+  const std::unique_ptr<CInsercao> lote = insercao(kLote), uma = insercao(1);
   CDatasIso datas;
-  for (const LancamentoLido* lido : ordem) {
-    const LancamentoLido& l = *lido;
-    if (progresso != nullptr) progresso->Registro();
-    if (!lancamento.Inteiro(l.chave)
-             .Inteiro(l.numero)
-             .Texto(datas.De(l.dia))
-             .ChaveOuNulo(l.debito)
-             .ChaveOuNulo(l.credito)
-             .Inteiro(l.valor)
-             .ChaveOuNulo(l.historico)
-             .Texto(l.Complemento())
-             .Inteiro(l.posicao_complemento)
-             .Grava()) {
-      return false;
+  for (size_t inicio = 0; inicio < ordem.size();) {
+    const bool cheio = ordem.size() - inicio >= kLote;
+    CInsercao& lancamento = cheio ? *lote : *uma;
+    const size_t fim = inicio + (cheio ? kLote : 1);
+    for (; inicio < fim; ++inicio) {
+      const LancamentoLido& l = *ordem[inicio];
+      if (progresso != nullptr) progresso->Registro();
+      lancamento.Inteiro(l.chave)
+          .Inteiro(l.numero)
+          .Texto(datas.De(l.dia))
+          .ChaveOuNulo(l.debito)
+          .ChaveOuNulo(l.credito)
+          .Inteiro(l.valor)
+          .ChaveOuNulo(l.historico)
+          .Texto(l.Complemento())
+          .Inteiro(l.posicao_complemento);
     }
+    if (!lancamento.Grava()) return false;
   }
   return true;
 }
