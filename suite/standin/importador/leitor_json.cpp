@@ -316,23 +316,38 @@ class CIteradorArquivo {
   CArquivoJson* arquivo_;
 };
 
-// Line and column of byte `posicao` (from 1) of a text read in pieces.
-struct LinhaColuna {
-  std::size_t fim, lidos = 0, linha = 1, coluna = 1;
-  // The last character read does not count itself.
-  explicit LinhaColuna(std::size_t posicao) : fim(posicao == 0 ? 0 : posicao - 1) {}
+// The line and column of the last character the parser read, byte
+// `posicao` (from 1) of a text read in pieces; at the end of the text, of
+// its last character.
+class CLinhaColuna {
+ public:
+  explicit CLinhaColuna(std::size_t posicao) : posicao_(posicao) {}
+  // Whether the text was seen far enough.
+  bool Basta() const { return vistos_ >= posicao_; }
   void Conta(std::string_view pedaco) {
     for (const char c : pedaco) {
-      if (lidos == fim) return;
-      ++lidos;
+      if (++vistos_ >= posicao_) return;  // the character read does not count itself
+      antes_ = agora_;
       if (c == '\n') {
-        ++linha;
-        coluna = 1;
+        ++agora_.linha;
+        agora_.coluna = 1;
       } else if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) {
-        ++coluna;  // UTF-8 continuation bytes do not count
+        ++agora_.coluna;  // UTF-8 continuation bytes do not count
       }
     }
   }
+  std::size_t Linha() const { return Final().linha; }
+  std::size_t Coluna() const { return Final().coluna; }
+
+ private:
+  struct Lugar {
+    std::size_t linha = 1, coluna = 1;
+  };
+  // A text that ends before `posicao` names its last character.
+  const Lugar& Final() const { return vistos_ >= posicao_ ? agora_ : antes_; }
+
+  std::size_t posicao_, vistos_ = 0;
+  Lugar agora_, antes_;
 };
 
 std::string MensagemDeSintaxe(std::size_t linha, std::size_t coluna, const std::string& ultimo,
@@ -363,9 +378,9 @@ bool Analisa(Iterador inicio, Iterador fim, Json& raiz, std::string& erro, Secao
 
 std::string ErroDeSintaxe(std::string_view texto, std::size_t posicao, const std::string& ultimo,
                           const std::string& mensagem) {
-  LinhaColuna onde(posicao);
+  CLinhaColuna onde(posicao);
   onde.Conta(texto);
-  return MensagemDeSintaxe(onde.linha, onde.coluna, ultimo, mensagem);
+  return MensagemDeSintaxe(onde.Linha(), onde.Coluna(), ultimo, mensagem);
 }
 
 namespace {
@@ -453,16 +468,16 @@ bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro, SecaoEmFl
                  arquivo.Tamanho(), [&](const CAnalisador& a) {
                    // The line and column are counted on a second reading,
                    // so that the text is never held whole.
-                   LinhaColuna onde(a.posicao_erro);
+                   CLinhaColuna onde(a.posicao_erro);
                    if (arquivo.Volta()) {
                      pula_marca();
                      do {
                        onde.Conta(std::string_view(
                            arquivo.pos_, static_cast<size_t>(arquivo.fim_ - arquivo.pos_)));
                        arquivo.pos_ = arquivo.fim_;
-                     } while (onde.lidos < onde.fim && arquivo.Enche());
+                     } while (!onde.Basta() && arquivo.Enche());
                    }
-                   return MensagemDeSintaxe(onde.linha, onde.coluna, a.ultimo_lido,
+                   return MensagemDeSintaxe(onde.Linha(), onde.Coluna(), a.ultimo_lido,
                                             a.mensagem_erro);
                  });
 }
