@@ -58,8 +58,16 @@ bool Controle(char32_t c) {
 bool ValidaTexto(std::string_view utf8, const RegraTexto& regra, std::string& cp1252,
                  std::string& motivo) {
   cp1252.clear();
+  cp1252.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
+    // Printable ASCII is itself in code page 1252: most characters of most
+    // texts take this way.
+    if (const unsigned char b = static_cast<unsigned char>(utf8[i]); b >= 0x20 && b < 0x7F) {
+      cp1252.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
     char32_t c = 0;
     if (!ProximoCaractere(utf8, i, c)) {
       motivo = "texto com UTF-8 malformado";
