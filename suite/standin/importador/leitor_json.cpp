@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <new>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -367,6 +368,8 @@ bool Analisa(Iterador inicio, Iterador fim, Json& raiz, std::string& erro, Secao
     } else {
       erro = "$: JSON inválido";
     }
+  } catch (const std::bad_alloc&) {
+    throw;  // not a fault of the text: the caller says the memory ran out
   } catch (const std::exception& e) {
     erro = std::string("$: JSON inválido: ") + e.what();
   }
