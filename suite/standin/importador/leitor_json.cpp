@@ -39,57 +39,26 @@ class CAnalisador final : public nlohmann::json_sax<Json> {
   std::string ultimo_lido, mensagem_erro;
 
   bool null() override {
-    Elemento();
-    if (Escalar* v = Plano()) {
-      v->tipo = Escalar::Tipo::kNulo;
-      return true;
-    }
-    return PoeValor(Json(nullptr));
+    return Valor(Escalar::Tipo::kNulo, [](Escalar&) {}, [] { return Json(nullptr); });
   }
   bool boolean(bool b) override {
-    Elemento();
-    if (Escalar* v = Plano()) {
-      v->tipo = Escalar::Tipo::kLogico;
-      v->logico = b;
-      return true;
-    }
-    return PoeValor(Json(b));
+    return Valor(Escalar::Tipo::kLogico, [b](Escalar& v) { v.logico = b; }, [b] { return Json(b); });
   }
   bool number_integer(number_integer_t n) override {
-    Elemento();
-    if (Escalar* v = Plano()) {
-      v->tipo = Escalar::Tipo::kInteiro;
-      v->inteiro = n;
-      return true;
-    }
-    return PoeValor(Json(n));
+    return Valor(Escalar::Tipo::kInteiro, [n](Escalar& v) { v.inteiro = n; },
+                 [n] { return Json(n); });
   }
   bool number_unsigned(number_unsigned_t n) override {
-    Elemento();
-    if (Escalar* v = Plano()) {
-      v->tipo = Escalar::Tipo::kSemSinal;
-      v->sem_sinal = n;
-      return true;
-    }
-    return PoeValor(Json(n));
+    return Valor(Escalar::Tipo::kSemSinal, [n](Escalar& v) { v.sem_sinal = n; },
+                 [n] { return Json(n); });
   }
   bool number_float(number_float_t n, const string_t&) override {
-    Elemento();
-    if (Escalar* v = Plano()) {
-      v->tipo = Escalar::Tipo::kReal;
-      v->real = n;
-      return true;
-    }
-    return PoeValor(Json(n));
+    return Valor(Escalar::Tipo::kReal, [n](Escalar& v) { v.real = n; }, [n] { return Json(n); });
   }
   bool string(string_t& t) override {
-    Elemento();
-    if (Escalar* v = Plano()) {
-      v->tipo = Escalar::Tipo::kTexto;
-      v->texto.swap(t);  // both keep their room for the next text
-      return true;
-    }
-    return PoeValor(Json(std::move(t)));
+    // Swapped, both keep their room for the next text.
+    return Valor(Escalar::Tipo::kTexto, [&t](Escalar& v) { v.texto.swap(t); },
+                 [&t] { return Json(std::move(t)); });
   }
   bool binary(binary_t& b) override {
     Elemento();
@@ -228,6 +197,18 @@ class CAnalisador final : public nlohmann::json_sax<Json> {
     return caminho;
   }
 
+  // A scalar value: into its slot (`guarda`) while the streamed element is
+  // read without a tree, otherwise into the tree (`arvore` makes it).
+  template <class Guarda, class Arvore>
+  bool Valor(Escalar::Tipo tipo, const Guarda& guarda, const Arvore& arvore) {
+    Elemento();
+    if (Escalar* v = Plano()) {
+      v->tipo = tipo;
+      guarda(*v);
+      return true;
+    }
+    return PoeValor(arvore());
+  }
   // The building of the tree. The slot of the field named last, while the
   // streamed element is read without a tree.
   Escalar* Plano() { return plano_ativo_ ? &plano_.valores[campo_plano_] : nullptr; }
