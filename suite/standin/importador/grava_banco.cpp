@@ -119,7 +119,8 @@ bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso
     std::string sql =
         "INSERT INTO lancamentos (chave, numero, data, debito, credito, valor, historico, "
         "complemento, posicao_complemento) VALUES ";
-    for (size_t i = 0; i < linhas; ++i) sql += i == 0 ? "(?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?)";
+    for (size_t i = 0; i < linhas; ++i)
+      sql += i == 0 ? "(?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?)";
     return std::make_unique<CInsercao>(banco, sql.c_str());
   };
   const std::unique_ptr<CInsercao> lote = insercao(kLote), uma = insercao(1);

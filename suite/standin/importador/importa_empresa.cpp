@@ -90,8 +90,8 @@ std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
     size_t n;
     const char *um, *varios;
   } secoes[] = {
-      {conta(d.lancamentos, [&](const LancamentoLido& l) { return fora_dia(l.dia); }),
-       "lançamento", "lançamentos"},
+      {conta(d.lancamentos, [&](const LancamentoLido& l) { return fora_dia(l.dia); }), "lançamento",
+       "lançamentos"},
       {conta(d.financeiro.titulos, [&](const TituloLido& t) { return fora_dia(t.dia_emissao); }),
        "título", "títulos"},
       {conta(d.financeiro.baixas, [&](const BaixaLida& b) { return fora_dia(b.dia); }), "baixa",

@@ -19,10 +19,10 @@ namespace qv::suite::importador {
 // (fields, unique keys, sides, sign); LeContabil then checks their accounts
 // and histories. After the first refusal the later elements are skipped;
 // the refusal is given out by LeContabil in its place among the others.
-// Feeds a SecaoEmFluxo (Fluxo), so that the whole section is never held as
-// a tree: an element of plain fields is checked from its values, any other
-// (and any element that the quick checks do not pass, so that a refusal is
-// always worded by the same code) from its small tree.
+// Feeds a SecaoEmFluxo, so that the whole section is never held as a tree:
+// an element of plain fields is checked from its values, any other (and any
+// element that the quick checks do not pass, so that a refusal is always
+// worded by the same code) from its small tree.
 class CLancamentosEmFluxo {
  public:
   explicit CLancamentosEmFluxo(DescricaoEmpresa& destino);
@@ -56,7 +56,7 @@ class CLancamentosEmFluxo {
   CTextos& textos_;
   CLeitorJson leitor_;
   CChaves chaves_;
-  size_t indice_ = 0;  // of the next element
+  size_t indice_ = 0;            // of the next element
   std::string cp1252_, motivo_;  // room reused by the checks of the texts
 };
 

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <new>
-#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -34,31 +34,35 @@ class CAnalisador final : public nlohmann::json_sax<Json> {
     if (fluxo_ != nullptr) plano_.valores.resize(fluxo_->campos.size());
   }
 
-  std::string erro;        // the first fault of the text; empty while there is none
-  size_t posicao_erro = 0; // of a syntax error, as the parser counts (from 1)
+  std::string erro;         // the first fault of the text; empty while there is none
+  size_t posicao_erro = 0;  // of a syntax error, as the parser counts (from 1)
   std::string ultimo_lido, mensagem_erro;
 
   bool null() override {
-    return Valor(Escalar::Tipo::kNulo, [](Escalar&) {}, [] { return Json(nullptr); });
+    return Valor(
+        Escalar::Tipo::kNulo, [](Escalar&) {}, [] { return Json(nullptr); });
   }
   bool boolean(bool b) override {
-    return Valor(Escalar::Tipo::kLogico, [b](Escalar& v) { v.logico = b; }, [b] { return Json(b); });
+    return Valor(
+        Escalar::Tipo::kLogico, [b](Escalar& v) { v.logico = b; }, [b] { return Json(b); });
   }
   bool number_integer(number_integer_t n) override {
-    return Valor(Escalar::Tipo::kInteiro, [n](Escalar& v) { v.inteiro = n; },
-                 [n] { return Json(n); });
+    return Valor(
+        Escalar::Tipo::kInteiro, [n](Escalar& v) { v.inteiro = n; }, [n] { return Json(n); });
   }
   bool number_unsigned(number_unsigned_t n) override {
-    return Valor(Escalar::Tipo::kSemSinal, [n](Escalar& v) { v.sem_sinal = n; },
-                 [n] { return Json(n); });
+    return Valor(
+        Escalar::Tipo::kSemSinal, [n](Escalar& v) { v.sem_sinal = n; }, [n] { return Json(n); });
   }
   bool number_float(number_float_t n, const string_t&) override {
-    return Valor(Escalar::Tipo::kReal, [n](Escalar& v) { v.real = n; }, [n] { return Json(n); });
+    return Valor(
+        Escalar::Tipo::kReal, [n](Escalar& v) { v.real = n; }, [n] { return Json(n); });
   }
   bool string(string_t& t) override {
     // Swapped, both keep their room for the next text.
-    return Valor(Escalar::Tipo::kTexto, [&t](Escalar& v) { v.texto.swap(t); },
-                 [&t] { return Json(std::move(t)); });
+    return Valor(
+        Escalar::Tipo::kTexto, [&t](Escalar& v) { v.texto.swap(t); },
+        [&t] { return Json(std::move(t)); });
   }
   bool binary(binary_t& b) override {
     Elemento();
@@ -266,7 +270,7 @@ class CAnalisador final : public nlohmann::json_sax<Json> {
   Json* campo_ = nullptr;     // the value of the field named last
   Json* secao_ = nullptr;     // the streamed list while it is open
   bool campo_da_secao_ = false;
-  Json elemento_;  // the streamed element being built
+  Json elemento_;        // the streamed element being built
   ElementoPlano plano_;  // the streamed element read without a tree
   bool plano_ativo_ = false;
   size_t campo_plano_ = 0;  // its field named last
@@ -448,22 +452,22 @@ bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro, SecaoEmFl
     }
   };
   pula_marca();
-  return Analisa(CIteradorArquivo(&arquivo), CIteradorArquivo(nullptr), raiz, erro, fluxo,
-                 arquivo.Tamanho(), [&](const CAnalisador& a) {
-                   // The line and column are counted on a second reading,
-                   // so that the text is never held whole.
-                   CLinhaColuna onde(a.posicao_erro);
-                   if (arquivo.Volta()) {
-                     pula_marca();
-                     do {
-                       onde.Conta(std::string_view(
-                           arquivo.pos_, static_cast<size_t>(arquivo.fim_ - arquivo.pos_)));
-                       arquivo.pos_ = arquivo.fim_;
-                     } while (!onde.Basta() && arquivo.Enche());
-                   }
-                   return MensagemDeSintaxe(onde.Linha(), onde.Coluna(), a.ultimo_lido,
-                                            a.mensagem_erro);
-                 });
+  return Analisa(
+      CIteradorArquivo(&arquivo), CIteradorArquivo(nullptr), raiz, erro, fluxo, arquivo.Tamanho(),
+      [&](const CAnalisador& a) {
+        // The line and column are counted on a second reading,
+        // so that the text is never held whole.
+        CLinhaColuna onde(a.posicao_erro);
+        if (arquivo.Volta()) {
+          pula_marca();
+          do {
+            onde.Conta(
+                std::string_view(arquivo.pos_, static_cast<size_t>(arquivo.fim_ - arquivo.pos_)));
+            arquivo.pos_ = arquivo.fim_;
+          } while (!onde.Basta() && arquivo.Enche());
+        }
+        return MensagemDeSintaxe(onde.Linha(), onde.Coluna(), a.ultimo_lido, a.mensagem_erro);
+      });
 }
 
 CArquivoJson::~CArquivoJson() {

@@ -88,7 +88,7 @@ struct LancamentoLido {
   int32_t numero = 0;
   uint32_t debito = 0, credito = 0;  // 0: no such side
   int64_t valor = 0;
-  int64_t posicao_complemento = 0;  // set when the complement files are laid out
+  int64_t posicao_complemento = 0;    // set when the complement files are laid out
   const char* complemento = nullptr;  // UTF-8, lines separated by LF
   uint16_t tamanho_complemento = 0;   // its bytes
   uint16_t dia = 0;                   // day number

@@ -168,12 +168,16 @@ const Recusa kRecusas[] = {
      "$.lancamentos[0].credito: esperava um número inteiro"},
     {"debit with decimals", [](Json& j) { j["lancamentos"][0]["debito"] = 1.5; },
      "$.lancamentos[0].debito: esperava um número inteiro"},
-    {"complement an object", [](Json& j) { j["lancamentos"][0]["complemento"] = {{"a", 1}}; },
+    {"complement an object",
+     [](Json& j) {
+       j["lancamentos"][0]["complemento"] = {{"a", 1}};
+     },
      "$.lancamentos[0].complemento: esperava um texto"},
     {"entry key a list", [](Json& j) { j["lancamentos"][2]["chave"] = Json::array({12}); },
      "$.lancamentos[2].chave: esperava um número inteiro"},
     {"unknown entry field, named before the known ones",
-     [](Json& j) { j["lancamentos"][0]["aviso"] = 1; }, "$.lancamentos[0].aviso: campo desconhecido"},
+     [](Json& j) { j["lancamentos"][0]["aviso"] = 1; },
+     "$.lancamentos[0].aviso: campo desconhecido"},
     {"two unknown entry fields, one holding a list",
      [](Json& j) {
        j["lancamentos"][0]["zz"] = 1;
@@ -384,9 +388,9 @@ TEST_F(RecusasTest, AFileIsRefusedAsItsTextIs) {
   std::ofstream(caminho, std::ios::binary) << curto;
   for (const bool arquivo : {false, true}) {
     std::string mensagem;
-    EXPECT_EQ(arquivo ? ImportaEmpresa(caminho, {}, mensagem)
-                      : ImportaEmpresaTexto(curto, {}, mensagem),
-              QVIMP_E_DADOS);
+    EXPECT_EQ(
+        arquivo ? ImportaEmpresa(caminho, {}, mensagem) : ImportaEmpresaTexto(curto, {}, mensagem),
+        QVIMP_E_DADOS);
     EXPECT_EQ(mensagem,
               "$: JSON inválido na linha 3, coluna 3: numa lista: o texto acaba antes da hora; "
               "esperava ']' (lido: 2)");
@@ -394,8 +398,9 @@ TEST_F(RecusasTest, AFileIsRefusedAsItsTextIs) {
   std::string mensagem;
   EXPECT_EQ(ImportaEmpresaTexto(troca("\"chave\": 30099", "\"chave\": 101"), {}, mensagem),
             QVIMP_E_DADOS);
-  EXPECT_EQ(mensagem, "$.lancamentos[30004].chave: chave 101 repetida (já em "
-                      "$.lancamentos[6].chave)");
+  EXPECT_EQ(mensagem,
+            "$.lancamentos[30004].chave: chave 101 repetida (já em "
+            "$.lancamentos[6].chave)");
 }
 
 TEST_F(RecusasTest, AFileThatCannotBeRead) {

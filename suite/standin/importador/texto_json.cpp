@@ -124,8 +124,8 @@ bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo) {
   }
   const unsigned ano = partes[0], mes = partes[1], d = partes[2];
   if (ano < kPrimeiroAnoValido || ano > kUltimoAnoValido) {
-    motivo = "data " + citada() + " fora dos anos de " + std::to_string(kPrimeiroAnoValido) + " a " +
-             std::to_string(kUltimoAnoValido);
+    motivo = "data " + citada() + " fora dos anos de " + std::to_string(kPrimeiroAnoValido) +
+             " a " + std::to_string(kUltimoAnoValido);
     return false;
   }
   constexpr unsigned kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
