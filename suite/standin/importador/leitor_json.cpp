@@ -478,8 +478,10 @@ bool CArquivoJson::Abre(const std::string& caminho) {
   fd_ = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return false;
   struct stat estado {};
-  if (::fstat(fd_, &estado) != 0 || S_ISDIR(estado.st_mode)) return false;
-  tamanho_ = S_ISREG(estado.st_mode) ? static_cast<size_t>(estado.st_size) : 0;
+  // A regular file only: a syntax error's place is counted on a second
+  // reading from the start, which a pipe cannot give.
+  if (::fstat(fd_, &estado) != 0 || !S_ISREG(estado.st_mode)) return false;
+  tamanho_ = static_cast<size_t>(estado.st_size);
   buffer_.resize(size_t{1} << 20);
   pos_ = fim_ = buffer_.data();
   return true;

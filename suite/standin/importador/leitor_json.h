@@ -91,9 +91,9 @@ class CArquivoJson {
   CArquivoJson(const CArquivoJson&) = delete;
   CArquivoJson& operator=(const CArquivoJson&) = delete;
 
-  // False when the file cannot be opened.
+  // False when the file cannot be opened or is not a regular file.
   bool Abre(const std::string& caminho);
-  // The file's size in bytes (0 when unknown).
+  // The file's size in bytes.
   size_t Tamanho() const { return tamanho_; }
   // A read failed after the opening (the parse then met a false end).
   bool Falhou() const { return falhou_; }
