@@ -6,8 +6,10 @@
 #include "common/files/file_codes.h"
 #include "common/files/qv_arq_ex.h"
 #include "platform/text/cp1252.h"
+#include "suite/records_accounting.h"
 #include "suite/standin/importador/grava.h"
 #include "suite/standin/importador/le_descricao.h"
+#include "suite/standin/importador/texto_json.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite::importador {
@@ -16,14 +18,20 @@ std::vector<ArquivoMontado> MontaComplementos(DescricaoEmpresa& descricao) {
   std::vector<LancamentoLido*> ordem;
   ordem.reserve(descricao.lancamentos.size());
   for (LancamentoLido& l : descricao.lancamentos) ordem.push_back(&l);
+  // Day numbers sort as the dates do.
   std::sort(ordem.begin(), ordem.end(), [](const LancamentoLido* a, const LancamentoLido* b) {
-    return a->data.iso != b->data.iso ? a->data.iso < b->data.iso : a->chave < b->chave;
+    return a->dia != b->dia ? a->dia < b->dia : a->chave < b->chave;
   });
   std::map<uint16_t, std::string> meses;  // month number -> file content
+  std::string cp1252, motivo;
   for (LancamentoLido* l : ordem) {
-    std::string& conteudo = meses[MesDoDia(l->data.dia)];
+    std::string& conteudo = meses[MesDoDia(l->dia)];
     l->posicao_complemento = static_cast<int64_t>(conteudo.size());
-    conteudo += l->complemento_cp1252;
+    // The complement was checked when read: this only converts it.
+    if (l->tamanho_complemento > 0 &&
+        ValidaTexto(l->Complemento(), LinhasAte(kMaxComplemento), cp1252, motivo)) {
+      conteudo += cp1252;
+    }
     conteudo += '\r';
   }
   std::vector<ArquivoMontado> arquivos;

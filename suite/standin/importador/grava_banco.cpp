@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/data/dates.h"
 #include "suite/standin/esquema.h"
 #include "suite/standin/importador/grava.h"
 #include "suite/standin/importador/insercao.h"
@@ -10,6 +15,34 @@
 namespace qv::suite::importador {
 
 namespace {
+
+// The ISO text of a day number, made once per day.
+class CDatasIso {
+ public:
+  std::string_view De(uint16_t dia) {
+    auto& [feito, texto] = datas_[dia];
+    if (!feito) {
+      uint16_t d = 0, m = 0, a = 0;
+      NumeroParaDia(dia, &d, &m, &a);
+      const auto poe = [&texto](size_t inicio, size_t largura, unsigned valor) {
+        for (size_t k = inicio + largura; k-- > inicio; valor /= 10) {
+          texto[k] = static_cast<char>('0' + valor % 10);
+        }
+      };
+      poe(0, 4, a);
+      texto[4] = '-';
+      poe(5, 2, m);
+      texto[7] = '-';
+      poe(8, 2, d);
+      feito = true;
+    }
+    return {texto.data(), 10};
+  }
+
+ private:
+  std::vector<std::pair<bool, std::array<char, 10>>> datas_ =
+      std::vector<std::pair<bool, std::array<char, 10>>>(size_t{UINT16_MAX} + 1);
+};
 
 bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso) {
   const EmpresaLida& e = d.empresa;
@@ -68,25 +101,48 @@ bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso
   for (const SaldoLido& s : d.saldos_iniciais) {
     if (!saldo.Inteiro(s.conta).Inteiro(s.valor).Grava()) return false;
   }
-  CInsercao lancamento(banco,
-                       "INSERT INTO lancamentos (chave, numero, data, debito, credito, valor, "
-                       "historico, complemento, posicao_complemento) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   if (progresso != nullptr) progresso->Passo("gravando lançamentos");
-  for (const LancamentoLido& l : d.lancamentos) {
-    if (progresso != nullptr) progresso->Registro();
-    if (!lancamento.Inteiro(l.chave)
-             .Inteiro(l.numero)
-             .Texto(l.data.iso)
-             .ChaveOuNulo(l.debito)
-             .ChaveOuNulo(l.credito)
-             .Inteiro(l.valor)
-             .ChaveOuNulo(l.historico)
-             .Texto(l.complemento)
-             .Inteiro(l.posicao_complemento)
-             .Grava()) {
-      return false;
+  // In key order, so that each row goes at the end of the table; a batch of
+  // rows a statement, so that the table's cursor stays at its end from one
+  // row to the next and the statement's own cost is paid once a batch.
+  std::vector<const LancamentoLido*> ordem;
+  ordem.reserve(d.lancamentos.size());
+  for (const LancamentoLido& l : d.lancamentos) ordem.push_back(&l);
+  const auto por_chave = [](const LancamentoLido* a, const LancamentoLido* b) {
+    return a->chave < b->chave;
+  };
+  if (!std::is_sorted(ordem.begin(), ordem.end(), por_chave)) {
+    std::sort(ordem.begin(), ordem.end(), por_chave);
+  }
+  constexpr size_t kLote = 64;
+  const auto insercao = [&banco](size_t linhas) {
+    std::string sql =
+        "INSERT INTO lancamentos (chave, numero, data, debito, credito, valor, historico, "
+        "complemento, posicao_complemento) VALUES ";
+    for (size_t i = 0; i < linhas; ++i)
+      sql += i == 0 ? "(?,?,?,?,?,?,?,?,?)" : ",(?,?,?,?,?,?,?,?,?)";
+    return std::make_unique<CInsercao>(banco, sql.c_str());
+  };
+  const std::unique_ptr<CInsercao> lote = insercao(kLote), uma = insercao(1);
+  CDatasIso datas;
+  for (size_t inicio = 0; inicio < ordem.size();) {
+    const bool cheio = ordem.size() - inicio >= kLote;
+    CInsercao& lancamento = cheio ? *lote : *uma;
+    const size_t fim = inicio + (cheio ? kLote : 1);
+    for (; inicio < fim; ++inicio) {
+      const LancamentoLido& l = *ordem[inicio];
+      if (progresso != nullptr) progresso->Registro();
+      lancamento.Inteiro(l.chave)
+          .Inteiro(l.numero)
+          .Texto(datas.De(l.dia))
+          .ChaveOuNulo(l.debito)
+          .ChaveOuNulo(l.credito)
+          .Inteiro(l.valor)
+          .ChaveOuNulo(l.historico)
+          .Texto(l.Complemento())
+          .Inteiro(l.posicao_complemento);
     }
+    if (!lancamento.Grava()) return false;
   }
   return true;
 }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <new>
-#include <sstream>
 #include <utility>
 
 #include "platform/home/home.h"
@@ -92,8 +90,8 @@ std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
     size_t n;
     const char *um, *varios;
   } secoes[] = {
-      {conta(d.lancamentos, [&](const LancamentoLido& l) { return fora_dia(l.data.dia); }),
-       "lançamento", "lançamentos"},
+      {conta(d.lancamentos, [&](const LancamentoLido& l) { return fora_dia(l.dia); }), "lançamento",
+       "lançamentos"},
       {conta(d.financeiro.titulos, [&](const TituloLido& t) { return fora_dia(t.dia_emissao); }),
        "título", "títulos"},
       {conta(d.financeiro.baixas, [&](const BaixaLida& b) { return fora_dia(b.dia); }), "baixa",
@@ -113,32 +111,46 @@ std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
   return "; fora do período da empresa (" + e.inicio.iso + " a " + e.fim.iso + "): " + lista;
 }
 
-// `dono`, when given, holds the text of `json` and is emptied once the
-// text is read, before the company is written.
-HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::string& mensagem,
-                EmpresaImportada* importada, std::string* dono) {
+// The description is the text `json`, or, when `arquivo` is given, the text
+// of that open file, read as it is parsed.
+HRESULT Importa(std::string_view json, CArquivoJson* arquivo, const OpcoesImportacao& opcoes,
+                std::string& mensagem, EmpresaImportada* importada) {
   // The entries, by far the largest section, go from the text straight into
   // their records; the tree holds the rest.
   CProgresso progresso;
-  progresso.Passo("conferindo o texto");
+  progresso.Passo("lendo o texto");
   DescricaoEmpresa descricao;
-  CLancamentosEmFluxo lancamentos(descricao.lancamentos);
+  CLancamentosEmFluxo lancamentos(descricao);
   bool primeiro = true;
+  const auto registro = [&] {
+    if (std::exchange(primeiro, false)) progresso.Passo("lendo lançamentos");
+    progresso.Registro();
+  };
   SecaoEmFluxo fluxo{"lancamentos",
                      [&](const Json& no) {
-                       if (std::exchange(primeiro, false)) progresso.Passo("lendo lançamentos");
-                       progresso.Registro();
+                       registro();
                        lancamentos.Elemento(no);
                      },
-                     [&](size_t n) {
-                       // No entry is written in less than this: a list of
-                       // scalars, refused at its first element, makes no room.
+                     CLancamentosEmFluxo::Campos(),
+                     [&](const ElementoPlano& elemento) {
+                       registro();
+                       lancamentos.Plano(elemento);
+                     },
+                     [&](size_t tamanho) {
+                       // No entry is written in less than this: the room
+                       // is an upper bound, taken from the system only as
+                       // the records fill it.
                        constexpr size_t kMenorLancamento = 50;
-                       descricao.lancamentos.reserve(std::min(n, json.size() / kMenorLancamento));
+                       descricao.lancamentos.reserve(tamanho / kMenorLancamento);
                      }};
   Json raiz;
-  if (!AnalisaJson(json, raiz, mensagem, &fluxo)) return QVIMP_E_DADOS;
-  if (dono != nullptr) std::string().swap(*dono);
+  const bool analisado = arquivo != nullptr ? AnalisaJson(*arquivo, raiz, mensagem, &fluxo)
+                                            : AnalisaJson(json, raiz, mensagem, &fluxo);
+  if (arquivo != nullptr && arquivo->Falhou()) {
+    mensagem = "não foi possível ler o arquivo da descrição";
+    return QVIMP_E_ARQUIVO;
+  }
+  if (!analisado) return QVIMP_E_DADOS;
   progresso.Passo("conferindo as seções");
   CLeitorJson leitor;
   if (!LeDescricao(raiz, leitor, descricao, &lancamentos)) {
@@ -216,11 +228,12 @@ HRESULT Importa(std::string_view json, const OpcoesImportacao& opcoes, std::stri
 
 namespace {
 
-HRESULT ImportaProtegido(std::string_view json, const OpcoesImportacao& opcoes,
-                         std::string& mensagem, EmpresaImportada* importada, std::string* dono) {
+HRESULT ImportaProtegido(std::string_view json, qv::suite::importador::CArquivoJson* arquivo,
+                         const OpcoesImportacao& opcoes, std::string& mensagem,
+                         EmpresaImportada* importada) {
   mensagem.clear();
   try {
-    return qv::suite::importador::Importa(json, opcoes, mensagem, importada, dono);
+    return qv::suite::importador::Importa(json, arquivo, opcoes, mensagem, importada);
   } catch (const std::bad_alloc&) {
     mensagem = "memória insuficiente para importar a empresa";
     return E_OUTOFMEMORY;
@@ -234,30 +247,19 @@ HRESULT ImportaProtegido(std::string_view json, const OpcoesImportacao& opcoes,
 
 HRESULT ImportaEmpresaTexto(std::string_view json, const OpcoesImportacao& opcoes,
                             std::string& mensagem, EmpresaImportada* importada) {
-  return ImportaProtegido(json, opcoes, mensagem, importada, nullptr);
+  return ImportaProtegido(json, nullptr, opcoes, mensagem, importada);
 }
 
 HRESULT ImportaEmpresa(const std::string& caminho_json, const OpcoesImportacao& opcoes,
                        std::string& mensagem, EmpresaImportada* importada) {
   mensagem.clear();
-  std::string texto;
-  try {
-    // Read in one piece of the file's size: a growing buffer would hold
-    // the text up to twice while it is copied.
-    std::ifstream arquivo(caminho_json, std::ios::binary | std::ios::ate);
-    const std::streamoff tamanho = arquivo ? static_cast<std::streamoff>(arquivo.tellg()) : -1;
-    if (tamanho >= 0) {
-      texto.resize(static_cast<size_t>(tamanho));
-      arquivo.seekg(0);
-      arquivo.read(texto.data(), tamanho);
-    }
-    if (!arquivo || arquivo.bad() || arquivo.gcount() != tamanho) {
-      mensagem = "não foi possível ler " + caminho_json;
-      return QVIMP_E_ARQUIVO;
-    }
-  } catch (const std::exception&) {
+  // The file is read as it is parsed: its text is never held whole.
+  qv::suite::importador::CArquivoJson arquivo;
+  if (!arquivo.Abre(caminho_json)) {
     mensagem = "não foi possível ler " + caminho_json;
     return QVIMP_E_ARQUIVO;
   }
-  return ImportaProtegido(texto, opcoes, mensagem, importada, &texto);
+  const HRESULT hr = ImportaProtegido({}, &arquivo, opcoes, mensagem, importada);
+  if (hr == QVIMP_E_ARQUIVO) mensagem = "não foi possível ler " + caminho_json;
+  return hr;
 }

@@ -20,6 +20,7 @@
 #include "common/env/trava_empresa.h"
 #include "platform/com/class_table.h"
 #include "platform/registry/registry.h"
+#include "platform/text/cp1252.h"
 #include "suite/chart_services.h"
 #include "suite/company_service.h"
 #include "suite/standin/empresa_teste.h"
@@ -307,6 +308,57 @@ TEST_F(ImportacaoNovaTest, ACompanyOfOnlyItsHeader) {
   EXPECT_EQ(plano->ContaIndice(todas, 0, &n), S_OK);
   EXPECT_EQ(n, 0u);
   RevogaServicosSuite();
+}
+
+// Enough entries for their complements to fill more than one block of the
+// reader's store and more than one batch of rows, listed in no order of
+// key: every row keeps its own complement, and each complement file holds
+// it at the row's offset, in code page 1252, ended by a CR.
+TEST_F(ImportacaoNovaTest, ManyEntriesKeepTheirComplementsAtTheirOffsets) {
+  Json j = Json::parse(kEmpresaPequena);
+  j["lancamentos"] = Json::array();
+  const auto complemento = [](uint32_t chave) {
+    if (chave % 7 == 0) return std::string();
+    std::string texto = "NF " + std::to_string(chave) + "\nAÇÃO ";
+    while (texto.size() < 480) texto += std::to_string(chave % 10);
+    return texto;
+  };
+  for (uint32_t chave = 5000; chave > 2000; --chave) {
+    char data[11];
+    std::snprintf(data, sizeof data, "2025-%02u-%02u", 1 + chave % 2, 1 + chave % 28);
+    Json lancamento = {{"chave", chave}, {"data", data}, {"debito", 1}, {"valor", "1.00"}};
+    if (!complemento(chave).empty()) lancamento["complemento"] = complemento(chave);
+    j["lancamentos"].push_back(lancamento);
+  }
+  const std::string arquivo = home_.Write("muitos.json", j.dump());
+  std::string mensagem;
+  EmpresaImportada importada;
+  ASSERT_EQ(ImportaEmpresa(arquivo, {}, mensagem, &importada), S_OK) << mensagem;
+  const fs::path raiz(importada.diretorio);
+  const std::string janeiro = Conteudo(raiz / "CN" / "CNLH0125.DAT");
+  const std::string fevereiro = Conteudo(raiz / "CN" / "CNLH0225.DAT");
+  CBanco banco;
+  ASSERT_EQ(banco.Abre((raiz / "empresa.db").string(), SQLITE_OPEN_READONLY), SQLITE_OK);
+  CComando linhas;
+  ASSERT_EQ(linhas.Prepara(banco,
+                           "SELECT chave, data, complemento, posicao_complemento FROM lancamentos "
+                           "ORDER BY chave"),
+            SQLITE_OK);
+  uint32_t esperada = 2001;
+  size_t bytes = 0;
+  while (linhas.Passo() == SQLITE_ROW) {
+    const auto chave = static_cast<uint32_t>(linhas.Inteiro(0));
+    ASSERT_EQ(chave, esperada++);
+    const std::string utf8 = complemento(chave);
+    EXPECT_EQ(linhas.Texto(2), utf8) << chave;
+    EXPECT_EQ(linhas.Texto(1).substr(0, 8), chave % 2 == 0 ? "2025-01-" : "2025-02-") << chave;
+    const std::string cp1252 = qv::text::Utf8ToCp1252(utf8) + "\r";
+    const std::string& mes = chave % 2 == 0 ? janeiro : fevereiro;
+    EXPECT_EQ(mes.substr(static_cast<size_t>(linhas.Inteiro(3)), cp1252.size()), cp1252) << chave;
+    bytes += cp1252.size();
+  }
+  EXPECT_EQ(esperada, 5001u);
+  EXPECT_EQ(janeiro.size() + fevereiro.size(), bytes);
 }
 
 // The progress line: each step with its records and time, rewritten in

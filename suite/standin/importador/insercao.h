@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "suite/standin/sqlite.h"
 
@@ -25,7 +26,7 @@ class CInsercao {
     }
     return *this;
   }
-  CInsercao& Texto(const std::string& valor) {
+  CInsercao& Texto(std::string_view valor) {
     if (rc_ == SQLITE_OK) rc_ = comando_.LigaTexto(++indice_, valor);
     return *this;
   }

@@ -1,6 +1,7 @@
 // The accounting sections: contas, historicos, saldos_iniciais and
 // lancamentos, and the references between them.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -167,6 +168,60 @@ class CContabil {
 
 }  // namespace
 
+std::string_view CTextos::Guarda(std::string_view texto) {
+  if (texto.empty()) return {};
+  if (blocos_.empty() || livre_ < texto.size()) {
+    blocos_.push_back(std::make_unique<char[]>(kBloco));
+    livre_ = kBloco;
+  }
+  char* destino = blocos_.back().get() + (kBloco - livre_);
+  std::memcpy(destino, texto.data(), texto.size());
+  livre_ -= texto.size();
+  return {destino, texto.size()};
+}
+
+size_t CLancamentosEmFluxo::CChaves::Lugar(uint32_t chave) const {
+  const size_t mascara = tabela_.size() - 1;
+  size_t i = static_cast<size_t>((chave * uint64_t{0x9E3779B97F4A7C15}) >> desloca_);
+  while (tabela_[i] != 0 && tabela_[i] != chave) i = (i + 1) & mascara;
+  return i;
+}
+
+bool CLancamentosEmFluxo::CChaves::Contem(uint32_t chave) const {
+  return tabela_[Lugar(chave)] == chave;
+}
+
+void CLancamentosEmFluxo::CChaves::Poe(uint32_t chave) {
+  if (2 * (n_ + 1) > tabela_.size()) {
+    std::vector<uint32_t> antiga(tabela_.size() * 2);
+    antiga.swap(tabela_);
+    --desloca_;
+    for (const uint32_t c : antiga) {
+      if (c != 0) tabela_[Lugar(c)] = c;
+    }
+  }
+  uint32_t& lugar = tabela_[Lugar(chave)];
+  if (lugar == 0) ++n_;
+  lugar = chave;
+}
+
+CLancamentosEmFluxo::CLancamentosEmFluxo(DescricaoEmpresa& destino)
+    : destino_(destino.lancamentos), textos_(destino.textos) {}
+
+const std::vector<std::string_view>& CLancamentosEmFluxo::Campos() {
+  static const std::vector<std::string_view> campos = {
+      "chave", "numero", "data", "debito", "credito", "valor", "historico", "complemento"};
+  return campos;
+}
+
+void CLancamentosEmFluxo::Guarda(LancamentoLido& l, std::string_view complemento) {
+  const std::string_view guardado = textos_.Guarda(complemento);
+  l.complemento = guardado.data();
+  l.tamanho_complemento = static_cast<uint16_t>(guardado.size());
+  chaves_.Poe(l.chave);
+  destino_.push_back(l);
+}
+
 void CLancamentosEmFluxo::Elemento(const Json& no) {
   if (leitor_.Falhou()) return;
   const size_t i = indice_++;
@@ -179,24 +234,26 @@ void CLancamentosEmFluxo::Elemento(const Json& no) {
       !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave)) {
     return;
   }
-  if (const auto [it, nova] =
-          vistos_.emplace(static_cast<uint32_t>(chave), static_cast<uint32_t>(i));
-      !nova) {
-    leitor_.Recusa(Caminho(c, "chave"),
-                   "chave " + std::to_string(chave) + " repetida (já em " +
-                       Caminho(Caminho("$.lancamentos", size_t{it->second}), "chave") + ")");
+  if (chaves_.Contem(static_cast<uint32_t>(chave))) {
+    // Every element before this one was read: the first with the key is
+    // among them, at its index.
+    size_t primeiro = 0;
+    while (destino_[primeiro].chave != chave) ++primeiro;
+    leitor_.Recusa(Caminho(c, "chave"), "chave " + std::to_string(chave) + " repetida (já em " +
+                                            Caminho(Caminho("$.lancamentos", primeiro), "chave") +
+                                            ")");
     return;
   }
   // The entry number defaults to the key where the key fits it.
   int64_t numero = chave;
+  std::string iso, complemento;
   if (!leitor_.Inteiro(no, c, "numero", chave > INT32_MAX, INT32_MIN, INT32_MAX, numero) ||
-      !leitor_.Data(no, c, "data", kObrigatorio, l.data.dia, l.data.iso) ||
+      !leitor_.Data(no, c, "data", kObrigatorio, l.dia, iso) ||
       !leitor_.Inteiro(no, c, "debito", kOpcional, 0, kMaxChaveConta, debito) ||
       !leitor_.Inteiro(no, c, "credito", kOpcional, 0, kMaxChaveConta, credito) ||
       !leitor_.Valor(no, c, "valor", kObrigatorio, l.valor) ||
       !leitor_.Inteiro(no, c, "historico", kOpcional, 0, UINT16_MAX, historico) ||
-      !leitor_.Texto(no, c, "complemento", kOpcional, LinhasAte(kMaxComplemento), l.complemento,
-                     &l.complemento_cp1252)) {
+      !leitor_.Texto(no, c, "complemento", kOpcional, LinhasAte(kMaxComplemento), complemento)) {
     return;
   }
   if (debito == 0 && credito == 0) {
@@ -217,7 +274,68 @@ void CLancamentosEmFluxo::Elemento(const Json& no) {
   l.debito = static_cast<uint32_t>(debito);
   l.credito = static_cast<uint32_t>(credito);
   l.historico = static_cast<uint16_t>(historico);
-  destino_.push_back(std::move(l));
+  Guarda(l, complemento);
+}
+
+namespace {
+
+// An integer of `v` within [minimo, maximo], as CLeitorJson::Inteiro takes it.
+bool InteiroEm(const Escalar& v, int64_t minimo, int64_t maximo, int64_t& valor) {
+  int64_t lido = 0;
+  if (v.tipo == Escalar::Tipo::kSemSinal) {
+    if (v.sem_sinal > static_cast<uint64_t>(INT64_MAX)) return false;
+    lido = static_cast<int64_t>(v.sem_sinal);
+  } else if (v.tipo == Escalar::Tipo::kInteiro) {
+    lido = v.inteiro;
+  } else {
+    return false;
+  }
+  if (lido < minimo || lido > maximo) return false;
+  valor = lido;
+  return true;
+}
+
+// An optional integer: absent leaves `valor` as it was.
+bool OpcionalEm(const Escalar& v, int64_t minimo, int64_t maximo, int64_t& valor) {
+  return v.tipo == Escalar::Tipo::kAusente || InteiroEm(v, minimo, maximo, valor);
+}
+
+}  // namespace
+
+void CLancamentosEmFluxo::Plano(const ElementoPlano& e) {
+  if (leitor_.Falhou()) return;
+  // The quick checks accept what Elemento accepts; whatever they do not
+  // pass goes to Elemento, which words the refusal.
+  const auto& v = e.valores;
+  enum { kChave, kNumero, kData, kDebito, kCredito, kValor, kHistorico, kComplemento };
+  LancamentoLido l;
+  int64_t chave = 0, numero = 0, debito = 0, credito = 0, historico = 0;
+  const bool aceito =
+      InteiroEm(v[kChave], 1, UINT32_MAX, chave) && !chaves_.Contem(static_cast<uint32_t>(chave)) &&
+      (v[kNumero].tipo == Escalar::Tipo::kAusente
+           ? (numero = chave) <= INT32_MAX
+           : InteiroEm(v[kNumero], INT32_MIN, INT32_MAX, numero)) &&
+      v[kData].tipo == Escalar::Tipo::kTexto && LeDataIso(v[kData].texto, l.dia, motivo_) &&
+      OpcionalEm(v[kDebito], 0, kMaxChaveConta, debito) &&
+      OpcionalEm(v[kCredito], 0, kMaxChaveConta, credito) &&
+      v[kValor].tipo == Escalar::Tipo::kTexto && LeValor(v[kValor].texto, l.valor, motivo_) &&
+      l.valor >= 0 && OpcionalEm(v[kHistorico], 0, UINT16_MAX, historico) &&
+      (v[kComplemento].tipo == Escalar::Tipo::kAusente ||
+       (v[kComplemento].tipo == Escalar::Tipo::kTexto &&
+        ValidaTexto(v[kComplemento].texto, LinhasAte(kMaxComplemento), cp1252_, motivo_))) &&
+      (debito != 0 || credito != 0);
+  if (!aceito) {
+    Elemento(e.ParaJson(Campos()));
+    return;
+  }
+  ++indice_;
+  l.chave = static_cast<uint32_t>(chave);
+  l.numero = static_cast<int32_t>(numero);
+  l.debito = static_cast<uint32_t>(debito);
+  l.credito = static_cast<uint32_t>(credito);
+  l.historico = static_cast<uint16_t>(historico);
+  Guarda(l, v[kComplemento].tipo == Escalar::Tipo::kTexto ? std::string_view(v[kComplemento].texto)
+                                                          : std::string_view());
 }
 
 bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
@@ -233,7 +351,7 @@ bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descric
   if (leitor.Falhou()) return false;
   if (fluxo == nullptr && lancamentos != nullptr) {
     // The entries come from the tree: read them the same way here.
-    CLancamentosEmFluxo local(descricao.lancamentos);
+    CLancamentosEmFluxo local(descricao);
     for (const Json& no : *lancamentos) local.Elemento(no);
     if (!contabil.Lancamentos(local)) return false;
   } else if (fluxo != nullptr && !contabil.Lancamentos(*fluxo)) {

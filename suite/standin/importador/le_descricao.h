@@ -14,26 +14,50 @@
 
 namespace qv::suite::importador {
 
-// Reads the entries of $.lancamentos one element at a time into `destino`,
-// with every check that needs no other section (fields, unique keys, sides,
-// sign); LeContabil then checks their accounts and histories. After the
-// first refusal the later elements are skipped; the refusal is given out by
-// LeContabil in its place among the others. Feeds a SecaoEmFluxo, so that
-// the whole section is never held as a tree.
+// Reads the entries of $.lancamentos one element at a time into
+// `descricao.lancamentos`, with every check that needs no other section
+// (fields, unique keys, sides, sign); LeContabil then checks their accounts
+// and histories. After the first refusal the later elements are skipped;
+// the refusal is given out by LeContabil in its place among the others.
+// Feeds a SecaoEmFluxo, so that the whole section is never held as a tree:
+// an element of plain fields is checked from its values, any other (and any
+// element that the quick checks do not pass, so that a refusal is always
+// worded by the same code) from its small tree.
 class CLancamentosEmFluxo {
  public:
-  explicit CLancamentosEmFluxo(std::vector<LancamentoLido>& destino) : destino_(destino) {}
+  explicit CLancamentosEmFluxo(DescricaoEmpresa& destino);
 
+  // The section's fields, in the order Plano reads them.
+  static const std::vector<std::string_view>& Campos();
   void Elemento(const Json& no);
+  void Plano(const ElementoPlano& elemento);
   // The refusal of the element after the last one in the list, if any.
   const CLeitorJson& Leitor() const { return leitor_; }
   const std::vector<LancamentoLido>& Lidos() const { return destino_; }
 
  private:
+  // The keys read, in a table of open addressing (0 marks a free slot: a
+  // key is at least 1), grown to stay at most half full.
+  class CChaves {
+   public:
+    bool Contem(uint32_t chave) const;
+    void Poe(uint32_t chave);
+
+   private:
+    size_t Lugar(uint32_t chave) const;
+    std::vector<uint32_t> tabela_ = std::vector<uint32_t>(1024);
+    int desloca_ = 64 - 10;  // the top bits of the hash index the table
+    size_t n_ = 0;
+  };
+
+  void Guarda(LancamentoLido& l, std::string_view complemento);
+
   std::vector<LancamentoLido>& destino_;
+  CTextos& textos_;
   CLeitorJson leitor_;
-  std::unordered_map<uint32_t, uint32_t> vistos_;  // key -> index of its element
-  size_t indice_ = 0;                              // of the next element
+  CChaves chaves_;
+  size_t indice_ = 0;            // of the next element
+  std::string cp1252_, motivo_;  // room reused by the checks of the texts
 };
 
 // With `fluxo`, the entries were read by it while the text was parsed.

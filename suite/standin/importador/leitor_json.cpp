@@ -1,7 +1,14 @@
 #include "suite/standin/importador/leitor_json.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,44 +17,124 @@ namespace qv::suite::importador {
 
 namespace {
 
-// Walks the text once, without building anything, for what the parser that
-// builds the tree does not report: a field named twice in one object (it
-// would keep the last silently). Also the first syntax error.
-class CVigia final : public nlohmann::json_sax<Json> {
+// Walks the text once. It checks what the library's parser does not
+// report: a field named twice in one object (the tree would keep the last
+// silently) and a value nested deeper than the format goes; and it builds
+// the tree as the library's own builder does, except that it hands out each
+// element of the root's list `fluxo.nome` as soon as it is whole and keeps
+// none of them: that list stays empty in the tree. An element that is an
+// object of scalars with known fields is not built at all: its values go
+// straight to `fluxo.plano`. The library's builder with a filter callback
+// would drop the elements too, but it looks through the whole enclosing
+// list each time a value inside it ends, which makes a long list of objects
+// cost the square of its length.
+class CAnalisador final : public nlohmann::json_sax<Json> {
  public:
-  // Counts the elements of the root's list `secao` on the way.
-  CVigia(std::string_view texto, std::string_view secao) : texto_(texto), secao_(secao) {}
+  CAnalisador(Json& raiz, SecaoEmFluxo* fluxo) : raiz_(raiz), fluxo_(fluxo) {
+    if (fluxo_ != nullptr) plano_.valores.resize(fluxo_->campos.size());
+  }
 
-  std::string erro;  // the first problem found; empty while there is none
-  size_t elementos_secao = 0;
+  std::string erro;         // the first fault of the text; empty while there is none
+  size_t posicao_erro = 0;  // of a syntax error, as the parser counts (from 1)
+  std::string ultimo_lido, mensagem_erro;
 
-  bool null() override { return Elemento(); }
-  bool boolean(bool) override { return Elemento(); }
-  bool number_integer(number_integer_t) override { return Elemento(); }
-  bool number_unsigned(number_unsigned_t) override { return Elemento(); }
-  bool number_float(number_float_t, const string_t&) override { return Elemento(); }
-  bool string(string_t&) override { return Elemento(); }
-  bool binary(binary_t&) override { return Elemento(); }
-  bool start_object(std::size_t) override { return Abre(false); }
-  bool start_array(std::size_t) override { return Abre(true); }
-  bool end_object() override { return Fecha(); }
-  bool end_array() override { return Fecha(); }
+  bool null() override {
+    return Valor(
+        Escalar::Tipo::kNulo, [](Escalar&) {}, [] { return Json(nullptr); });
+  }
+  bool boolean(bool b) override {
+    return Valor(
+        Escalar::Tipo::kLogico, [b](Escalar& v) { v.logico = b; }, [b] { return Json(b); });
+  }
+  bool number_integer(number_integer_t n) override {
+    return Valor(
+        Escalar::Tipo::kInteiro, [n](Escalar& v) { v.inteiro = n; }, [n] { return Json(n); });
+  }
+  bool number_unsigned(number_unsigned_t n) override {
+    return Valor(
+        Escalar::Tipo::kSemSinal, [n](Escalar& v) { v.sem_sinal = n; }, [n] { return Json(n); });
+  }
+  bool number_float(number_float_t n, const string_t&) override {
+    return Valor(
+        Escalar::Tipo::kReal, [n](Escalar& v) { v.real = n; }, [n] { return Json(n); });
+  }
+  bool string(string_t& t) override {
+    // Swapped, both keep their room for the next text.
+    return Valor(
+        Escalar::Tipo::kTexto, [&t](Escalar& v) { v.texto.swap(t); },
+        [&t] { return Json(std::move(t)); });
+  }
+  bool binary(binary_t& b) override {
+    Elemento();
+    if (plano_ativo_) ParaArvore(true);
+    return PoeValor(Json::binary(std::move(b)));
+  }
+
+  bool start_object(std::size_t) override {
+    if (!Abre(false)) return false;
+    if (plano_ativo_) ParaArvore(true);
+    if (fluxo_ != nullptr && fluxo_->plano && !pilha_.empty() && pilha_.back() == secao_) {
+      plano_ativo_ = true;
+      for (Escalar& v : plano_.valores) v.tipo = Escalar::Tipo::kAusente;
+      return true;
+    }
+    pilha_.push_back(Poe(Json::object()));
+    return true;
+  }
   bool key(string_t& campo) override {
-    Nivel& nivel = niveis_[profundidade_ - 1];
-    nivel.campo = campo;
-    if (nivel.Novo(campo)) return true;
-    erro = Caminho(CaminhoAte(profundidade_ - 1), campo) + ": campo repetido no mesmo objeto";
-    return false;
+    if (!Chave(campo)) return false;
+    if (plano_ativo_) {
+      const std::vector<std::string_view>& campos = fluxo_->campos;
+      for (size_t i = 0; i < campos.size(); ++i) {
+        if (campos[i] == campo) {
+          campo_plano_ = i;
+          return true;
+        }
+      }
+      ParaArvore(false);
+    }
+    if (pilha_.size() == 1) campo_da_secao_ = fluxo_ != nullptr && campo == fluxo_->nome;
+    campo_ = &(*pilha_.back())[campo];
+    return true;
+  }
+  bool end_object() override {
+    Fecha();
+    if (plano_ativo_) {
+      plano_ativo_ = false;
+      fluxo_->plano(plano_);
+      return true;
+    }
+    return Desempilha();
+  }
+  bool start_array(std::size_t) override {
+    if (!Abre(true)) return false;
+    if (plano_ativo_) ParaArvore(true);
+    const bool abre_secao = pilha_.size() == 1 && campo_da_secao_;
+    pilha_.push_back(Poe(Json::array()));
+    if (abre_secao) {
+      secao_ = pilha_.back();
+      fluxo_->lida = true;
+      if (fluxo_->tamanho) fluxo_->tamanho(tamanho_texto);
+    }
+    return true;
+  }
+  bool end_array() override {
+    Fecha();
+    if (pilha_.back() == secao_) secao_ = nullptr;
+    return Desempilha();
   }
   bool parse_error(std::size_t posicao, const std::string& ultimo,
                    const nlohmann::detail::exception& e) override {
-    erro = ErroDeSintaxe(texto_, posicao, ultimo, e.what());
+    posicao_erro = posicao;
+    ultimo_lido = ultimo;
+    mensagem_erro = e.what();
     return false;
   }
 
+  size_t tamanho_texto = 0;
+
  private:
-  std::string_view texto_;
-  std::string_view secao_;
+  // The checks of the text, on every value, field name and container.
   struct Nivel {
     bool lista = false;
     size_t elementos = 0;  // elements of a list begun so far
@@ -83,6 +170,13 @@ class CVigia final : public nlohmann::json_sax<Json> {
     }
     return true;
   }
+  bool Chave(const std::string& campo) {
+    Nivel& nivel = niveis_[profundidade_ - 1];
+    nivel.campo = campo;
+    if (nivel.Novo(campo)) return true;
+    erro = Caminho(CaminhoAte(profundidade_ - 1), campo) + ": campo repetido no mesmo objeto";
+    return false;
+  }
   // The levels are kept when closed, so that the next object at the same
   // depth reuses their memory.
   bool Abre(bool lista) {
@@ -97,14 +191,7 @@ class CVigia final : public nlohmann::json_sax<Json> {
     niveis_[profundidade_++].Limpa(lista);
     return true;
   }
-  bool Fecha() {
-    if (profundidade_ == 2 && !niveis_[0].lista && niveis_[1].lista && !secao_.empty() &&
-        niveis_[0].campo == secao_) {
-      elementos_secao = niveis_[1].elementos;
-    }
-    --profundidade_;
-    return true;
-  }
+  void Fecha() { --profundidade_; }
   std::string CaminhoAte(size_t ate) const {
     std::string caminho = "$";
     for (size_t i = 0; i < ate; ++i) {
@@ -114,56 +201,29 @@ class CVigia final : public nlohmann::json_sax<Json> {
     return caminho;
   }
 
-  std::vector<Nivel> niveis_;
-  size_t profundidade_ = 0;  // levels open
-};
-
-// Builds the tree of the text, as the library's own builder does, but hands
-// out each element of the root's list `fluxo.nome` as soon as it is whole and
-// keeps none of them: that list stays empty in the tree. The library's
-// builder with a filter callback would do the same, but it looks through the
-// whole enclosing list each time a value inside it ends, which makes a long
-// list of objects cost the square of its length. The text was checked by
-// CVigia first, so this walk meets no error it has to name.
-class CConstrutor final : public nlohmann::json_sax<Json> {
- public:
-  CConstrutor(Json& raiz, SecaoEmFluxo& fluxo) : raiz_(raiz), fluxo_(fluxo) {}
-
-  bool null() override { return Valor(Json(nullptr)); }
-  bool boolean(bool b) override { return Valor(Json(b)); }
-  bool number_integer(number_integer_t n) override { return Valor(Json(n)); }
-  bool number_unsigned(number_unsigned_t n) override { return Valor(Json(n)); }
-  bool number_float(number_float_t n, const string_t&) override { return Valor(Json(n)); }
-  bool string(string_t& t) override { return Valor(Json(std::move(t))); }
-  bool binary(binary_t& b) override { return Valor(Json::binary(std::move(b))); }
-  bool start_object(std::size_t) override {
-    pilha_.push_back(Poe(Json::object()));
-    return true;
-  }
-  bool key(string_t& campo) override {
-    if (pilha_.size() == 1) campo_da_secao_ = campo == fluxo_.nome;
-    campo_ = &(*pilha_.back())[campo];
-    return true;
-  }
-  bool end_object() override { return Fecha(); }
-  bool start_array(std::size_t) override {
-    const bool abre_secao = pilha_.size() == 1 && campo_da_secao_;
-    pilha_.push_back(Poe(Json::array()));
-    if (abre_secao) {
-      secao_ = pilha_.back();
-      fluxo_.lida = true;
+  // A scalar value: into its slot (`guarda`) while the streamed element is
+  // read without a tree, otherwise into the tree (`arvore` makes it).
+  template <class Guarda, class Arvore>
+  bool Valor(Escalar::Tipo tipo, const Guarda& guarda, const Arvore& arvore) {
+    Elemento();
+    if (Escalar* v = Plano()) {
+      v->tipo = tipo;
+      guarda(*v);
+      return true;
     }
-    return true;
+    return PoeValor(arvore());
   }
-  bool end_array() override {
-    if (pilha_.back() == secao_) secao_ = nullptr;
-    return Fecha();
+  // The building of the tree. The slot of the field named last, while the
+  // streamed element is read without a tree.
+  Escalar* Plano() { return plano_ativo_ ? &plano_.valores[campo_plano_] : nullptr; }
+  // The element read so far without a tree becomes one, to take a field or
+  // a value (`valor`: of the field named last) the plain form has no room for.
+  void ParaArvore(bool valor) {
+    plano_ativo_ = false;
+    elemento_ = plano_.ParaJson(fluxo_->campos);
+    pilha_.push_back(&elemento_);
+    if (valor) campo_ = &elemento_[std::string(fluxo_->campos[campo_plano_])];
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;
-  }
-
- private:
   // Places a new value where the text puts it: the root, the end of a list,
   // the field just named, or, in the streamed list, the element being built.
   Json* Poe(Json valor) {
@@ -183,12 +243,12 @@ class CConstrutor final : public nlohmann::json_sax<Json> {
     *campo_ = std::move(valor);
     return campo_;
   }
-  bool Valor(Json valor) {
+  bool PoeValor(Json valor) {
     Poe(std::move(valor));
     Entrega();
     return true;
   }
-  bool Fecha() {
+  bool Desempilha() {
     pilha_.pop_back();
     Entrega();
     return true;
@@ -197,37 +257,124 @@ class CConstrutor final : public nlohmann::json_sax<Json> {
   // sits right inside the list.
   void Entrega() {
     if (secao_ == nullptr || pilha_.empty() || pilha_.back() != secao_) return;
-    fluxo_.elemento(elemento_);
+    fluxo_->elemento(elemento_);
     elemento_ = Json();
   }
 
+  std::vector<Nivel> niveis_;
+  size_t profundidade_ = 0;  // levels open
+
   Json& raiz_;
-  SecaoEmFluxo& fluxo_;
+  SecaoEmFluxo* fluxo_;
   std::vector<Json*> pilha_;  // the open objects and lists, the innermost last
   Json* campo_ = nullptr;     // the value of the field named last
   Json* secao_ = nullptr;     // the streamed list while it is open
   bool campo_da_secao_ = false;
-  Json elemento_;  // the streamed element being built
+  Json elemento_;        // the streamed element being built
+  ElementoPlano plano_;  // the streamed element read without a tree
+  bool plano_ativo_ = false;
+  size_t campo_plano_ = 0;  // its field named last
 };
+
+// Reads an open file byte by byte for the parser, refilling its buffer.
+class CIteradorArquivo {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  explicit CIteradorArquivo(CArquivoJson* arquivo) : arquivo_(arquivo) {}
+  reference operator*() const { return *arquivo_->pos_; }
+  CIteradorArquivo& operator++() {
+    ++arquivo_->pos_;
+    return *this;
+  }
+  // Only "at the end or not" is compared: the end is the iterator without a file.
+  bool operator==(const CIteradorArquivo& outro) const { return NoFim() == outro.NoFim(); }
+  bool operator!=(const CIteradorArquivo& outro) const { return !(*this == outro); }
+
+ private:
+  bool NoFim() const {
+    return arquivo_ == nullptr || (arquivo_->pos_ == arquivo_->fim_ && !arquivo_->Enche());
+  }
+  CArquivoJson* arquivo_;
+};
+
+// The line and column of the last character the parser read, byte
+// `posicao` (from 1) of a text read in pieces; at the end of the text, of
+// its last character.
+class CLinhaColuna {
+ public:
+  explicit CLinhaColuna(std::size_t posicao) : posicao_(posicao) {}
+  // Whether the text was seen far enough.
+  bool Basta() const { return vistos_ >= posicao_; }
+  void Conta(std::string_view pedaco) {
+    for (const char c : pedaco) {
+      if (++vistos_ >= posicao_) return;  // the character read does not count itself
+      antes_ = agora_;
+      if (c == '\n') {
+        ++agora_.linha;
+        agora_.coluna = 1;
+      } else if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) {
+        ++agora_.coluna;  // UTF-8 continuation bytes do not count
+      }
+    }
+  }
+  std::size_t Linha() const { return Final().linha; }
+  std::size_t Coluna() const { return Final().coluna; }
+
+ private:
+  struct Lugar {
+    std::size_t linha = 1, coluna = 1;
+  };
+  // A text that ends before `posicao` names its last character.
+  const Lugar& Final() const { return vistos_ >= posicao_ ? agora_ : antes_; }
+
+  std::size_t posicao_, vistos_ = 0;
+  Lugar agora_, antes_;
+};
+
+std::string MensagemDeSintaxe(std::size_t linha, std::size_t coluna, const std::string& ultimo,
+                              const std::string& mensagem);
+
+template <class Iterador>
+bool Analisa(Iterador inicio, Iterador fim, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo,
+             size_t tamanho, const std::function<std::string(const CAnalisador&)>& sintaxe) {
+  try {
+    CAnalisador analisador(raiz, fluxo);
+    analisador.tamanho_texto = tamanho;
+    if (Json::sax_parse(inicio, fim, &analisador)) return true;
+    if (!analisador.erro.empty()) {
+      erro = analisador.erro;
+    } else if (!analisador.mensagem_erro.empty()) {
+      erro = sintaxe(analisador);
+    } else {
+      erro = "$: JSON inválido";
+    }
+  } catch (const std::bad_alloc&) {
+    throw;  // not a fault of the text: the caller says the memory ran out
+  } catch (const std::exception& e) {
+    erro = std::string("$: JSON inválido: ") + e.what();
+  }
+  raiz = Json();
+  return false;
+}
 
 }  // namespace
 
 std::string ErroDeSintaxe(std::string_view texto, std::size_t posicao, const std::string& ultimo,
                           const std::string& mensagem) {
-  // The line and column of the last character read (the parser counts from 1).
-  const std::size_t fim = std::min(posicao, texto.size());
-  std::size_t linha = 1;
-  std::size_t inicio_linha = 0;
-  for (std::size_t i = 0; i + 1 < fim; ++i) {
-    if (texto[i] == '\n') {
-      ++linha;
-      inicio_linha = i + 1;
-    }
-  }
-  std::size_t coluna = 1;  // in characters: UTF-8 continuation bytes do not count
-  for (std::size_t i = inicio_linha; i + 1 < fim; ++i) {
-    if ((static_cast<unsigned char>(texto[i]) & 0xC0u) != 0x80u) ++coluna;
-  }
+  CLinhaColuna onde(posicao);
+  onde.Conta(texto);
+  return MensagemDeSintaxe(onde.Linha(), onde.Coluna(), ultimo, mensagem);
+}
+
+namespace {
+
+std::string MensagemDeSintaxe(std::size_t linha, std::size_t coluna, const std::string& ultimo,
+                              const std::string& mensagem) {
   // What the parser says was wrong, after its "line L, column C: " and
   // before its "; last read: ...", in Portuguese.
   std::string detalhe = mensagem;
@@ -276,6 +423,8 @@ std::string ErroDeSintaxe(std::string_view texto, std::size_t posicao, const std
   return texto_erro;
 }
 
+}  // namespace
+
 std::string Caminho(const std::string& base, std::string_view campo) {
   return base + "." + std::string(campo);
 }
@@ -286,29 +435,103 @@ std::string Caminho(const std::string& base, size_t indice) {
 
 bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo) {
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
-  try {
-    CVigia vigia(texto, fluxo != nullptr ? fluxo->nome : std::string_view());
-    if (!Json::sax_parse(texto.begin(), texto.end(), &vigia)) {
-      erro = vigia.erro.empty() ? "$: JSON inválido" : vigia.erro;
-      return false;
+  return Analisa(texto.begin(), texto.end(), raiz, erro, fluxo, texto.size(),
+                 [texto](const CAnalisador& a) {
+                   return ErroDeSintaxe(texto, a.posicao_erro, a.ultimo_lido, a.mensagem_erro);
+                 });
+}
+
+bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo) {
+  // A leading byte-order mark is not part of the text.
+  const auto pula_marca = [&arquivo] {
+    while (arquivo.fim_ - arquivo.pos_ < 3 && arquivo.Enche()) {
     }
-    if (fluxo == nullptr) {
-      raiz = Json::parse(texto.begin(), texto.end());
-      return true;
+    if (std::string_view(arquivo.pos_, static_cast<size_t>(arquivo.fim_ - arquivo.pos_))
+            .substr(0, 3) == "\xEF\xBB\xBF") {
+      arquivo.pos_ += 3;
     }
-    // The text was checked whole above: the second walk only builds, and
-    // hands out the elements of the streamed section as it meets them.
-    if (fluxo->tamanho) fluxo->tamanho(vigia.elementos_secao);
-    CConstrutor construtor(raiz, *fluxo);
-    if (!Json::sax_parse(texto.begin(), texto.end(), &construtor)) {
-      erro = "$: JSON inválido";
-      return false;
-    }
-  } catch (const std::exception& e) {
-    erro = std::string("$: JSON inválido: ") + e.what();
-    return false;
-  }
+  };
+  pula_marca();
+  return Analisa(
+      CIteradorArquivo(&arquivo), CIteradorArquivo(nullptr), raiz, erro, fluxo, arquivo.Tamanho(),
+      [&](const CAnalisador& a) {
+        // The line and column are counted on a second reading,
+        // so that the text is never held whole.
+        CLinhaColuna onde(a.posicao_erro);
+        if (arquivo.Volta()) {
+          pula_marca();
+          do {
+            onde.Conta(
+                std::string_view(arquivo.pos_, static_cast<size_t>(arquivo.fim_ - arquivo.pos_)));
+            arquivo.pos_ = arquivo.fim_;
+          } while (!onde.Basta() && arquivo.Enche());
+        }
+        return MensagemDeSintaxe(onde.Linha(), onde.Coluna(), a.ultimo_lido, a.mensagem_erro);
+      });
+}
+
+CArquivoJson::~CArquivoJson() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool CArquivoJson::Abre(const std::string& caminho) {
+  fd_ = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  struct stat estado {};
+  // A regular file only: a syntax error's place is counted on a second
+  // reading from the start, which a pipe cannot give.
+  if (::fstat(fd_, &estado) != 0 || !S_ISREG(estado.st_mode)) return false;
+  tamanho_ = static_cast<size_t>(estado.st_size);
+  buffer_.resize(size_t{1} << 20);
+  pos_ = fim_ = buffer_.data();
   return true;
+}
+
+bool CArquivoJson::Enche() {
+  if (falhou_ || fd_ < 0) return false;
+  ssize_t lidos = 0;
+  do {
+    lidos = ::read(fd_, buffer_.data(), buffer_.size());
+  } while (lidos < 0 && errno == EINTR);
+  if (lidos < 0) falhou_ = true;
+  pos_ = buffer_.data();
+  fim_ = pos_ + (lidos > 0 ? lidos : 0);
+  return lidos > 0;
+}
+
+bool CArquivoJson::Volta() {
+  if (falhou_ || fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  pos_ = fim_ = buffer_.data();
+  return true;
+}
+
+Json Escalar::ParaJson() const {
+  switch (tipo) {
+    case Tipo::kLogico:
+      return Json(logico);
+    case Tipo::kInteiro:
+      return Json(inteiro);
+    case Tipo::kSemSinal:
+      return Json(sem_sinal);
+    case Tipo::kReal:
+      return Json(real);
+    case Tipo::kTexto:
+      return Json(texto);
+    case Tipo::kAusente:
+    case Tipo::kNulo:
+      break;
+  }
+  return Json(nullptr);
+}
+
+Json ElementoPlano::ParaJson(const std::vector<std::string_view>& campos) const {
+  Json objeto = Json::object();
+  for (size_t i = 0; i < valores.size(); ++i) {
+    if (valores[i].tipo != Escalar::Tipo::kAusente) {
+      objeto[std::string(campos[i])] = valores[i].ParaJson();
+    }
+  }
+  return objeto;
 }
 
 bool CLeitorJson::Recusa(const std::string& caminho, std::string_view motivo) {

@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "suite/standin/importador/texto_json.h"
 
@@ -40,24 +41,88 @@ inline constexpr bool kOpcional = false;
 // or a list, and a list inside that (the rights of a user).
 inline constexpr size_t kProfundidadeMaxima = 5;
 
+// A scalar value as the parser read it, for the elements read without a
+// tree (ElementoPlano).
+struct Escalar {
+  enum class Tipo : uint8_t { kAusente, kNulo, kLogico, kInteiro, kSemSinal, kReal, kTexto };
+  Tipo tipo = Tipo::kAusente;
+  bool logico = false;
+  int64_t inteiro = 0;     // kInteiro (the parser's signed integers are negative)
+  uint64_t sem_sinal = 0;  // kSemSinal
+  double real = 0;         // kReal
+  std::string texto;       // kTexto
+  // The value the tree would hold; null for kAusente.
+  Json ParaJson() const;
+};
+
+// An element of a streamed section that is an object whose values are all
+// scalars and whose fields are all among the section's `campos`:
+// `valores[i]` is the value of campos[i] (kAusente when the element has no
+// such field). Reused from one element to the next.
+struct ElementoPlano {
+  std::vector<Escalar> valores;
+  // The object the tree would hold for this element.
+  Json ParaJson(const std::vector<std::string_view>& campos) const;
+};
+
 // A list section of the root taken element by element while the text is
-// parsed: `elemento` receives each one, which is dropped afterwards, so the
-// tree never holds the whole section (the section stays in it, empty).
-// `lida` tells whether the root had such a list.
+// parsed: each element is handed out as soon as it is whole and dropped, so
+// the tree never holds the whole section (the section stays in it, empty).
+// An object of scalars with known fields goes to `plano` (when set), any
+// other element as a small tree to `elemento`. `lida` tells whether the
+// root had such a list.
 struct SecaoEmFluxo {
   std::string_view nome;
   std::function<void(const Json&)> elemento;
-  // Called once before the first element with the number of elements (the
-  // text is checked in a first walk, which counts them), to make room.
+  std::vector<std::string_view> campos;
+  std::function<void(const ElementoPlano&)> plano;
+  // Called once before the first element with the size of the text in
+  // bytes (when known), an upper bound for the room the elements need.
   std::function<void(size_t)> tamanho;
   bool lida = false;
 };
 
-// Parses UTF-8 JSON (a leading byte-order mark is skipped): true, or false
-// with `erro` naming the place ("$: JSON inválido ...", the path of a
-// repeated field or of a value nested deeper than kProfundidadeMaxima).
-// With `fluxo`, its section is handed out as above.
+// A file of JSON text read piece by piece, so that the text is never held
+// whole. Internal to the parser's callers; one thread.
+class CArquivoJson {
+ public:
+  CArquivoJson() = default;
+  ~CArquivoJson();
+  CArquivoJson(const CArquivoJson&) = delete;
+  CArquivoJson& operator=(const CArquivoJson&) = delete;
+
+  // False when the file cannot be opened or is not a regular file.
+  bool Abre(const std::string& caminho);
+  // The file's size in bytes.
+  size_t Tamanho() const { return tamanho_; }
+  // A read failed after the opening (the parse then met a false end).
+  bool Falhou() const { return falhou_; }
+
+  // The next bytes: false at the end of the file or after a failure.
+  bool Enche();
+  // Back to the first byte.
+  bool Volta();
+
+  const char* pos_ = nullptr;  // the next byte to read
+  const char* fim_ = nullptr;  // the end of the bytes read
+
+ private:
+  int fd_ = -1;
+  size_t tamanho_ = 0;
+  bool falhou_ = false;
+  std::vector<char> buffer_;
+};
+
+// Parses UTF-8 JSON (a leading byte-order mark is skipped) in one walk: true,
+// or false with `erro` naming the place ("$: JSON inválido ...", the path of
+// a repeated field or of a value nested deeper than kProfundidadeMaxima).
+// Such a fault of the text stops the walk; with `fluxo`, the elements of its
+// section met before it were handed out already.
 bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro,
+                 SecaoEmFluxo* fluxo = nullptr);
+// The same for the text of an open file; after a failed read (`arquivo`
+// Falhou) the result says nothing about the text.
+bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro,
                  SecaoEmFluxo* fluxo = nullptr);
 
 // The message of a syntax error at byte `posicao` (from 1, as the parser

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "suite/standin/importador/modelo_estoque.h"
@@ -64,16 +66,38 @@ struct SaldoLido {
   int64_t valor = 0;  // debit positive
 };
 
+// Texts kept one after another in blocks that never move: the complements
+// of a million entries in a few allocations, without the room a growing
+// buffer leaves behind.
+class CTextos {
+ public:
+  // A copy of `texto` (at most kBloco bytes) that lives as long as this.
+  std::string_view Guarda(std::string_view texto);
+
+ private:
+  static constexpr size_t kBloco = size_t{1} << 20;
+  std::vector<std::unique_ptr<char[]>> blocos_;
+  size_t livre_ = 0;  // bytes left in the last block
+};
+
+// An entry, kept small: a description holds a million of them. The date is
+// its day number (the ISO text is made from it when needed: a checked date
+// has one spelling); the complement lives in DescricaoEmpresa::textos.
 struct LancamentoLido {
   uint32_t chave = 0;
   int32_t numero = 0;
-  DataLida data;
   uint32_t debito = 0, credito = 0;  // 0: no such side
   int64_t valor = 0;
-  uint16_t historico = 0;           // 0: none
-  std::string complemento;          // UTF-8, lines separated by LF
-  std::string complemento_cp1252;   // the same in code page 1252
-  int64_t posicao_complemento = 0;  // set when the complement files are laid out
+  int64_t posicao_complemento = 0;    // set when the complement files are laid out
+  const char* complemento = nullptr;  // UTF-8, lines separated by LF
+  uint16_t tamanho_complemento = 0;   // its bytes
+  uint16_t dia = 0;                   // day number
+  uint16_t historico = 0;             // 0: none
+
+  std::string_view Complemento() const {
+    return complemento != nullptr ? std::string_view(complemento, tamanho_complemento)
+                                  : std::string_view("");
+  }
 };
 
 struct DescricaoEmpresa {
@@ -84,6 +108,7 @@ struct DescricaoEmpresa {
   std::vector<HistoricoLido> historicos;  // in file order
   std::vector<SaldoLido> saldos_iniciais;
   std::vector<LancamentoLido> lancamentos;
+  CTextos textos;  // the entries' complements
   FinanceiroLido financeiro;
   EstoqueLido estoque;
   PXLido px;

@@ -2,6 +2,7 @@
 // small company of empresa_teste.h, and must be refused with its message,
 // leaving nothing behind (no directory, no registry key).
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -155,6 +156,54 @@ const Recusa kRecusas[] = {
      "$.contas: esperava uma lista"},
     {"entry not an object", [](Json& j) { j["lancamentos"][0] = "x"; },
      "$.lancamentos[0]: esperava um objeto"},
+    // Entries of plain values are checked without a tree; these take every
+    // other way through the reading of an entry.
+    {"entry a list", [](Json& j) { j["lancamentos"][1] = Json::array({1}); },
+     "$.lancamentos[1]: esperava um objeto"},
+    {"empty entry", [](Json& j) { j["lancamentos"][0] = Json::object(); },
+     "$.lancamentos[0].chave: campo obrigatório ausente"},
+    {"entry field null", [](Json& j) { j["lancamentos"][0]["debito"] = nullptr; },
+     "$.lancamentos[0].debito: esperava um número inteiro"},
+    {"entry field true", [](Json& j) { j["lancamentos"][0]["credito"] = true; },
+     "$.lancamentos[0].credito: esperava um número inteiro"},
+    {"debit with decimals", [](Json& j) { j["lancamentos"][0]["debito"] = 1.5; },
+     "$.lancamentos[0].debito: esperava um número inteiro"},
+    {"complement an object",
+     [](Json& j) {
+       j["lancamentos"][0]["complemento"] = {{"a", 1}};
+     },
+     "$.lancamentos[0].complemento: esperava um texto"},
+    {"entry key a list", [](Json& j) { j["lancamentos"][2]["chave"] = Json::array({12}); },
+     "$.lancamentos[2].chave: esperava um número inteiro"},
+    {"unknown entry field, named before the known ones",
+     [](Json& j) { j["lancamentos"][0]["aviso"] = 1; },
+     "$.lancamentos[0].aviso: campo desconhecido"},
+    {"two unknown entry fields, one holding a list",
+     [](Json& j) {
+       j["lancamentos"][0]["zz"] = 1;
+       j["lancamentos"][0]["ab"] = Json::array({1});
+     },
+     "$.lancamentos[0].ab: campo desconhecido"},
+    {"entry number beyond 32 bits", [](Json& j) { j["lancamentos"][0]["numero"] = 2147483648; },
+     "$.lancamentos[0].numero: 2147483648 fora do intervalo de -2147483648 a 2147483647"},
+    {"entry history beyond 16 bits", [](Json& j) { j["lancamentos"][0]["historico"] = 65536; },
+     "$.lancamentos[0].historico: 65536 fora do intervalo de 0 a 65535"},
+    {"entry key 0", [](Json& j) { j["lancamentos"][0]["chave"] = 0; },
+     "$.lancamentos[0].chave: 0 fora do intervalo de 1 a 4294967295"},
+    {"complement outside 1252", [](Json& j) { j["lancamentos"][0]["complemento"] = "AB日"; },
+     "$.lancamentos[0].complemento: caractere U+65E5 (caractere 3) fora da página de código 1252"},
+    {"a repeated key before a later entry's bad amount",
+     [](Json& j) {
+       j["lancamentos"][3]["chave"] = 12;
+       j["lancamentos"][4]["valor"] = "x";
+     },
+     "$.lancamentos[3].chave: chave 12 repetida (já em $.lancamentos[2].chave)"},
+    {"a bad amount before a later repeated key",
+     [](Json& j) {
+       j["lancamentos"][1]["valor"] = "x";
+       j["lancamentos"][4]["chave"] = 10;
+     },
+     "$.lancamentos[1].valor: valor \"x\" não é um número decimal como \"1234.5678\""},
     {"root a list", [](Json& j) { j = Json::array(); }, "$: esperava um objeto"},
     {"a list one level deeper than any field",
      [](Json& j) { j["empresa"]["periodo"]["inicio"] = Json::parse("[[[1]]]"); },
@@ -226,6 +275,12 @@ TEST_F(RecusasTest, EntriesListedBeforeTheChartAreCheckedAgainstIt) {
        },
        "$.lancamentos[1].valor: valor negativo \"-1\" no lançamento de chave 11; o lado (débito "
        "ou crédito) é o da conta e o valor é sempre positivo"},
+      {"the chart's refusal before an entry's own",
+       [](Json& j) {
+         j["lancamentos"][0]["valor"] = "x";
+         j["contas"][1]["nome"] = k52;
+       },
+       "$.contas[1].nome: texto de 52 caracteres excede o limite de 51 do campo"},
       {"the company's refusal before an entry's",
        [](Json& j) {
          j["lancamentos"][0]["chave"] = 0;
@@ -245,6 +300,107 @@ TEST_F(RecusasTest, EntriesListedBeforeTheChartAreCheckedAgainstIt) {
   ASSERT_EQ(ImportaEmpresaTexto(entradas_primeiro([](Json&) {}), {}, mensagem, &importada), S_OK)
       << mensagem;
   EXPECT_EQ(importada.lancamentos, 5u);
+}
+
+// The text is checked in the walk that reads the entries: a fault of the
+// text that comes after an entry's fault is still the one reported, as it
+// stops the reading of the whole description.
+TEST_F(RecusasTest, AFaultOfTheTextAfterAnEntrysFaultComesFirst) {
+  Json j = Json::parse(kEmpresaPequena);
+  j["lancamentos"][0]["valor"] = "x";
+  nlohmann::ordered_json ordenado;
+  ordenado["lancamentos"] = j["lancamentos"];
+  for (const auto& [secao, valor] : j.items()) {
+    if (secao != "lancamentos") ordenado[secao] = valor;
+  }
+  const std::string texto = ordenado.dump(1);
+  const auto troca = [&texto](const std::string& de, const std::string& para) {
+    std::string outro = texto;
+    outro.replace(outro.find(de), de.size(), para);
+    return outro;
+  };
+  const std::pair<std::string, const char*> casos[] = {
+      {texto.substr(0, texto.size() - 2), "$: JSON inválido na linha "},
+      {troca("\"nome\": \"CAIXA\"", "\"nome\": \"CAIXA\", \"nome\": \"X\""),
+       "$.contas[1].nome: campo repetido no mesmo objeto"},
+      {troca("\"nome\": \"CAIXA\"", "\"nome\": [[[\"CAIXA\"]]]"),
+       "$.contas[1].nome[0][0]: a descrição tem objetos ou listas com mais de 5 níveis"},
+      {troca("\"valor\": \"x\"", "\"valor\": \"1\", \"valor\": \"2\""),
+       "$.lancamentos[0].valor: campo repetido no mesmo objeto"},
+  };
+  for (const auto& [descricao, inicio] : casos) {
+    SCOPED_TRACE(inicio);
+    std::string mensagem;
+    EXPECT_EQ(ImportaEmpresaTexto(descricao, {}, mensagem), QVIMP_E_DADOS);
+    EXPECT_EQ(mensagem.substr(0, std::string(inicio).size()), inicio) << mensagem;
+    NadaFicou(home_);
+  }
+}
+
+// A file is read in pieces as it is parsed: its refusals are those of the
+// same text given whole, also where a fault lies past the first piece (a
+// syntax error's line and column are counted on a second reading) and with
+// a byte-order mark in front.
+TEST_F(RecusasTest, AFileIsRefusedAsItsTextIs) {
+  Json j = Json::parse(kEmpresaPequena);
+  // Enough entries for the text to fill several pieces and the table of
+  // the keys to grow several times.
+  for (uint32_t chave = 100; chave < 30100; ++chave) {
+    j["lancamentos"].push_back({{"chave", chave},
+                                {"data", "2025-01-15"},
+                                {"debito", 1},
+                                {"credito", 4},
+                                {"valor", "1.00"},
+                                {"complemento", "NF " + std::to_string(chave)}});
+  }
+  const std::string texto = j.dump(1);
+  ASSERT_GT(texto.size(), size_t{3} << 20);
+  const auto troca = [&texto](const std::string& de, const std::string& para) {
+    std::string outro = texto;
+    outro.replace(outro.rfind(de), de.size(), para);
+    return outro;
+  };
+  const std::pair<std::string, std::string> casos[] = {
+      {"a syntax error far into the text", troca("\"NF 30000\"", "\"NF 30000\" @")},
+      {"the text cut short", texto.substr(0, texto.size() - 3)},
+      {"a byte-order mark, then a syntax error", "\xEF\xBB\xBF" + troca("\"NF 20000\"", "NF")},
+      {"a key repeated far into the list", troca("\"chave\": 30099", "\"chave\": 101")},
+      {"a bad entry far into the list", troca("\"valor\": \"1.00\"", "\"valor\": 1")},
+      {"a repeated field far into the text",
+       troca("\"valor\": \"1.00\"", "\"valor\": \"1.00\", \"valor\": \"1\"")},
+  };
+  for (const auto& [caso, descricao] : casos) {
+    SCOPED_TRACE(caso);
+    std::string do_texto, do_arquivo;
+    EXPECT_EQ(ImportaEmpresaTexto(descricao, {}, do_texto), QVIMP_E_DADOS);
+    const std::string caminho = home_.dir() + "/descricao.json";
+    {
+      std::ofstream arquivo(caminho, std::ios::binary);
+      arquivo << descricao;
+    }
+    EXPECT_EQ(ImportaEmpresa(caminho, {}, do_arquivo), QVIMP_E_DADOS);
+    EXPECT_EQ(do_arquivo, do_texto);
+    NadaFicou(home_);
+  }
+  // A text that ends too soon is refused at its last character.
+  const std::string curto = "{\n \"empresa\": [1,\n  2";
+  const std::string caminho = home_.dir() + "/curto.json";
+  std::ofstream(caminho, std::ios::binary) << curto;
+  for (const bool arquivo : {false, true}) {
+    std::string mensagem;
+    EXPECT_EQ(
+        arquivo ? ImportaEmpresa(caminho, {}, mensagem) : ImportaEmpresaTexto(curto, {}, mensagem),
+        QVIMP_E_DADOS);
+    EXPECT_EQ(mensagem,
+              "$: JSON inválido na linha 3, coluna 3: numa lista: o texto acaba antes da hora; "
+              "esperava ']' (lido: 2)");
+  }
+  std::string mensagem;
+  EXPECT_EQ(ImportaEmpresaTexto(troca("\"chave\": 30099", "\"chave\": 101"), {}, mensagem),
+            QVIMP_E_DADOS);
+  EXPECT_EQ(mensagem,
+            "$.lancamentos[30004].chave: chave 101 repetida (já em "
+            "$.lancamentos[6].chave)");
 }
 
 TEST_F(RecusasTest, AFileThatCannotBeRead) {

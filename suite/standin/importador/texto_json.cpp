@@ -58,26 +58,37 @@ bool Controle(char32_t c) {
 bool ValidaTexto(std::string_view utf8, const RegraTexto& regra, std::string& cp1252,
                  std::string& motivo) {
   cp1252.clear();
+  cp1252.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
+    // Printable ASCII is itself in code page 1252: most characters of most
+    // texts take this way.
+    if (const unsigned char b = static_cast<unsigned char>(utf8[i]); b >= 0x20 && b < 0x7F) {
+      cp1252.push_back(static_cast<char>(b));
+      ++i;
+      continue;
+    }
     char32_t c = 0;
     if (!ProximoCaractere(utf8, i, c)) {
       motivo = "texto com UTF-8 malformado";
       return false;
     }
-    const std::string posicao = " (caractere " + std::to_string(cp1252.size() + 1) + ")";
+    // Made only for a refusal: this runs for every character of a million texts.
+    const auto posicao = [&cp1252] {
+      return " (caractere " + std::to_string(cp1252.size() + 1) + ")";
+    };
     if (c == U'\n' && regra.permite_lf) {
       cp1252.push_back('\n');
       continue;
     }
     if (Controle(c)) {
-      motivo = "caractere de controle " + CodigoUnicode(c) + posicao + " não é permitido";
+      motivo = "caractere de controle " + CodigoUnicode(c) + posicao() + " não é permitido";
       if (regra.permite_lf) motivo += "; as linhas se separam só por LF";
       return false;
     }
     const char byte = qv::text::UnicodeToCp1252(c);
     if (byte == '?' && c != U'?') {
-      motivo = "caractere " + CodigoUnicode(c) + posicao + " fora da página de código 1252";
+      motivo = "caractere " + CodigoUnicode(c) + posicao() + " fora da página de código 1252";
       return false;
     }
     cp1252.push_back(byte);
@@ -95,7 +106,7 @@ bool ValidaTexto(std::string_view utf8, const RegraTexto& regra, std::string& cp
 }
 
 bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo) {
-  const std::string citada = "\"" + std::string(texto) + "\"";
+  const auto citada = [texto] { return "\"" + std::string(texto) + "\""; };
   unsigned partes[3] = {0, 0, 0};
   bool forma = texto.size() == 10 && texto[4] == '-' && texto[7] == '-';
   const size_t inicio[3] = {0, 5, 8};
@@ -108,19 +119,19 @@ bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo) {
     }
   }
   if (!forma) {
-    motivo = "data " + citada + " não está na forma AAAA-MM-DD";
+    motivo = "data " + citada() + " não está na forma AAAA-MM-DD";
     return false;
   }
   const unsigned ano = partes[0], mes = partes[1], d = partes[2];
   if (ano < kPrimeiroAnoValido || ano > kUltimoAnoValido) {
-    motivo = "data " + citada + " fora dos anos de " + std::to_string(kPrimeiroAnoValido) + " a " +
-             std::to_string(kUltimoAnoValido);
+    motivo = "data " + citada() + " fora dos anos de " + std::to_string(kPrimeiroAnoValido) +
+             " a " + std::to_string(kUltimoAnoValido);
     return false;
   }
   constexpr unsigned kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool bissexto = ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
   if (mes < 1 || mes > 12 || d < 1 || d > kDias[mes - 1] + (mes == 2 && bissexto ? 1 : 0)) {
-    motivo = "data " + citada + " não existe";
+    motivo = "data " + citada() + " não existe";
     return false;
   }
   dia = DiaParaNumero(static_cast<uint16_t>(d), static_cast<uint16_t>(mes),
@@ -129,7 +140,7 @@ bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo) {
 }
 
 bool LeValor(std::string_view texto, int64_t& valor, std::string& motivo) {
-  const std::string citado = "\"" + std::string(texto) + "\"";
+  const auto citado = [texto] { return "\"" + std::string(texto) + "\""; };
   const auto digitos = [&](size_t& i) {
     const size_t inicio = i;
     while (i < texto.size() && texto[i] >= '0' && texto[i] <= '9') ++i;
@@ -147,11 +158,11 @@ bool LeValor(std::string_view texto, int64_t& valor, std::string& motivo) {
     forma = !fracao.empty();
   }
   if (!forma || i != texto.size()) {
-    motivo = "valor " + citado + " não é um número decimal como \"1234.5678\"";
+    motivo = "valor " + citado() + " não é um número decimal como \"1234.5678\"";
     return false;
   }
   if (fracao.size() > 4) {
-    motivo = "valor " + citado + " tem mais de quatro casas decimais";
+    motivo = "valor " + citado() + " tem mais de quatro casas decimais";
     return false;
   }
   while (inteira.size() > 1 && inteira[0] == '0') inteira.remove_prefix(1);
@@ -162,7 +173,7 @@ bool LeValor(std::string_view texto, int64_t& valor, std::string& motivo) {
     if (negativo) total = -total;
   }
   if (inteira.size() > 16 || total > INT64_MAX || total < INT64_MIN) {
-    motivo = "valor " + citado + " excede o limite de um valor monetário";
+    motivo = "valor " + citado() + " excede o limite de um valor monetário";
     return false;
   }
   valor = static_cast<int64_t>(total);
