@@ -82,7 +82,7 @@ int32_t ConsultaArquivoControle(const std::string& diretorio, const RegraControl
     codigo = controle.Abre(caminho, 'G', kTamanhoRegistroControle, true, false);
   }
 
-  // 3.
+  // A control file that cannot be opened or made ends the creation.
   if (codigo > 0) return codigo;
 
   // 4. Every record, until the end of the file.

@@ -38,7 +38,8 @@ int32_t CQVArqEx::AbreSeNecessario() {
 }
 
 int32_t CQVArqEx::Abertura() {
-  // 1, 2 and 4 (every cause but a missing file) and 5.
+  // The request checked, the sixty attempts and the code of every cause but
+  // a missing file, which is created here when the caller asked for it.
   bool nao_encontrado = false;
   const int32_t codigo =
       qv::arq::TentaAbrir(*this, m_sCaminho, m_cModo, m_bTestaSomenteLeitura, nao_encontrado,
@@ -53,7 +54,7 @@ int32_t CQVArqEx::Abertura() {
     return QVARQ_FILENOTFOUND;
   }
   if (codigo != QVARQ_OK) return codigo;
-  // 3.
+  // Opened: the buffer exists from the first open on.
   if (m_buffer.empty()) AlocaBuffer();
   m_bAberto = true;
   return AposAbrir();
@@ -99,7 +100,7 @@ int32_t CQVArqEx::CriaArquivo() {
   const int32_t gravou = GravaInicio(zeros.data(), zeros.size());
   const int32_t fechou = Fecha();
 
-  // 5.
+  // The first failing code, else the file reopened in the mode first asked for.
   if (gravou != QVARQ_OK) return gravou;
   if (fechou != QVARQ_OK) return fechou;
   return Abre(caminho, modo_pedido, tamanho_registro, true, true);

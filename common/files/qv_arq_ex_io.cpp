@@ -122,10 +122,9 @@ int32_t CQVArqEx::GravaRegistro(const void* origem, int64_t& registro, size_t by
       bytes > static_cast<size_t>(std::numeric_limits<int64_t>::max())) {
     return QVARQ_INVALIDREQUEST;
   }
-  // 1.
   if (const int32_t codigo = AbreSeNecessario(); codigo != QVARQ_OK) return codigo;
 
-  // 2 to 4.
+  // At the record's offset, or at the end for record 0, with the attempts.
   std::optional<int64_t> posicao;
   if (registro != 0) {
     posicao = Deslocamento(registro, static_cast<int64_t>(bytes));

@@ -299,6 +299,6 @@ HRESULT CINAcompanhamento::Gera(const std::string& modulo, uint16_t mes_inicial,
     }
   }
 
-  // 5.
+  // The report closed and put under its name.
   return saida.Conclui();
 }

@@ -135,7 +135,7 @@ std::vector<std::string> LinhasDoRegistro(std::string_view dados) {
 
 HRESULT CINDump::Gera(const std::string& modulo, uint16_t mes_inicial, uint16_t mes_final,
                       const std::string& relatorio, int32_t arquivo_unico) {
-  // 1.
+  // The report opened, with its preamble and header.
   CRelatorioIN saida(m_base);
   if (HRESULT hr = saida.Preambulo(modulo, mes_inicial, mes_final, arquivo_unico, relatorio);
       hr != S_OK) {
@@ -143,7 +143,7 @@ HRESULT CINDump::Gera(const std::string& modulo, uint16_t mes_inicial, uint16_t 
   }
   saida.EscreveCabecalho(TipoRelatorio::kDump);
 
-  // 2.
+  // A section for every generated file, with its records.
   const std::vector<std::string>& lista = m_base.ArquivosGerados();
   for (size_t p = 0; p < lista.size(); ++p) {
     CArquivoGerado arquivo;
@@ -169,6 +169,6 @@ HRESULT CINDump::Gera(const std::string& modulo, uint16_t mes_inicial, uint16_t 
     arquivo.Fecha();
   }
 
-  // 3.
+  // The report closed and put under its name.
   return saida.Conclui();
 }

@@ -119,12 +119,12 @@ HRESULT CRelatorioIN::Preambulo(const std::string& modulo, uint16_t mes_inicial,
                                 int32_t arquivo_unico, const std::string& nome,
                                 _REG_EMPRESAPS* registro) {
   if (HRESULT hr = ValidaNomeRelatorio(nome); hr != S_OK) return hr;
-  // 1 to 4.
+  // The company's record.
   if (HRESULT hr = LeEmpresa(registro); hr != S_OK) return hr;
-  // 5.
+  // The list of the module's generated files over the period.
   m_sModulo = qv::text::ToUpperCp1252(modulo);
   (void)m_base.MontaListaArquivos(m_sModulo, mes_inicial, mes_final, arquivo_unico);
-  // 6.
+  // The report is written under the reports directory.
   m_sCaminho = DiretorioRelatorios() + nome;
   return CriaArquivo();
 }

@@ -276,7 +276,7 @@ HRESULT CINPXEscritaFiscal::GeraLeiaute(const std::string& modulo, uint16_t mes_
     if (HRESULT hr = leiaute.Preambulo(modulo, mes_inicial, mes_final, 0, relatorio); hr != S_OK) {
       return hr;
     }
-    // 2.
+    // The header of the layout report.
     leiaute.EscreveCabecalho(TipoRelatorio::kLeiaute);
 
     // 3. The blocks in their order; each item file is probed before its block.
@@ -327,7 +327,7 @@ HRESULT CINPXEscritaFiscal::GeraLeiaute(const std::string& modulo, uint16_t mes_
       leiaute.Linha("D||||");
       for (const std::string& linha : bloco.linhas) leiaute.Linha(qv::text::Utf8ToCp1252(linha));
     }
-    // 4.
+    // The report closed and put under its name.
     return leiaute.Conclui();
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;

@@ -69,7 +69,7 @@ HRESULT CINPXEscritaFiscal::GeraArquivos(const std::string&, uint16_t, uint16_t,
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
   m_bVarianteIN86 = variante_in86;
   try {
-    // 1 to 4: the directory first, then the pairs.
+    // The list of the item files: the directory first, then the pairs.
     std::string lista;
     LeIndice(lista);
     return qv::contabilidade::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
