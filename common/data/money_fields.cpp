@@ -1,7 +1,5 @@
 // The money field functions of the fixed-width files (see money.h).
 #include <charconv>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 
 #include "common/data/money.h"
@@ -27,18 +25,48 @@ std::string Agrupa(const std::string& inteiro) {
   return out;
 }
 
-std::string FormataCentavos(int64_t centavos) {
-  char campo[32];
-  std::snprintf(campo, sizeof campo, "%017" PRId64, centavos);
-  return campo;
+// The decimal digits of n right-aligned in `largura` characters, the rest
+// zeros; n has at most `largura` digits.
+void DigitosAlinhados(uint64_t n, char* campo, size_t largura) {
+  char texto[24];
+  const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, n);
+  (void)erro;  // twenty digits at most always fit
+  const size_t digitos = static_cast<size_t>(fim - texto);
+  std::memset(campo, '0', largura - digitos);
+  std::memcpy(campo + largura - digitos, texto, digitos);
+}
+
+uint64_t Magnitude(int64_t valor) {
+  return valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
 }
 
 }  // namespace
 
 // ---- Field functions ----
 
+size_t CampoCentavos(int64_t valor, char* campo) {
+  // The quotient as "%017" PRId64 prints it: a negative one is its sign and
+  // sixteen characters, or its seventeen digits when it has that many.
+  const int64_t centavos = valor / 100;
+  if (centavos >= 0) {
+    DigitosAlinhados(static_cast<uint64_t>(centavos), campo, kLarguraCampo17);
+    return kLarguraCampo17;
+  }
+  const uint64_t magnitude = Magnitude(centavos);
+  campo[0] = '-';
+  const size_t largura = magnitude >= 10'000'000'000'000'000u ? 17 : 16;
+  DigitosAlinhados(magnitude, campo + 1, largura);
+  return 1 + largura;
+}
+
 std::string CampoCentavos(int64_t valor) {
-  return FormataCentavos(valor / 100);
+  char campo[kLarguraMaximaCentavos];
+  return std::string(campo, CampoCentavos(valor, campo));
+}
+
+void AcrescentaCentavos(std::string& texto, int64_t valor) {
+  char campo[kLarguraMaximaCentavos];
+  texto.append(campo, CampoCentavos(valor, campo));
 }
 
 char IndicadorDC(int64_t valor) {
@@ -46,8 +74,8 @@ char IndicadorDC(int64_t valor) {
 }
 
 CampoDC CampoCentavosDC(int64_t valor) {
-  if (valor > 0) return CampoDC{FormataCentavos(valor / 100), 'D'};
-  return CampoDC{FormataCentavos(valor / -100), 'C'};
+  // The cents of the magnitude are those of ValorCampo17.
+  return CampoDC{ValorCampo17(valor), IndicadorDC(valor)};
 }
 
 std::string DigitosMoeda(int64_t valor) {
@@ -111,14 +139,7 @@ void ValorCampo17(int64_t valor, char* campo) {
   // without its separators and sign) are those of the magnitude in cents,
   // the decimals beyond the second cut off; the whole 64-bit range has at
   // most 17 of them. Written straight, as the files write one per record.
-  const uint64_t magnitude =
-      valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
-  char texto[24];
-  const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, magnitude / 100);
-  (void)erro;  // 17 digits at most always fit
-  const size_t n = static_cast<size_t>(fim - texto);
-  std::memset(campo, '0', kLarguraCampo17 - n);
-  std::memcpy(campo + kLarguraCampo17 - n, texto, n);
+  DigitosAlinhados(Magnitude(valor) / 100, campo, kLarguraCampo17);
 }
 
 std::string ValorCampo17(int64_t valor) {

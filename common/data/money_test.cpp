@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -406,6 +408,51 @@ INSTANTIATE_TEST_SUITE_P(
                     DCCase{12345678, "00000000000123456", 'D'}, DCCase{1, "00000000000000000", 'D'},
                     DCCase{-1, "00000000000000000", 'C'}, DCCase{kMax, "92233720368547758", 'D'},
                     DCCase{kMin, "92233720368547758", 'C'}));
+
+// The cents fields are written digit by digit; they must read exactly what
+// the formatted print they replace wrote ("%017" PRId64 of the quotient),
+// over every length of quotient, both signs, the bounds, the values around
+// each power of ten (where the digit count changes) and random values. The
+// three ways to get a field (string, buffer, appended) agree.
+TEST(CampoCentavosTest, SameBytesAsTheFormattedPrint) {
+  const auto quociente = [](int64_t centavos) {
+    char campo[32];
+    std::snprintf(campo, sizeof campo, "%017" PRId64, centavos);
+    return std::string(campo);
+  };
+  const auto impresso = [&quociente](int64_t v) { return quociente(v / 100); };
+  const auto impresso_dc = [&quociente](int64_t v) {
+    return v > 0 ? quociente(v / 100) : quociente(v / -100);
+  };
+  std::vector<int64_t> valores = {0, 1, -1, 99, -99, 100, -100, 101, -101, kMax, kMin, kMax - 1,
+                                  kMin + 1, kMax / 100 * 100, kMin / 100 * 100};
+  for (int64_t potencia = 1; potencia <= kMax / 10; potencia *= 10) {
+    for (const int64_t perto : {potencia - 1, potencia, potencia + 1, potencia * 100 - 1,
+                                potencia * 100, potencia * 100 + 99}) {
+      valores.push_back(perto);
+      valores.push_back(-perto);
+    }
+  }
+  std::mt19937_64 sorteio(68);
+  for (int i = 0; i < 20000; ++i) {
+    const int bits = static_cast<int>(sorteio() % 64);
+    valores.push_back(static_cast<int64_t>(sorteio() >> bits) * (i % 2 == 0 ? 1 : -1));
+  }
+  for (const int64_t v : valores) {
+    const std::string esperado = impresso(v);
+    ASSERT_EQ(CampoCentavos(v), esperado) << v;
+    char campo[kLarguraMaximaCentavos + 1];
+    std::memset(campo, 'x', sizeof campo);
+    ASSERT_EQ(std::string(campo, CampoCentavos(v, campo)), esperado) << v;
+    ASSERT_EQ(campo[esperado.size()], 'x') << v;  // nothing written past the field
+    std::string linha = "ab";
+    AcrescentaCentavos(linha, v);
+    ASSERT_EQ(linha, "ab" + esperado) << v;
+    const CampoDC dc = CampoCentavosDC(v);
+    ASSERT_EQ(dc.centavos, impresso_dc(v)) << v;
+    ASSERT_EQ(dc.indicador, v > 0 ? 'D' : 'C') << v;
+  }
+}
 
 class DigitosMoedaTest : public testing::TestWithParam<TextCase> {};
 TEST_P(DigitosMoedaTest, MagnitudeWithFourImpliedDecimals) {

@@ -39,7 +39,8 @@ void CamposLancamentoIN68(FormasDaData& formas, uint32_t chave, const _REG_LANCA
   campos.data = formas.DDMMAAAA(registro.iData);
   campos.conta_debito = conta_debito;
   campos.conta_credito = conta_credito;
-  campos.valor = CampoCentavos(registro.cyValor);
+  char valor[kLarguraMaximaCentavos];
+  campos.valor.assign(valor, CampoCentavos(registro.cyValor, valor));
   campos.historico = CodigoComDigito(registro.iHistorico);
   TrocaQuebras(complemento, campos.complemento);
   campos.arquivamento = NumeroArquivamento(formas, registro.iData, chave);
@@ -64,18 +65,22 @@ void MontaLinhaCNLC(const LancamentoIN68& l, char indicador, std::string& linha)
 
 void MontaLinhaCNSM(std::string_view data, std::string_view conta, const REG_SALDO_IN68_PS& saldo,
                     std::string& linha) {
-  const CampoDC inicial = CampoCentavosDC(saldo.cySaldoAnterior);
-  const CampoDC final = CampoCentavosDC(SaldoFinal(saldo));
+  // The opening and closing balances: the cents of the magnitude
+  // (CampoCentavosDC) and the indicator.
+  const auto acrescenta_dc = [&linha](int64_t valor) {
+    char campo[kLarguraCampo17];
+    ValorCampo17(valor, campo);
+    linha.append(campo, sizeof campo);
+    linha += IndicadorDC(valor);
+  };
   linha.clear();
-  linha += data;                             // 1
-  AcrescentaEsquerda(linha, conta, 28);      // 9
-  linha += inicial.centavos;                 // 37
-  linha += inicial.indicador;                // 54
-  linha += CampoCentavos(saldo.cyDebitos);   // 55
-  linha += CampoCentavos(saldo.cyCreditos);  // 72
-  linha += final.centavos;                   // 89
-  linha += final.indicador;                  // 106
-  linha += kFimDeLinha;                      // 107
+  linha += data;                                  // 1
+  AcrescentaEsquerda(linha, conta, 28);           // 9
+  acrescenta_dc(saldo.cySaldoAnterior);           // 37, 54
+  AcrescentaCentavos(linha, saldo.cyDebitos);     // 55
+  AcrescentaCentavos(linha, saldo.cyCreditos);    // 72
+  acrescenta_dc(SaldoFinal(saldo));               // 89, 106
+  linha += kFimDeLinha;                           // 107
 }
 
 void MontaLinhaTBPlano(const _RegContaPS& conta, std::string& linha) {
