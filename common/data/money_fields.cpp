@@ -1,4 +1,5 @@
 // The money field functions of the fixed-width files (see money.h).
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -25,15 +26,32 @@ std::string Agrupa(const std::string& inteiro) {
   return out;
 }
 
+// "00" to "99", two characters each.
+constexpr auto kPares = [] {
+  std::array<char, 200> pares{};
+  for (int i = 0; i < 100; ++i) {
+    pares[2 * i] = static_cast<char>('0' + i / 10);
+    pares[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pares;
+}();
+
 // The decimal digits of n right-aligned in `largura` characters, the rest
-// zeros; n has at most `largura` digits.
+// zeros; n has at most `largura` digits. Written from the right, two digits
+// at a time.
 void DigitosAlinhados(uint64_t n, char* campo, size_t largura) {
-  char texto[24];
-  const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, n);
-  (void)erro;  // twenty digits at most always fit
-  const size_t digitos = static_cast<size_t>(fim - texto);
-  std::memset(campo, '0', largura - digitos);
-  std::memcpy(campo + largura - digitos, texto, digitos);
+  std::memset(campo, '0', largura);
+  char* p = campo + largura;
+  while (n >= 100) {
+    p -= 2;
+    std::memcpy(p, &kPares[2 * (n % 100)], 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    std::memcpy(p - 2, &kPares[2 * n], 2);
+  } else if (n > 0) {
+    p[-1] = static_cast<char>('0' + n);
+  }
 }
 
 uint64_t Magnitude(int64_t valor) {
@@ -150,18 +168,25 @@ std::string ValorCampo17(int64_t valor) {
 
 std::string CodigoComDigito(uint16_t codigo) {
   // 1. The code without leading zeros.
-  std::string resultado = std::to_string(codigo);
+  char digitos[8];
+  const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, codigo);
+  (void)erro;  // five digits at most always fit
+  const size_t n = static_cast<size_t>(fim - digitos);
   // 2. Its first four digits, zero-filled on the left to four.
-  std::string copia = resultado;
-  if (copia.size() < 4) copia.insert(0, 4 - copia.size(), '0');
-  auto d = [&copia](size_t i) { return copia[i] - '0'; };
+  char quatro[4] = {'0', '0', '0', '0'};
+  if (n >= 4) {
+    std::memcpy(quatro, digitos, 4);
+  } else {
+    std::memcpy(quatro + 4 - n, digitos, n);
+  }
+  auto d = [&quatro](size_t i) { return quatro[i] - '0'; };
   // 3. Weights 4, 5, 7, 6, modulo 11.
   int s = 4 * d(0) + 5 * d(1) + 7 * d(2) + 6 * d(3);
   int k = 11 - (s % 11);
   if (k > 9) k -= 10;
   // 4.
-  resultado += static_cast<char>('0' + k);
-  return resultado;
+  digitos[n] = static_cast<char>('0' + k);
+  return std::string(digitos, n + 1);
 }
 
 void CompactaDigitos(std::string_view texto, unsigned char* bytes, size_t n) {

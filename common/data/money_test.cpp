@@ -600,6 +600,21 @@ INSTANTIATE_TEST_SUITE_P(Table, CodigoComDigitoTest,
                                          CodigoCase{18, "181"},    // remainder 0 gives 1
                                          CodigoCase{27, "270"}));  // remainder 1 gives 0
 
+// Every code against the check digit computed from the text of the code.
+TEST(CodigoComDigitoTest, EveryCodeAsComputedFromItsText) {
+  for (uint32_t codigo = 0; codigo <= 0xFFFF; ++codigo) {
+    std::string texto = std::to_string(codigo);
+    std::string quatro = texto.substr(0, 4);
+    quatro.insert(0, 4 - quatro.size(), '0');
+    const int s = 4 * (quatro[0] - '0') + 5 * (quatro[1] - '0') + 7 * (quatro[2] - '0') +
+                  6 * (quatro[3] - '0');
+    const int k = (11 - s % 11) % 10;
+    ASSERT_EQ(CodigoComDigito(static_cast<uint16_t>(codigo)),
+              texto + static_cast<char>('0' + k))
+        << codigo;
+  }
+}
+
 struct CompactaCase {
   std::string texto;
   std::vector<unsigned char> bytes;

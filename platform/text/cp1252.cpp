@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace qv::text {
 namespace {
@@ -107,6 +109,35 @@ char16_t* PutUtf16(char16_t* o, char32_t c) {
   return o;
 }
 
+// Whether the eight code units at p are all ASCII.
+bool OitoAscii(const char* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return (bytes & 0x8080808080808080u) == 0;
+}
+bool OitoAscii(const char16_t* p) {
+  uint64_t a, b;
+  std::memcpy(&a, p, sizeof a);
+  std::memcpy(&b, p + 4, sizeof b);
+  return ((a | b) & 0xFF80FF80FF80FF80u) == 0;
+}
+
+// Copies the run of ASCII units at text[pos], eight at a time, to o, each
+// unit to one output unit; advances pos and returns the end of the output.
+// Stops within eight units of the run's end, which the caller's unit by
+// unit loop finishes.
+template <typename Entrada, typename Saida>
+Saida* CopiaAscii(std::basic_string_view<Entrada> text, size_t& pos, Saida* o) {
+  while (text.size() - pos >= 8 && OitoAscii(text.data() + pos)) {
+    for (size_t i = 0; i < 8; ++i) {
+      o[i] = static_cast<Saida>(static_cast<std::make_unsigned_t<Entrada>>(text[pos + i]));
+    }
+    o += 8;
+    pos += 8;
+  }
+  return o;
+}
+
 unsigned char UpperByte(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
@@ -142,7 +173,7 @@ char UnicodeToCp1252(char32_t code_point) {
 }
 
 // Every conversion copies runs of ASCII (the common case of every text here)
-// unit by unit and decodes only the rest. Each output is sized first by its
+// straight, eight units at a time where it can, and decodes only the rest. Each output is sized first by its
 // longest possible length (one byte or unit per input unit, as no character
 // takes more room in the output than in the input), written through a
 // pointer and cut to what was written.
@@ -166,6 +197,8 @@ std::string Utf8ToCp1252(std::string_view text) {
   char* const begin = out.data();
   char* o = begin;
   for (size_t pos = 0; pos < text.size();) {
+    o = CopiaAscii(text, pos, o);
+    if (pos == text.size()) break;
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
       *o++ = text[pos++];
     } else {
@@ -189,6 +222,8 @@ void Utf16ToCp1252(std::u16string_view text, std::string& out) {
   char* const begin = out.data();
   char* o = begin;
   for (size_t pos = 0; pos < text.size();) {
+    o = CopiaAscii(text, pos, o);
+    if (pos == text.size()) break;
     if (text[pos] < 0x80) {
       *o++ = static_cast<char>(text[pos++]);
     } else {
@@ -223,6 +258,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   char16_t* const begin = out.data();
   char16_t* o = begin;
   for (size_t pos = 0; pos < text.size();) {
+    o = CopiaAscii(text, pos, o);
+    if (pos == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
       *o++ = byte;

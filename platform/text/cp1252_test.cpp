@@ -424,6 +424,30 @@ TEST_F(Cp1252AsBefore, EveryConversionOverRandomTexts) {
   }
 }
 
+// ASCII runs of every length up to three blocks of eight, broken by a
+// character of each kind and followed by more ASCII.
+TEST_F(Cp1252AsBefore, AsciiRunsBrokenAtEveryOffset) {
+  const std::string quebras[] = {"\xC3\xA7", "\xE2\x82\xAC", "\xC3", "\xFF", "\xF0\x9F\x98\x80", ""};
+  const std::u16string quebras16[] = {u"\u00E7", u"\u20AC", u"\xD800", u"\xDC00", u"\u0100", u""};
+  std::string reusado;
+  for (size_t n = 0; n <= 24; ++n) {
+    for (const std::string& quebra : quebras) {
+      const std::string bytes = std::string(n, 'x') + quebra + "abcdefghij";
+      SCOPED_TRACE(Hex(bytes));
+      EXPECT_EQ(Utf8ToCp1252(bytes), antes::Utf8ToCp1252(bytes));
+      EXPECT_EQ(Utf8ToUtf16(bytes), antes::Utf8ToUtf16(bytes));
+      EXPECT_EQ(Cp1252ToUtf8(bytes), antes::Cp1252ToUtf8(bytes));
+    }
+    for (const std::u16string& quebra : quebras16) {
+      const std::u16string units = std::u16string(n, u'x') + quebra + u"abcdefghij";
+      SCOPED_TRACE(Hex16(units));
+      Utf16ToCp1252(units, reusado);
+      EXPECT_EQ(reusado, antes::Utf16ToCp1252(units));
+      EXPECT_EQ(Utf16ToUtf8(units), antes::Utf16ToUtf8(units));
+    }
+  }
+}
+
 TEST_F(Cp1252AsBefore, EveryByteAndEveryUnitAlone) {
   for (int b = 0; b < 256; ++b) {
     const std::string one(1, static_cast<char>(b));
