@@ -426,12 +426,13 @@ TEST(CampoCentavosTest, SameBytesAsTheFormattedPrint) {
   };
   std::vector<int64_t> valores = {0, 1, -1, 99, -99, 100, -100, 101, -101, kMax, kMin, kMax - 1,
                                   kMin + 1, kMax / 100 * 100, kMin / 100 * 100};
-  for (int64_t potencia = 1; potencia <= kMax / 10; potencia *= 10) {
-    for (const int64_t perto : {potencia - 1, potencia, potencia + 1, potencia * 100 - 1,
-                                potencia * 100, potencia * 100 + 99}) {
+  for (int64_t potencia = 1;; potencia *= 10) {  // 1 to 10^18
+    for (const int64_t perto : {potencia - 101, potencia - 100, potencia - 1, potencia,
+                                potencia + 1, potencia + 99}) {
       valores.push_back(perto);
       valores.push_back(-perto);
     }
+    if (potencia > kMax / 10) break;
   }
   std::mt19937_64 sorteio(68);
   for (int i = 0; i < 20000; ++i) {
