@@ -1,6 +1,7 @@
 #include "common/data/dates.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -80,12 +81,18 @@ void CopiaLimitada(const char* origem, char* destino, size_t tamanho) {
   destino[n] = '\0';
 }
 
-std::string SemBarras(const std::string& texto) {
-  std::string saida;
-  for (char c : texto) {
-    if (c != '/') saida += c;
+// "%0Nu" of v written at p (N = largura); returns the end.
+char* ZerosEDigitos(char* p, unsigned v, size_t largura) {
+  char digitos[12];
+  const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, v);
+  (void)erro;  // ten digits at most always fit
+  const size_t n = static_cast<size_t>(fim - digitos);
+  if (n < largura) {
+    std::memset(p, '0', largura - n);
+    p += largura - n;
   }
-  return saida;
+  std::memcpy(p, digitos, n);
+  return p + n;
 }
 
 }  // namespace
@@ -216,12 +223,30 @@ std::string FormataDia(uint16_t numero, bool quatro_digitos) {
   return texto;
 }
 
+// The slashless forms are written digit by digit, as the files write one or
+// two a record: the same characters as FormataMes / FormataDia without their
+// slashes.
 std::string FormataMesMMAA(uint16_t mes) {
-  return SemBarras(FormataMes(mes, false));
+  uint16_t m = 0;
+  uint16_t ano = 0;
+  NumeroParaMes(mes, &m, &ano);
+  if (mes == 0) ano = 2000;
+  char texto[16];
+  char* p = ZerosEDigitos(texto, m, 2);
+  p = ZerosEDigitos(p, ano % 100u, 2);
+  return std::string(texto, p);
 }
 
 std::string FormataDiaDDMMAAAA(uint16_t numero) {
-  return SemBarras(FormataDia(numero, true));
+  uint16_t d = 0;
+  uint16_t m = 0;
+  uint16_t ano = 0;
+  NumeroParaDia(numero, &d, &m, &ano);
+  char texto[16];
+  char* p = ZerosEDigitos(texto, d, 2);
+  p = ZerosEDigitos(p, m, 2);
+  p = ZerosEDigitos(p, ano, 4);
+  return std::string(texto, p);
 }
 
 uint16_t LeMesTexto(std::string_view texto, const RelogioReal& relogio) {

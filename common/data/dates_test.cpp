@@ -364,6 +364,20 @@ TEST(Formata, FileForms) {
   EXPECT_EQ(FormataDiaDDMMAAAA(0), "00000000");
 }
 
+// The slashless forms are written apart from the slashed ones; over every
+// number they read the slashed form without its slashes.
+TEST(Formata, FileFormsOfEveryNumberAreTheSlashedFormsWithoutSlashes) {
+  const auto sem_barras = [](std::string texto) {
+    std::erase(texto, '/');
+    return texto;
+  };
+  for (uint32_t n = 0; n <= 0xFFFF; ++n) {
+    const auto numero = static_cast<uint16_t>(n);
+    ASSERT_EQ(FormataDiaDDMMAAAA(numero), sem_barras(FormataDia(numero, true))) << n;
+    ASSERT_EQ(FormataMesMMAA(numero), sem_barras(FormataMes(numero, false))) << n;
+  }
+}
+
 TEST(Formata, ShortBuffersAreCutAndTerminated) {
   const uint16_t dia = DiaParaNumero(31, 12, 1999);
   for (size_t tamanho = 0; tamanho <= 11; ++tamanho) {

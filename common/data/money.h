@@ -139,6 +139,14 @@ std::partial_ordering ComparaMoeda(int64_t a, double b);
 // zero-filled to 17 characters: "00000000000000123"; -0.50 gives
 // "-0000000000000050". Every digit of the 64-bit quotient is kept.
 std::string CampoCentavos(int64_t valor);
+// The longest cents field: the sign and the seventeen digits of the lowest
+// values.
+inline constexpr size_t kLarguraMaximaCentavos = 18;
+// The same field written into `campo` (room for kLarguraMaximaCentavos
+// characters, not terminated); returns its length, 17 or 18.
+size_t CampoCentavos(int64_t valor, char* campo);
+// The same field appended to `texto`.
+void AcrescentaCentavos(std::string& texto, int64_t valor);
 
 // The debit/credit indicator rule of balances and running totals: above
 // zero, 'D'; zero or below, 'C'.

@@ -1,7 +1,6 @@
 // The money field functions of the fixed-width files (see money.h).
+#include <array>
 #include <charconv>
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 
 #include "common/data/money.h"
@@ -27,18 +26,65 @@ std::string Agrupa(const std::string& inteiro) {
   return out;
 }
 
-std::string FormataCentavos(int64_t centavos) {
-  char campo[32];
-  std::snprintf(campo, sizeof campo, "%017" PRId64, centavos);
-  return campo;
+// "00" to "99", two characters each.
+constexpr auto kPares = [] {
+  std::array<char, 200> pares{};
+  for (int i = 0; i < 100; ++i) {
+    pares[2 * i] = static_cast<char>('0' + i / 10);
+    pares[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pares;
+}();
+
+// The decimal digits of n right-aligned in `largura` characters, the rest
+// zeros; n has at most `largura` digits. Written from the right, two digits
+// at a time.
+void DigitosAlinhados(uint64_t n, char* campo, size_t largura) {
+  std::memset(campo, '0', largura);
+  char* p = campo + largura;
+  while (n >= 100) {
+    p -= 2;
+    std::memcpy(p, &kPares[2 * (n % 100)], 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    std::memcpy(p - 2, &kPares[2 * n], 2);
+  } else if (n > 0) {
+    p[-1] = static_cast<char>('0' + n);
+  }
+}
+
+uint64_t Magnitude(int64_t valor) {
+  return valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
 }
 
 }  // namespace
 
 // ---- Field functions ----
 
+size_t CampoCentavos(int64_t valor, char* campo) {
+  // The quotient as "%017" PRId64 prints it: a negative one is its sign and
+  // sixteen characters, or its seventeen digits when it has that many.
+  const int64_t centavos = valor / 100;
+  if (centavos >= 0) {
+    DigitosAlinhados(static_cast<uint64_t>(centavos), campo, kLarguraCampo17);
+    return kLarguraCampo17;
+  }
+  const uint64_t magnitude = Magnitude(centavos);
+  campo[0] = '-';
+  const size_t largura = magnitude >= 10'000'000'000'000'000u ? 17 : 16;
+  DigitosAlinhados(magnitude, campo + 1, largura);
+  return 1 + largura;
+}
+
 std::string CampoCentavos(int64_t valor) {
-  return FormataCentavos(valor / 100);
+  char campo[kLarguraMaximaCentavos];
+  return std::string(campo, CampoCentavos(valor, campo));
+}
+
+void AcrescentaCentavos(std::string& texto, int64_t valor) {
+  char campo[kLarguraMaximaCentavos];
+  texto.append(campo, CampoCentavos(valor, campo));
 }
 
 char IndicadorDC(int64_t valor) {
@@ -46,8 +92,8 @@ char IndicadorDC(int64_t valor) {
 }
 
 CampoDC CampoCentavosDC(int64_t valor) {
-  if (valor > 0) return CampoDC{FormataCentavos(valor / 100), 'D'};
-  return CampoDC{FormataCentavos(valor / -100), 'C'};
+  // The cents of the magnitude are those of ValorCampo17.
+  return CampoDC{ValorCampo17(valor), IndicadorDC(valor)};
 }
 
 std::string DigitosMoeda(int64_t valor) {
@@ -111,14 +157,7 @@ void ValorCampo17(int64_t valor, char* campo) {
   // without its separators and sign) are those of the magnitude in cents,
   // the decimals beyond the second cut off; the whole 64-bit range has at
   // most 17 of them. Written straight, as the files write one per record.
-  const uint64_t magnitude =
-      valor < 0 ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
-  char texto[24];
-  const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, magnitude / 100);
-  (void)erro;  // 17 digits at most always fit
-  const size_t n = static_cast<size_t>(fim - texto);
-  std::memset(campo, '0', kLarguraCampo17 - n);
-  std::memcpy(campo + kLarguraCampo17 - n, texto, n);
+  DigitosAlinhados(Magnitude(valor) / 100, campo, kLarguraCampo17);
 }
 
 std::string ValorCampo17(int64_t valor) {
@@ -129,18 +168,25 @@ std::string ValorCampo17(int64_t valor) {
 
 std::string CodigoComDigito(uint16_t codigo) {
   // 1. The code without leading zeros.
-  std::string resultado = std::to_string(codigo);
+  char digitos[8];
+  const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, codigo);
+  (void)erro;  // five digits at most always fit
+  const size_t n = static_cast<size_t>(fim - digitos);
   // 2. Its first four digits, zero-filled on the left to four.
-  std::string copia = resultado;
-  if (copia.size() < 4) copia.insert(0, 4 - copia.size(), '0');
-  auto d = [&copia](size_t i) { return copia[i] - '0'; };
+  char quatro[4] = {'0', '0', '0', '0'};
+  if (n >= 4) {
+    std::memcpy(quatro, digitos, 4);
+  } else {
+    std::memcpy(quatro + 4 - n, digitos, n);
+  }
+  auto d = [&quatro](size_t i) { return quatro[i] - '0'; };
   // 3. Weights 4, 5, 7, 6, modulo 11.
   int s = 4 * d(0) + 5 * d(1) + 7 * d(2) + 6 * d(3);
   int k = 11 - (s % 11);
   if (k > 9) k -= 10;
   // 4.
-  resultado += static_cast<char>('0' + k);
-  return resultado;
+  digitos[n] = static_cast<char>('0' + k);
+  return std::string(digitos, n + 1);
 }
 
 void CompactaDigitos(std::string_view texto, unsigned char* bytes, size_t n) {

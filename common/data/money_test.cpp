@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -407,6 +409,52 @@ INSTANTIATE_TEST_SUITE_P(
                     DCCase{-1, "00000000000000000", 'C'}, DCCase{kMax, "92233720368547758", 'D'},
                     DCCase{kMin, "92233720368547758", 'C'}));
 
+// The cents fields are written digit by digit; they must read exactly what
+// the formatted print they replace wrote ("%017" PRId64 of the quotient),
+// over every length of quotient, both signs, the bounds, the values around
+// each power of ten (where the digit count changes) and random values. The
+// three ways to get a field (string, buffer, appended) agree.
+TEST(CampoCentavosTest, SameBytesAsTheFormattedPrint) {
+  const auto quociente = [](int64_t centavos) {
+    char campo[32];
+    std::snprintf(campo, sizeof campo, "%017" PRId64, centavos);
+    return std::string(campo);
+  };
+  const auto impresso = [&quociente](int64_t v) { return quociente(v / 100); };
+  const auto impresso_dc = [&quociente](int64_t v) {
+    return v > 0 ? quociente(v / 100) : quociente(v / -100);
+  };
+  std::vector<int64_t> valores = {0, 1, -1, 99, -99, 100, -100, 101, -101, kMax, kMin, kMax - 1,
+                                  kMin + 1, kMax / 100 * 100, kMin / 100 * 100};
+  for (int64_t potencia = 1;; potencia *= 10) {  // 1 to 10^18
+    for (const int64_t perto : {potencia - 101, potencia - 100, potencia - 1, potencia,
+                                potencia + 1, potencia + 99}) {
+      valores.push_back(perto);
+      valores.push_back(-perto);
+    }
+    if (potencia > kMax / 10) break;
+  }
+  std::mt19937_64 sorteio(68);
+  for (int i = 0; i < 20000; ++i) {
+    const int bits = static_cast<int>(sorteio() % 64);
+    valores.push_back(static_cast<int64_t>(sorteio() >> bits) * (i % 2 == 0 ? 1 : -1));
+  }
+  for (const int64_t v : valores) {
+    const std::string esperado = impresso(v);
+    ASSERT_EQ(CampoCentavos(v), esperado) << v;
+    char campo[kLarguraMaximaCentavos + 1];
+    std::memset(campo, 'x', sizeof campo);
+    ASSERT_EQ(std::string(campo, CampoCentavos(v, campo)), esperado) << v;
+    ASSERT_EQ(campo[esperado.size()], 'x') << v;  // nothing written past the field
+    std::string linha = "ab";
+    AcrescentaCentavos(linha, v);
+    ASSERT_EQ(linha, "ab" + esperado) << v;
+    const CampoDC dc = CampoCentavosDC(v);
+    ASSERT_EQ(dc.centavos, impresso_dc(v)) << v;
+    ASSERT_EQ(dc.indicador, v > 0 ? 'D' : 'C') << v;
+  }
+}
+
 class DigitosMoedaTest : public testing::TestWithParam<TextCase> {};
 TEST_P(DigitosMoedaTest, MagnitudeWithFourImpliedDecimals) {
   const TextCase& c = GetParam();
@@ -552,6 +600,21 @@ INSTANTIATE_TEST_SUITE_P(Table, CodigoComDigitoTest,
                                          CodigoCase{0, "01"},      // remainder 0 gives 1
                                          CodigoCase{18, "181"},    // remainder 0 gives 1
                                          CodigoCase{27, "270"}));  // remainder 1 gives 0
+
+// Every code against the check digit computed from the text of the code.
+TEST(CodigoComDigitoTest, EveryCodeAsComputedFromItsText) {
+  for (uint32_t codigo = 0; codigo <= 0xFFFF; ++codigo) {
+    std::string texto = std::to_string(codigo);
+    std::string quatro = texto.substr(0, 4);
+    quatro.insert(0, 4 - quatro.size(), '0');
+    const int s = 4 * (quatro[0] - '0') + 5 * (quatro[1] - '0') + 7 * (quatro[2] - '0') +
+                  6 * (quatro[3] - '0');
+    const int k = (11 - s % 11) % 10;
+    ASSERT_EQ(CodigoComDigito(static_cast<uint16_t>(codigo)),
+              texto + static_cast<char>('0' + k))
+        << codigo;
+  }
+}
 
 struct CompactaCase {
   std::string texto;

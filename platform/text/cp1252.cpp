@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace qv::text {
 namespace {
@@ -95,14 +97,45 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-void AppendUtf16(std::u16string& out, char32_t c) {
+// Writes c as one or two UTF-16 units at o; returns the end.
+char16_t* PutUtf16(char16_t* o, char32_t c) {
   if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
+    *o++ = static_cast<char16_t>(c);
   } else {
     c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    *o++ = static_cast<char16_t>(0xD800 + (c >> 10));
+    *o++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
   }
+  return o;
+}
+
+// Whether the eight code units at p are all ASCII.
+bool OitoAscii(const char* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return (bytes & 0x8080808080808080u) == 0;
+}
+bool OitoAscii(const char16_t* p) {
+  uint64_t a, b;
+  std::memcpy(&a, p, sizeof a);
+  std::memcpy(&b, p + 4, sizeof b);
+  return ((a | b) & 0xFF80FF80FF80FF80u) == 0;
+}
+
+// Copies the run of ASCII units at text[pos], eight at a time, to o, each
+// unit to one output unit; advances pos and returns the end of the output.
+// Stops within eight units of the run's end, which the caller's unit by
+// unit loop finishes.
+template <typename Entrada, typename Saida>
+Saida* CopiaAscii(std::basic_string_view<Entrada> text, size_t& pos, Saida* o) {
+  while (text.size() - pos >= 8 && OitoAscii(text.data() + pos)) {
+    for (size_t i = 0; i < 8; ++i) {
+      o[i] = static_cast<Saida>(static_cast<std::make_unsigned_t<Entrada>>(text[pos + i]));
+    }
+    o += 8;
+    pos += 8;
+  }
+  return o;
 }
 
 unsigned char UpperByte(unsigned char c) {
@@ -139,45 +172,103 @@ char UnicodeToCp1252(char32_t code_point) {
   return static_cast<char>(kReplacement);
 }
 
+// Every conversion copies runs of ASCII (the common case of every text here)
+// straight, eight units at a time where it can, and decodes only the rest. Each output is sized first by its
+// longest possible length (one byte or unit per input unit, as no character
+// takes more room in the output than in the input), written through a
+// pointer and cut to what was written.
+
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  for (size_t pos = 0; pos < text.size();) {
+    size_t fim = pos;
+    while (fim < text.size() && static_cast<unsigned char>(text[fim]) < 0x80) ++fim;
+    out.append(text.data() + pos, fim - pos);
+    if (fim == text.size()) break;
+    AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(text[fim])));
+    pos = fim + 1;
+  }
   return out;
 }
 
 std::string Utf8ToCp1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) out += UnicodeToCp1252(DecodeUtf8(text, pos));
+  std::string out(text.size(), '\0');
+  char* const begin = out.data();
+  char* o = begin;
+  for (size_t pos = 0; pos < text.size();) {
+    o = CopiaAscii(text, pos, o);
+    if (pos == text.size()) break;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+      *o++ = text[pos++];
+    } else {
+      *o++ = UnicodeToCp1252(DecodeUtf8(text, pos));
+    }
+  }
+  out.resize(static_cast<size_t>(o - begin));
   return out;
 }
 
 std::u16string Cp1252ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char c : text) out += Cp1252ToUnicode(static_cast<unsigned char>(c));
+  std::u16string out(text.size(), u'\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    out[i] = Cp1252ToUnicode(static_cast<unsigned char>(text[i]));
+  }
   return out;
+}
+
+void Utf16ToCp1252(std::u16string_view text, std::string& out) {
+  out.resize(text.size());
+  char* const begin = out.data();
+  char* o = begin;
+  for (size_t pos = 0; pos < text.size();) {
+    o = CopiaAscii(text, pos, o);
+    if (pos == text.size()) break;
+    if (text[pos] < 0x80) {
+      *o++ = static_cast<char>(text[pos++]);
+    } else {
+      *o++ = UnicodeToCp1252(DecodeUtf16(text, pos));
+    }
+  }
+  out.resize(static_cast<size_t>(o - begin));
 }
 
 std::string Utf16ToCp1252(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) out += UnicodeToCp1252(DecodeUtf16(text, pos));
+  Utf16ToCp1252(text, out);
   return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) AppendUtf8(out, DecodeUtf16(text, pos));
+  for (size_t pos = 0; pos < text.size();) {
+    if (text[pos] < 0x80) {
+      out += static_cast<char>(text[pos++]);
+    } else {
+      AppendUtf8(out, DecodeUtf16(text, pos));
+    }
+  }
   return out;
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (size_t pos = 0; pos < text.size();) AppendUtf16(out, DecodeUtf8(text, pos));
+  // A four-byte character takes two units, still no more than its bytes.
+  std::u16string out(text.size(), u'\0');
+  char16_t* const begin = out.data();
+  char16_t* o = begin;
+  for (size_t pos = 0; pos < text.size();) {
+    o = CopiaAscii(text, pos, o);
+    if (pos == text.size()) break;
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      *o++ = byte;
+      ++pos;
+      continue;
+    }
+    o = PutUtf16(o, DecodeUtf8(text, pos));
+  }
+  out.resize(static_cast<size_t>(o - begin));
   return out;
 }
 

@@ -27,6 +27,9 @@ std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
 std::u16string Cp1252ToUtf16(std::string_view text);
 std::string Utf16ToCp1252(std::u16string_view text);
+// The same conversion into `out`, replacing its contents and keeping its room
+// (for a text converted again and again).
+void Utf16ToCp1252(std::u16string_view text, std::string& out);
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
+#include <random>
 #include <string>
 
 namespace qv::text {
@@ -244,6 +246,224 @@ TEST(Cp1252Case, EqualsNoCase) {
   for (const Row& row : different) {
     SCOPED_TRACE(Hex(row.a) + "| " + Hex(row.b));
     EXPECT_FALSE(EqualsNoCaseCp1252(row.a, row.b));
+  }
+}
+
+// The conversions as they were written before their ASCII runs were copied
+// directly: character by character, each decoded and appended. The current
+// ones must give exactly their results for every input.
+namespace antes {
+
+char32_t DecodeUtf8(std::string_view text, size_t& pos) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos++);
+  if (lead < 0x80) return lead;
+  int trail = 0;
+  char32_t code = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trail = 1;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trail = 2;
+    code = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trail = 3;
+    code = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return U'?';
+  }
+  for (int i = 0; i < trail; ++i) {
+    if (pos >= text.size()) return U'?';
+    const unsigned char c = byte(pos);
+    if (c < low || c > high) return U'?';
+    low = 0x80;
+    high = 0xBF;
+    code = (code << 6) | (c & 0x3F);
+    ++pos;
+  }
+  return code;
+}
+
+char32_t DecodeUtf16(std::u16string_view text, size_t& pos) {
+  const char32_t unit = text[pos++];
+  if (unit >= 0xDC00 && unit <= 0xDFFF) return U'?';
+  if (unit < 0xD800 || unit > 0xDBFF) return unit;
+  if (pos >= text.size() || text[pos] < 0xDC00 || text[pos] > 0xDFFF) return U'?';
+  const char32_t low = text[pos++];
+  return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendUtf16(std::u16string& out, char32_t c) {
+  if (c < 0x10000) {
+    out += static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (c >> 10));
+    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+}
+
+std::string Cp1252ToUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+std::string Utf8ToCp1252(std::string_view text) {
+  std::string out;
+  for (size_t pos = 0; pos < text.size();) out += UnicodeToCp1252(DecodeUtf8(text, pos));
+  return out;
+}
+std::u16string Cp1252ToUtf16(std::string_view text) {
+  std::u16string out;
+  for (char c : text) out += Cp1252ToUnicode(static_cast<unsigned char>(c));
+  return out;
+}
+std::string Utf16ToCp1252(std::u16string_view text) {
+  std::string out;
+  for (size_t pos = 0; pos < text.size();) out += UnicodeToCp1252(DecodeUtf16(text, pos));
+  return out;
+}
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  for (size_t pos = 0; pos < text.size();) AppendUtf8(out, DecodeUtf16(text, pos));
+  return out;
+}
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  for (size_t pos = 0; pos < text.size();) AppendUtf16(out, DecodeUtf8(text, pos));
+  return out;
+}
+
+}  // namespace antes
+
+// Every conversion against the character-by-character one over byte and
+// unit strings that mix ASCII runs with well-formed, truncated, overlong and
+// out-of-range sequences, lone surrogates and units of every range, at
+// every position (the start, the end, within a run).
+class Cp1252AsBefore : public testing::Test {
+ protected:
+  static std::string Bytes(std::mt19937& sorteio) {
+    static const std::string pedacos[] = {
+        "NF 123456 ", "a", "\r\n", std::string(1, '\0'), "\x7F", "\xC3\xA7", "\xC3",
+        "\xE2\x82\xAC", "\xE2\x82", "\xF0\x9F\x98\x80", "\xF0\x9F", "\xC0\xAF", "\xED\xA0\x80",
+        "\xF4\x90\x80\x80", "\xE0\xA0\x80", "\xC2\x80", "\xC2\x9F", "\xEF\xBF\xBF", "\xFF",
+        "\x80", "\xBF", "\xE7\xE3",
+    };
+    std::string texto;
+    const int n = static_cast<int>(sorteio() % 12);
+    for (int i = 0; i < n; ++i) {
+      if (sorteio() % 3 == 0) {
+        texto += static_cast<char>(sorteio() % 256);
+      } else {
+        texto += pedacos[sorteio() % std::size(pedacos)];
+      }
+    }
+    return texto;
+  }
+  static std::u16string Units(std::mt19937& sorteio) {
+    static const std::u16string pedacos[] = {
+        u"Lan\u00E7amento ", u"a", u"\r\n", std::u16string(1, u'\0'), u"\u007F", u"\u0080",
+        u"\u00A0", u"\u00FF", u"\u0100", u"\u20AC", u"\u2122", u"\u0178", u"\u008D", u"\uFFFF",
+        u"\xD800", u"\xDBFF", u"\xDC00", u"\xDFFF", u"\xD83D\xDE00", u"\U0010FFFF",
+    };
+    std::u16string texto;
+    const int n = static_cast<int>(sorteio() % 12);
+    for (int i = 0; i < n; ++i) {
+      if (sorteio() % 3 == 0) {
+        texto += static_cast<char16_t>(sorteio() % 0x10000);
+      } else {
+        texto += pedacos[sorteio() % std::size(pedacos)];
+      }
+    }
+    return texto;
+  }
+};
+
+TEST_F(Cp1252AsBefore, EveryConversionOverRandomTexts) {
+  std::mt19937 sorteio(1252);
+  std::string reusado = "left over from a longer text than any of these";
+  for (int i = 0; i < 20000; ++i) {
+    const std::string bytes = Bytes(sorteio);
+    SCOPED_TRACE(Hex(bytes));
+    ASSERT_EQ(Utf8ToCp1252(bytes), antes::Utf8ToCp1252(bytes));
+    ASSERT_EQ(Utf8ToUtf16(bytes), antes::Utf8ToUtf16(bytes));
+    ASSERT_EQ(Cp1252ToUtf8(bytes), antes::Cp1252ToUtf8(bytes));
+    ASSERT_EQ(Cp1252ToUtf16(bytes), antes::Cp1252ToUtf16(bytes));
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const std::u16string units = Units(sorteio);
+    SCOPED_TRACE(Hex16(units));
+    const std::string cp1252 = antes::Utf16ToCp1252(units);
+    ASSERT_EQ(Utf16ToCp1252(units), cp1252);
+    Utf16ToCp1252(units, reusado);
+    ASSERT_EQ(reusado, cp1252);
+    ASSERT_EQ(Utf16ToUtf8(units), antes::Utf16ToUtf8(units));
+  }
+}
+
+// ASCII runs of every length up to three blocks of eight, broken by a
+// character of each kind and followed by more ASCII.
+TEST_F(Cp1252AsBefore, AsciiRunsBrokenAtEveryOffset) {
+  const std::string quebras[] = {"\xC3\xA7", "\xE2\x82\xAC", "\xC3", "\xFF", "\xF0\x9F\x98\x80", ""};
+  const std::u16string quebras16[] = {u"\u00E7", u"\u20AC", u"\xD800", u"\xDC00", u"\u0100", u""};
+  std::string reusado;
+  for (size_t n = 0; n <= 24; ++n) {
+    for (const std::string& quebra : quebras) {
+      const std::string bytes = std::string(n, 'x') + quebra + "abcdefghij";
+      SCOPED_TRACE(Hex(bytes));
+      EXPECT_EQ(Utf8ToCp1252(bytes), antes::Utf8ToCp1252(bytes));
+      EXPECT_EQ(Utf8ToUtf16(bytes), antes::Utf8ToUtf16(bytes));
+      EXPECT_EQ(Cp1252ToUtf8(bytes), antes::Cp1252ToUtf8(bytes));
+    }
+    for (const std::u16string& quebra : quebras16) {
+      const std::u16string units = std::u16string(n, u'x') + quebra + u"abcdefghij";
+      SCOPED_TRACE(Hex16(units));
+      Utf16ToCp1252(units, reusado);
+      EXPECT_EQ(reusado, antes::Utf16ToCp1252(units));
+      EXPECT_EQ(Utf16ToUtf8(units), antes::Utf16ToUtf8(units));
+    }
+  }
+}
+
+TEST_F(Cp1252AsBefore, EveryByteAndEveryUnitAlone) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    SCOPED_TRACE(b);
+    EXPECT_EQ(Utf8ToCp1252(one), antes::Utf8ToCp1252(one));
+    EXPECT_EQ(Utf8ToUtf16(one), antes::Utf8ToUtf16(one));
+    EXPECT_EQ(Cp1252ToUtf8(one), antes::Cp1252ToUtf8(one));
+  }
+  std::string reusado;
+  for (char32_t u = 0; u < 0x10000; ++u) {
+    const std::u16string one(1, static_cast<char16_t>(u));
+    const std::u16string in_text = u"ab" + one + u"cd";
+    ASSERT_EQ(Utf16ToCp1252(in_text), antes::Utf16ToCp1252(in_text)) << static_cast<unsigned>(u);
+    Utf16ToCp1252(one, reusado);
+    ASSERT_EQ(reusado, antes::Utf16ToCp1252(one)) << static_cast<unsigned>(u);
+    ASSERT_EQ(Utf16ToUtf8(in_text), antes::Utf16ToUtf8(in_text)) << static_cast<unsigned>(u);
   }
 }
 

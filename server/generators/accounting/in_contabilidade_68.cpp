@@ -4,12 +4,14 @@
 // company directory held for the run).
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/data/dates.h"
 #include "common/files/arquivos_de_linhas.h"
 #include "common/files/file_codes.h"
 #include "platform/com/class_table.h"
+#include "platform/text/cp1252.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabilidade_comum.h"
 #include "server/generators/accounting/in_contabilidade.h"
@@ -51,6 +53,7 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
   // Entries, month by month: the month's file, created empty, then its lines.
   FormasDaData formas;
   LancamentoIN68 campos;
+  std::string texto;  // the complement in code page 1252, its room kept from entry to entry
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     const std::string nome = "CNLC" + FormataMesMMAA(mes.mes) + ".dat";
     const std::string caminho = diretorio + nome;
@@ -78,7 +81,7 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
       }
       if (hr = VerificaContas(contas, chave, registro, nome); hr != S_OK) return hr;
 
-      const std::string texto = complemento.ToCp1252();
+      qv::text::Utf16ToCp1252(std::u16string_view(complemento.get(), complemento.Length()), texto);
       CamposLancamentoIN68(formas, chave, registro,
                            std::string_view(texto).substr(0, texto.find('\0')),
                            TextoDoCampo(contas.Conta(registro.lContaDebito)->cCodigo),

@@ -1,7 +1,7 @@
 #include "server/generators/financial/linhas_financeiro.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "common/data/dates.h"
 #include "common/data/history.h"
@@ -42,16 +42,32 @@ std::string SemCaracteres(std::string_view texto, std::string_view remover) {
 // ---- IN68 ----
 
 std::string NumeroArquivamento(uint16_t data_entrada, int32_t sequencia) {
-  char numero[16];
-  std::snprintf(numero, sizeof numero, "%07d", static_cast<int>(sequencia));
-  return FormataMesMMAA(MesDoDia(data_entrada)) + "-" + numero;
+  // "%07d" of the sequence, written without a formatted print per title: the
+  // sign, then the digits zero-filled to seven characters in all.
+  std::string numero = FormataMesMMAA(MesDoDia(data_entrada));
+  numero += '-';
+  size_t largura = 7;
+  if (sequencia < 0) {
+    numero += '-';
+    largura = 6;
+  }
+  const uint32_t magnitude = sequencia < 0 ? 0u - static_cast<uint32_t>(sequencia)
+                                           : static_cast<uint32_t>(sequencia);
+  char digitos[12];
+  const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, magnitude);
+  (void)erro;  // ten digits at most always fit
+  const size_t n = static_cast<size_t>(fim - digitos);
+  if (n < largura) numero.append(largura - n, '0');
+  numero.append(digitos, n);
+  return numero;
 }
 
 void MontaLinhaFNCF(const TituloIN68& campos, std::string& linha) {
   const tagREG_RECPAGPS& t = *campos.titulo;
   const bool receber = t.cTipo == kTituloReceber;
   const std::string entrada = FormataDiaDDMMAAAA(t.iDataEntrada);
-  const std::string valor = CampoCentavos(t.cyValor);
+  char centavos[kLarguraMaximaCentavos];
+  const std::string_view valor(centavos, CampoCentavos(t.cyValor, centavos));
   std::string tipo_documento(campos.codigo_tipo_doc);
   if (tipo_documento.size() < 3) tipo_documento.insert(0, 3 - tipo_documento.size(), '0');
 

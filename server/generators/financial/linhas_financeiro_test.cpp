@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "common/data/dates.h"
 
 namespace qv::financeiro {
@@ -177,6 +182,26 @@ TEST(HistoricoDoTitulo, CasosDoModeloEDoComplemento) {
     const std::string h = HistoricoFNFI(c.tem_codigo, c.modelo, c.complemento);
     ASSERT_EQ(h.size(), kLarguraHistorico);
     EXPECT_EQ(h, c.historico + std::string(kLarguraHistorico - c.historico.size(), ' '));
+  }
+}
+
+// The sequence as "%07d" prints it, at every length, both signs and the
+// bounds.
+TEST(LinhaFNCF, ArquivamentoComoOFormatoDeSeteDigitos) {
+  const uint16_t dia = DiaParaNumero(15, 1, 2000);
+  std::vector<int32_t> sequencias = {0, 1, -1, 42, -42, std::numeric_limits<int32_t>::max(),
+                                     std::numeric_limits<int32_t>::min()};
+  for (int32_t potencia = 1; potencia <= 1'000'000'000; potencia *= 10) {
+    for (const int32_t s : {potencia - 1, potencia, potencia + 1}) {
+      sequencias.push_back(s);
+      sequencias.push_back(-s);
+    }
+    if (potencia == 1'000'000'000) break;
+  }
+  for (const int32_t s : sequencias) {
+    char numero[16];
+    std::snprintf(numero, sizeof numero, "%07d", static_cast<int>(s));
+    EXPECT_EQ(NumeroArquivamento(dia, s), std::string("0100-") + numero) << s;
   }
 }
 
