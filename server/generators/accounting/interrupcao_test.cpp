@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -70,9 +71,17 @@ class InterrupcaoTest : public ::testing::Test {
 };
 
 TEST_F(InterrupcaoTest, AKilledGenerationLeavesEveryFileWholeOrAsItWas) {
-  const Relogio::time_point inicio = Relogio::now();
-  ASSERT_EQ(Gera(), S_OK);
-  const auto duracao = Relogio::now() - inicio;
+  // The kills are spread over the shorter of two runs: the first one also
+  // pays for what a run does only once in a process (the services' first
+  // opening, the directory of the temporary files), which the children,
+  // forked after it, do not, and on a busy machine it can take several
+  // times as long as theirs, so that most kills would come after the end.
+  Relogio::duration duracao = Relogio::duration::max();
+  for (int i = 0; i < 2; ++i) {
+    const Relogio::time_point inicio = Relogio::now();
+    ASSERT_EQ(Gera(), S_OK);
+    duracao = std::min(duracao, Relogio::now() - inicio);
+  }
   const std::map<std::string, std::string> referencia = Arquivos();
   ASSERT_EQ(referencia.size(), 25u) << "twelve CNCO, twelve CNSA and the chart";
 
