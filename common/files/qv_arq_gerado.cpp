@@ -1,5 +1,10 @@
 #include "common/files/qv_arq_gerado.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -17,6 +22,44 @@ std::string DiretorioParcial(const std::string& caminho) {
   const size_t barra = caminho.rfind('/');
   const size_t inicio = barra == std::string::npos ? 0 : barra + 1;
   return caminho.substr(0, inicio) + kDiretorioParcial;
+}
+
+// Makes `parcial` as a new, empty file; false when it exists already (or
+// cannot be made), for the caller to create it over what is there.
+bool CriaNovo(const std::string& parcial) {
+  if (parcial.find('\0') != std::string::npos) return false;
+  const int fd =
+      open(qv::text::Cp1252ToUtf8(parcial).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  (void)close(fd);
+  return true;
+}
+
+// Puts the finished temporary file `parcial` in place of an existing regular
+// file `caminho` by exchanging the two names in one step, then removes the
+// replaced file (now under the temporary name). False, with nothing done,
+// when `caminho` is not an existing regular file of that exact spelling, or
+// the file system cannot exchange names: the caller renames instead.
+//
+// A rename over an existing file makes ext4 write the new file's blocks at
+// once, before the rename returns (its guard for programs that replace a
+// file without syncing it), which waits behind every other write of the
+// disk; the exchange leaves those blocks to the usual writeback, as a
+// first run's rename to a new name always has. Either way an open of
+// `caminho` finds the earlier file or the new one whole, and a process
+// killed after the exchange leaves the new file in place and the earlier one
+// as the temporary file, which the next run of the file replaces.
+bool TrocaPeloExistente(const std::string& parcial, const std::string& caminho) {
+  if (parcial.find('\0') != std::string::npos || caminho.find('\0') != std::string::npos) {
+    return false;
+  }
+  const std::string de = qv::text::Cp1252ToUtf8(parcial);
+  const std::string para = qv::text::Cp1252ToUtf8(caminho);
+  struct stat st {};
+  if (lstat(para.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_EXCHANGE) != 0) return false;
+  (void)unlink(de.c_str());  // a failure leaves it for the next Cria to empty
+  return true;
 }
 
 }  // namespace
@@ -39,7 +82,16 @@ int32_t CQVArqGerado::Cria(const std::string& caminho) {
   // directory is missing or not writable) the creation below fails for it.
   std::error_code ignorado;
   std::filesystem::create_directory(qv::text::Cp1252ToUtf8(DiretorioParcial(caminho)), ignorado);
-  const int32_t codigo = arquivo_.Abre(CaminhoParcial(caminho), 'C', 1, false, true);
+  // A temporary file that does not exist (the usual case: the last one was
+  // put in place) is made empty and opened as it is, mode "G" and its share
+  // mode. Mode "C" creates it by emptying it, and on ext4 a file emptied
+  // once is written to disk at once when it is closed (the file system's
+  // guard for programs that replace a file's content in place), so every
+  // file of the run would wait for its own writing; an earlier temporary
+  // file (a killed run's) is still emptied by mode "C".
+  const std::string parcial = CaminhoParcial(caminho);
+  const int32_t codigo = CriaNovo(parcial) ? arquivo_.Abre(parcial, 'G', 1, false, true)
+                                           : arquivo_.Abre(parcial, 'C', 1, false, true);
   if (codigo == QVARQ_OK) caminho_ = caminho;
   return codigo;
 }
@@ -63,7 +115,9 @@ int32_t CQVArqGerado::Fecha() {
   const int32_t fechou = arquivo_.Fecha();
   int32_t codigo = gravou != QVARQ_OK ? gravou : fechou;
   const std::string parcial = CaminhoParcial(caminho_);
-  if (const CFileError erro = CFile::RenameReplacing(parcial, caminho_); !erro.ok()) {
+  if (TrocaPeloExistente(parcial, caminho_)) {
+    // In place, the file it replaced removed.
+  } else if (const CFileError erro = CFile::RenameReplacing(parcial, caminho_); !erro.ok()) {
     if (codigo == QVARQ_OK) codigo = qv::arq::CodigoDeLeitura(erro, caminho_);
   }
   caminho_.clear();

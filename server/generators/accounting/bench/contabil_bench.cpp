@@ -30,9 +30,11 @@
 // round's ratios are printed with the load average at its start, then the
 // median of each measure and of each ratio. The figures of record use
 // --por-mes 100000. --manter copies the generated files to DIR; --so runs one
-// generation only (for a profiler). Not part of the test suite.
+// generation only (for a profiler), R times with --rondas R, each run over
+// the files of the one before. Not part of the test suite.
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -310,6 +312,20 @@ double LeituraSaldos(uint16_t inicial, uint16_t final, uint32_t contas) {
   return Segundos(inicio);
 }
 
+// The processor time of this process so far, in user and system mode.
+struct Processador {
+  double usuario = 0, sistema = 0;
+  static Processador Agora() {
+    rusage uso{};
+    (void)getrusage(RUSAGE_SELF, &uso);
+    auto segundos = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {segundos(uso.ru_utime), segundos(uso.ru_stime)};
+  }
+  Processador operator-(const Processador& o) const {
+    return {usuario - o.usuario, sistema - o.sistema};
+  }
+};
+
 // The machine's load average over the last minute.
 double Carga() {
   double carga = -1;
@@ -338,6 +354,7 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& 
       t.contas = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (a == "--rondas" && tem_valor) {
       rondas = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
+      if (rondas < 1) return false;
     } else if (a == "--so" && tem_valor) {
       so = std::strtol(argv[++i], nullptr, 10);
     } else if (a == "--manter" && tem_valor) {
@@ -346,7 +363,7 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& 
       return false;
     }
   }
-  return t.por_mes >= 1 && t.meses >= 1 && t.meses <= 24 && t.contas >= 3 && rondas >= 1;
+  return t.por_mes >= 1 && t.meses >= 1 && t.meses <= 24 && t.contas >= 3 && rondas >= 0;
 }
 
 }  // namespace
@@ -355,7 +372,7 @@ int main(int argc, char** argv) {
   Tamanho t;
   std::string manter;
   long so = 0;  // 68 or 86: only that generation, for a profiler
-  int rondas = 5;
+  int rondas = 0;  // not given: 5, or 1 with --so
   if (!LeArgumentos(argc, argv, t, manter, so, rondas)) {
     std::fprintf(stderr,
                  "usage: %s [--por-mes N] [--meses M (1-24)] [--contas C (>= 3)] [--rondas R] "
@@ -404,10 +421,19 @@ int main(int argc, char** argv) {
     return tempo;
   };
   if (so != 0) {
-    std::printf("IN%ld generation: %.3f s\n", so, so == 68 ? gera68() : gera86());
+    // R runs of one generation, each over the files of the run before (as a
+    // user's regeneration writes over the files of the last one).
+    for (int r = 0; r < std::max(rondas, 1); ++r) {
+      const Processador antes = Processador::Agora();
+      const double tempo = so == 68 ? gera68() : gera86();
+      const Processador gasto = Processador::Agora() - antes;
+      std::printf("IN%ld generation: %.3f s (processor: user %.3f s, system %.3f s)\n", so, tempo,
+                  gasto.usuario, gasto.sistema);
+    }
     RevogaServicosSuite();
     return 0;
   }
+  if (rondas == 0) rondas = 5;
 
   // One run of each generation first: the baselines read the files they
   // wrote (and the file system and the database's pages are warm for all).
