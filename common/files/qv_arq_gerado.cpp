@@ -1,10 +1,8 @@
 #include "common/files/qv_arq_gerado.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -32,33 +30,6 @@ bool CriaNovo(const std::string& parcial) {
       open(qv::text::Cp1252ToUtf8(parcial).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   (void)close(fd);
-  return true;
-}
-
-// Puts the finished temporary file `parcial` in place of an existing regular
-// file `caminho` by exchanging the two names in one step, then removes the
-// replaced file (now under the temporary name). False, with nothing done,
-// when `caminho` is not an existing regular file of that exact spelling, or
-// the file system cannot exchange names: the caller renames instead.
-//
-// A rename over an existing file makes ext4 write the new file's blocks at
-// once, before the rename returns (its guard for programs that replace a
-// file without syncing it), which waits behind every other write of the
-// disk; the exchange leaves those blocks to the usual writeback, as a
-// first run's rename to a new name always has. Either way an open of
-// `caminho` finds the earlier file or the new one whole, and a process
-// killed after the exchange leaves the new file in place and the earlier one
-// as the temporary file, which the next run of the file replaces.
-bool TrocaPeloExistente(const std::string& parcial, const std::string& caminho) {
-  if (parcial.find('\0') != std::string::npos || caminho.find('\0') != std::string::npos) {
-    return false;
-  }
-  const std::string de = qv::text::Cp1252ToUtf8(parcial);
-  const std::string para = qv::text::Cp1252ToUtf8(caminho);
-  struct stat st {};
-  if (lstat(para.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_EXCHANGE) != 0) return false;
-  (void)unlink(de.c_str());  // a failure leaves it for the next Cria to empty
   return true;
 }
 
@@ -115,9 +86,10 @@ int32_t CQVArqGerado::Fecha() {
   const int32_t fechou = arquivo_.Fecha();
   int32_t codigo = gravou != QVARQ_OK ? gravou : fechou;
   const std::string parcial = CaminhoParcial(caminho_);
-  if (TrocaPeloExistente(parcial, caminho_)) {
-    // In place, the file it replaced removed.
-  } else if (const CFileError erro = CFile::RenameReplacing(parcial, caminho_); !erro.ok()) {
+  // Renamed over the earlier file: on ext4 a rename that replaces a file
+  // first has the new file's blocks written, so that after a power failure
+  // the name holds the earlier file or the new one, never an empty one.
+  if (const CFileError erro = CFile::RenameReplacing(parcial, caminho_); !erro.ok()) {
     if (codigo == QVARQ_OK) codigo = qv::arq::CodigoDeLeitura(erro, caminho_);
   }
   caminho_.clear();

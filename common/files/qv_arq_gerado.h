@@ -1,11 +1,8 @@
 // CQVArqGerado: a generated fiscal file that appears under its name only
 // whole. Its records are written to a file of a temporary name in a
 // directory beside it (".parcial/.NAME.parcial", which no discovery mask
-// matches), in blocks of whole records, and the temporary file takes NAME's
-// place when it is closed: an existing plain file of that exact name is
-// exchanged with it in one step and then removed, anything else is renamed
-// over. Neither writes the file to disk at once (see Cria and Fecha in the
-// source); the kernel's usual writeback does. The temporary files have a directory of their
+// matches), in blocks of whole records, and the temporary file is renamed
+// over NAME when it is closed. The temporary files have a directory of their
 // own because a new name is looked up in its directory for another letter
 // case before it is created: the company directory holds thousands of files,
 // the directory of the temporary files hardly any.
