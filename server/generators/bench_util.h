@@ -58,6 +58,9 @@ inline double EscritaBufferizada(const std::string& diretorio,
                                  uint64_t* bytes = nullptr) {
   double tempo = 0;
   if (bytes != nullptr) *bytes = 0;
+  // A new file, as the generators' first run writes: emptying an existing
+  // one would have ext4 write it to disk at its close.
+  std::remove(destino.c_str());
   std::FILE* saida = std::fopen(destino.c_str(), "wb");
   std::vector<char> buffer(1 << 16);
   std::setvbuf(saida, buffer.data(), _IOFBF, buffer.size());

@@ -2,17 +2,21 @@
 // work costs at the least, measured in one run over one generated company:
 //
 //   IN68    CINContabilidade::GeraArquivos over the period
-//   IN86    CINContabilidade::GeraArquivos86 (a file per month)
+//   IN86    CINContabilidade::GeraArquivos86 (a file per month), its files
+//           of the round before removed first, as a first run finds them
 //   read    the same entries read straight from the company's database, one
 //           query per month over every column the generators use
-//   write   the bytes of the IN86 files written through one buffered file
+//   write   the bytes of the IN86 files written through one buffered file,
+//           a new one
 //   loop    the IN68 lines appended by a bare open / write / close each
 //
 // and, to tell the generator's own work from that of the classes it must
 // call, the IN68 lines through CQVArqEx::AbreAcrescentaFecha, the entries
 // read by key through the entries service, the balances of every month
-// through the balances service and the IN86 bytes written as the files they
-// are (one buffered file each),
+// through the balances service, the IN86 bytes written as the files they
+// are (one buffered file each) and IN86 again over the files of the run
+// before, as a regeneration writes (each rename then waits for the new
+// file's blocks to be written),
 //
 // and the ratios the generator is held to: IN86 / (read + write) at most
 // 1.5, IN68 / (read + loop) at most 1.4, and the record-file loop alone at
@@ -282,6 +286,7 @@ double EscritaPorArquivo(const std::string& diretorio, const std::vector<std::st
   std::vector<char> buffer(1 << 16);
   for (const std::string& nome : nomes) {
     const std::string conteudo = LeTudo(diretorio + nome);
+    std::remove((destino + nome).c_str());  // a new file, as in EscritaBufferizada
     const auto inicio = Relogio::now();
     std::FILE* saida = std::fopen((destino + nome).c_str(), "wb");
     if (saida == nullptr) std::exit(1);
@@ -402,6 +407,15 @@ int main(int argc, char** argv) {
   const uint16_t final = static_cast<uint16_t>(inicial + t.meses - 1);
 
   CComBSTR dir68, lista68, dir86, lista86;
+  // The IN86 files of the last run, removed before a generation that is to
+  // write them as a first run does: a rename over an earlier file waits for
+  // the new file's blocks to be written (ext4 keeps the earlier file or the
+  // new one whole across a power failure that way), which a regeneration
+  // pays and a first generation does not.
+  std::vector<std::string> anteriores86;
+  auto apaga86 = [&]() {
+    for (const std::string& nome : anteriores86) fs::remove(base.Diretorio() + nome);
+  };
   auto gera68 = [&]() {
     CINContabilidade contabilidade(base);
     const auto comeco = Relogio::now();
@@ -418,7 +432,12 @@ int main(int argc, char** argv) {
         contabilidade.GeraArquivos86("CN", inicial, final, dir86.Receive(), lista86.Receive(), 0);
     const double tempo = Segundos(comeco);
     if (hr != S_OK) std::fprintf(stderr, "IN86 failed: 0x%08X\n", unsigned(hr)), std::exit(1);
+    anteriores86 = Nomes(lista86);
     return tempo;
+  };
+  auto gera86_primeira = [&]() {
+    apaga86();
+    return gera86();
   };
   if (so != 0) {
     // R runs of one generation, each over the files of the run before (as a
@@ -455,12 +474,13 @@ int main(int argc, char** argv) {
     kPorChave,
     kSaldos,
     kEscritaPorArquivo,
+    kIN86Regeracao,
     kMedidas
   };
   uint64_t lidos = 0, linhas = 0;
   const std::array<std::function<double()>, kMedidas> medidas = {
       gera68,
-      gera86,
+      gera86_primeira,
       [&] { return LeituraDireta(banco, inicial, final, lidos); },
       [&] { return EscritaBufferizada(diretorio, nomes86, rascunho + "in86.bin"); },
       [&] { return LacoAbreAcrescentaFecha(diretorio, nomes68, rascunho, linhas); },
@@ -468,6 +488,7 @@ int main(int argc, char** argv) {
       [&] { return LeituraPorChave(inicial, final); },
       [&] { return LeituraSaldos(inicial, final, t.contas); },
       [&] { return EscritaPorArquivo(diretorio, nomes86, rascunho + "in86/"); },
+      gera86,
   };
   fs::create_directories(rascunho + "in86/");
   std::array<std::vector<double>, kMedidas> tempos;
@@ -496,6 +517,7 @@ int main(int argc, char** argv) {
   };
   linha("IN68 generation (GeraArquivos)", kIN68);
   linha("IN86 generation (GeraArquivos86)", kIN86);
+  linha("IN86 again, over the files of the run before", kIN86Regeracao);
   linha("read straight from the database", kLeitura);
   linha("IN86 bytes through one buffered file", kEscrita);
   std::printf("%-50s %8.3f s  (%llu lines)\n", "bare open/append/close of the IN68 lines",
