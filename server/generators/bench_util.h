@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -74,6 +75,30 @@ inline double EscritaBufferizada(const std::string& diretorio,
   const auto inicio = Relogio::now();
   std::fclose(saida);
   return tempo + Segundos(inicio);
+}
+
+// The same bytes as the files they are: each written through a buffered file
+// of its own name in `destino`, a new one, as a generator that delivers
+// those files must at least. The seconds spent opening, writing and closing;
+// with `bytes`, how many were written.
+inline double EscritaPorArquivo(const std::string& diretorio, const std::vector<std::string>& nomes,
+                                const std::string& destino, uint64_t* bytes = nullptr) {
+  double tempo = 0;
+  if (bytes != nullptr) *bytes = 0;
+  std::vector<char> buffer(1 << 16);
+  for (const std::string& nome : nomes) {
+    const std::string conteudo = LeTudo(diretorio + nome);
+    if (bytes != nullptr) *bytes += conteudo.size();
+    std::remove((destino + nome).c_str());  // a new file, as in EscritaBufferizada
+    const auto inicio = Relogio::now();
+    std::FILE* saida = std::fopen((destino + nome).c_str(), "wb");
+    if (saida == nullptr) std::exit(1);
+    std::setvbuf(saida, buffer.data(), _IOFBF, buffer.size());
+    std::fwrite(conteudo.data(), 1, conteudo.size(), saida);
+    std::fclose(saida);
+    tempo += Segundos(inicio);
+  }
+  return tempo;
 }
 
 }  // namespace qv::bench

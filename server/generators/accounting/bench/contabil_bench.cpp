@@ -71,6 +71,7 @@ namespace {
 namespace fs = std::filesystem;
 using qv::bench::Data;
 using qv::bench::EscritaBufferizada;
+using qv::bench::EscritaPorArquivo;
 using qv::bench::LeTudo;
 using qv::bench::Nomes;
 using qv::bench::Relogio;
@@ -275,27 +276,6 @@ double LeituraPorChave(uint16_t inicial, uint16_t final) {
     }
   }
   return Segundos(inicio);
-}
-
-// The IN86 bytes as the files they are: each written through a buffered
-// file of its own name in `destino` (created, or emptied when an earlier
-// round left it), as a generator that delivers those files must at least.
-double EscritaPorArquivo(const std::string& diretorio, const std::vector<std::string>& nomes,
-                         const std::string& destino) {
-  double tempo = 0;
-  std::vector<char> buffer(1 << 16);
-  for (const std::string& nome : nomes) {
-    const std::string conteudo = LeTudo(diretorio + nome);
-    std::remove((destino + nome).c_str());  // a new file, as in EscritaBufferizada
-    const auto inicio = Relogio::now();
-    std::FILE* saida = std::fopen((destino + nome).c_str(), "wb");
-    if (saida == nullptr) std::exit(1);
-    std::setvbuf(saida, buffer.data(), _IOFBF, buffer.size());
-    std::fwrite(conteudo.data(), 1, conteudo.size(), saida);
-    std::fclose(saida);
-    tempo += Segundos(inicio);
-  }
-  return tempo;
 }
 
 // The balances of every month through the balances service (slot 42), as

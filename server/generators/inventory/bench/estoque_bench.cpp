@@ -50,6 +50,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::bench::Data;
+using qv::bench::EscritaPorArquivo;
 using qv::bench::LeTudo;
 using qv::bench::Nomes;
 using qv::bench::Relogio;
@@ -176,26 +177,6 @@ double LeituraDireta(const std::string& banco, uint64_t& lidos) {
   return tempo;
 }
 
-// The bytes of the files, file by file, through one buffered file each.
-double EscritaBufferizada(const std::string& diretorio, const std::vector<std::string>& nomes,
-                          const std::string& destino, uint64_t& bytes) {
-  double tempo = 0;
-  bytes = 0;
-  std::vector<char> buffer(1 << 16);
-  for (const std::string& nome : nomes) {
-    const std::string conteudo = LeTudo(diretorio + nome);
-    bytes += conteudo.size();
-    const auto inicio = Relogio::now();
-    std::FILE* saida = std::fopen((destino + nome).c_str(), "wb");
-    if (saida == nullptr) std::exit(1);
-    std::setvbuf(saida, buffer.data(), _IOFBF, buffer.size());
-    std::fwrite(conteudo.data(), 1, conteudo.size(), saida);
-    std::fclose(saida);
-    tempo += Segundos(inicio);
-  }
-  return tempo;
-}
-
 // The movements through the stock service, one read by key each (slot 6),
 // as the generator reads them.
 double LeituraPorChave() {
@@ -280,7 +261,7 @@ int main(int argc, char** argv) {
     uint64_t lidos = 0;
     const double leitura = LeituraDireta(importada.diretorio + "empresa.db", lidos);
     uint64_t bytes = 0;
-    const double escrita = EscritaBufferizada(diretorio, Nomes(lista), rascunho, bytes);
+    const double escrita = EscritaPorArquivo(diretorio, Nomes(lista), rascunho, &bytes);
     const double por_chave = LeituraPorChave();
 
     std::printf("\nround %d of %d\n", vez, vezes);
