@@ -479,6 +479,11 @@ int main(int argc, char** argv) {
     std::array<double, kMedidas> t_r{};
     for (int i = 0; i < kMedidas; ++i) {
       const int m = (i + r) % kMedidas;
+      // Every measure starts with nothing left to write to the disk (not
+      // timed): a round writes some hundreds of megabytes, and a measure
+      // that ran while the kernel still wrote the last one's files would
+      // pay for them.
+      sync();
       t_r[m] = medidas[m]();
       tempos[m].push_back(t_r[m]);
     }
