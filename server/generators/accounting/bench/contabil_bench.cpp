@@ -473,7 +473,9 @@ int main(int argc, char** argv) {
   fs::create_directories(rascunho + "in86/");
   std::array<std::vector<double>, kMedidas> tempos;
   std::vector<double> razao86, razao68, razao_laco, razao86_arquivos;
-  std::printf("round  load   IN86/(read+write)  IN68/(read+loop)  CQVArqEx loop/bare loop\n");
+  std::printf(
+      "round  load   IN86/(read+write)  IN68/(read+loop)  CQVArqEx loop/bare loop"
+      "   IN86 s  read s  write s\n");
   for (int r = 0; r < rondas; ++r) {
     const double carga = Carga();
     std::array<double, kMedidas> t_r{};
@@ -491,8 +493,9 @@ int main(int argc, char** argv) {
     razao86_arquivos.push_back(t_r[kIN86] / (t_r[kLeitura] + t_r[kEscritaPorArquivo]));
     razao68.push_back(t_r[kIN68] / (t_r[kLeitura] + t_r[kLaco]));
     razao_laco.push_back(t_r[kLacoClasse] / t_r[kLaco]);
-    std::printf("%5d  %5.2f  %17.2f  %16.2f  %23.2f\n", r + 1, carga, razao86.back(),
-                razao68.back(), razao_laco.back());
+    std::printf("%5d  %5.2f  %17.2f  %16.2f  %23.2f  %7.3f  %6.3f  %7.3f\n", r + 1, carga,
+                razao86.back(), razao68.back(), razao_laco.back(), t_r[kIN86], t_r[kLeitura],
+                t_r[kEscrita]);
   }
   std::printf("load at the end: %.2f\n\nmedians of %d rounds:\n", Carga(), rondas);
 
