@@ -1,6 +1,7 @@
 // The accounting sections: contas, historicos, saldos_iniciais and
 // lancamentos, and the references between them.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -213,6 +214,10 @@ const std::vector<std::string_view>& CLancamentosEmFluxo::Campos() {
       "chave", "numero", "data", "debito", "credito", "valor", "historico", "complemento"};
   return campos;
 }
+
+// A complement passed its check: at most kMaxComplemento characters, each
+// of at most three bytes in UTF-8, so its size fits the record's 16 bits.
+static_assert(kMaxComplemento * 3 <= UINT16_MAX);
 
 void CLancamentosEmFluxo::Guarda(LancamentoLido& l, std::string_view complemento) {
   const std::string_view guardado = textos_.Guarda(complemento);
