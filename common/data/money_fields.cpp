@@ -134,7 +134,6 @@ std::string FormataMoeda(int64_t valor, int c) {
   // 4. The first c decimals, truncated.
   decimais += "0000";
   if (c > 0) texto += decimais.substr(0, static_cast<size_t>(c));
-  // 5.
   return texto;
 }
 
@@ -148,7 +147,6 @@ std::string FormataMoedaCurta(int64_t valor) {
   // 3. Two to four decimals: trailing zeros go while more than two remain.
   decimais += "000";
   while (decimais.size() > 2 && decimais.back() == '0') decimais.pop_back();
-  // 4.
   return texto + decimais;
 }
 
@@ -184,7 +182,7 @@ std::string CodigoComDigito(uint16_t codigo) {
   int s = 4 * d(0) + 5 * d(1) + 7 * d(2) + 6 * d(3);
   int k = 11 - (s % 11);
   if (k > 9) k -= 10;
-  // 4.
+  // The check digit follows the code's digits.
   digitos[n] = static_cast<char>('0' + k);
   return std::string(digitos, n + 1);
 }

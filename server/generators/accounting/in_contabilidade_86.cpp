@@ -250,7 +250,7 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
     (void)complementos.Fecha();
   }
 
-  // 5.
+  // With the single-file flag, the one entries file is closed after the last month.
   if (unico) {
     if (const int32_t codigo = cnco.Fecha(); codigo != QVARQ_OK) return codigo;
   }
