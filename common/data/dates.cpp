@@ -1,11 +1,11 @@
 #include "common/data/dates.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "common/data/digitos.h"
 #include "common/env/qv_exception.h"
 
 namespace {
@@ -79,20 +79,6 @@ void CopiaLimitada(const char* origem, char* destino, size_t tamanho) {
   const size_t n = std::min(std::strlen(origem), tamanho - 1);
   std::memcpy(destino, origem, n);
   destino[n] = '\0';
-}
-
-// "%0Nu" of v written at p (N = largura); returns the end.
-char* ZerosEDigitos(char* p, unsigned v, size_t largura) {
-  char digitos[12];
-  const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, v);
-  (void)erro;  // ten digits at most always fit
-  const size_t n = static_cast<size_t>(fim - digitos);
-  if (n < largura) {
-    std::memset(p, '0', largura - n);
-    p += largura - n;
-  }
-  std::memcpy(p, digitos, n);
-  return p + n;
 }
 
 }  // namespace
@@ -232,8 +218,8 @@ std::string FormataMesMMAA(uint16_t mes) {
   NumeroParaMes(mes, &m, &ano);
   if (mes == 0) ano = 2000;
   char texto[16];
-  char* p = ZerosEDigitos(texto, m, 2);
-  p = ZerosEDigitos(p, ano % 100u, 2);
+  char* p = EscreveZerosEDigitos(texto, m, 2);
+  p = EscreveZerosEDigitos(p, ano % 100u, 2);
   return std::string(texto, p);
 }
 
@@ -243,9 +229,9 @@ std::string FormataDiaDDMMAAAA(uint16_t numero) {
   uint16_t ano = 0;
   NumeroParaDia(numero, &d, &m, &ano);
   char texto[16];
-  char* p = ZerosEDigitos(texto, d, 2);
-  p = ZerosEDigitos(p, m, 2);
-  p = ZerosEDigitos(p, ano, 4);
+  char* p = EscreveZerosEDigitos(texto, d, 2);
+  p = EscreveZerosEDigitos(p, m, 2);
+  p = EscreveZerosEDigitos(p, ano, 4);
   return std::string(texto, p);
 }
 

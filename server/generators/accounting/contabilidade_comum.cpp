@@ -1,10 +1,11 @@
 #include "server/generators/accounting/contabilidade_comum.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "common/data/dates.h"
+#include "common/data/digitos.h"
 #include "platform/eventlog/eventlog.h"
 #include "platform/text/cp1252.h"
 #include "server/generators/accounting/in_contabilidade.h"
@@ -107,18 +108,17 @@ void FormasDaData::Atualiza(uint16_t dia) {
   valida_ = true;
 }
 
+size_t EscreveNumeroArquivamento(std::string_view mmaa, uint32_t chave, char* destino) {
+  std::memcpy(destino, mmaa.data(), mmaa.size());
+  char* p = destino + mmaa.size();
+  *p++ = '-';
+  return static_cast<size_t>(EscreveZerosEDigitos(p, chave, 7) - destino);
+}
+
 std::string NumeroArquivamento(FormasDaData& formas, uint16_t data, uint32_t chave) {
-  // "%07u" of the key, without a formatted print per entry.
-  char numero[16];
-  const auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, chave);
-  (void)erro;  // ten digits at most always fit
-  const size_t digitos = static_cast<size_t>(fim - numero);
-  std::string texto;
-  texto.reserve(5 + std::max<size_t>(digitos, 7));
-  texto = formas.MMAA(data);
-  texto += '-';
-  if (digitos < 7) texto.append(7 - digitos, '0');
-  texto.append(numero, digitos);
+  const std::string& mmaa = formas.MMAA(data);
+  std::string texto(mmaa.size() + kDigitosDaChave, '\0');
+  texto.resize(EscreveNumeroArquivamento(mmaa, chave, texto.data()));
   return texto;
 }
 
@@ -155,6 +155,5 @@ HRESULT VerificaContas(const PlanoContas& plano, uint32_t chave, const _REG_LANC
   }
   return S_OK;
 }
-
 
 }  // namespace qv::contabilidade

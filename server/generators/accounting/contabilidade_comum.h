@@ -18,8 +18,8 @@
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
 #include "platform/com/hresult.h"
-#include "server/generators/gerador_comum.h"
 #include "platform/com/unknown.h"
+#include "server/generators/gerador_comum.h"
 #include "suite/accounting_services.h"
 #include "suite/chart_services.h"
 #include "suite/records_accounting.h"
@@ -120,6 +120,11 @@ class FormasDaData {
 // The archive number of an entry: MMYY of the month of its date, "-", the
 // key in decimal padded with "0" to at least 7 digits ("0125-0000010").
 std::string NumeroArquivamento(FormasDaData& formas, uint16_t data, uint32_t chave);
+// The same written at `destino` from the month's MMYY text, with room for
+// mmaa.size() + kDigitosDaChave characters (not terminated); returns its
+// length.
+inline constexpr size_t kDigitosDaChave = 1 + 10;  // "-" and a 32-bit key
+size_t EscreveNumeroArquivamento(std::string_view mmaa, uint32_t chave, char* destino);
 
 // Appends `nome` and a carriage return to the file list.
 inline void ListaArquivo(std::string& lista, std::string_view nome) {

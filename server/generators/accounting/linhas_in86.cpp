@@ -63,21 +63,9 @@ void PoeMemoIN86(const std::string& modelo, const char* complemento,
 void MontaCNCO(FormasDaData& formas, uint32_t chave, const _REG_LANCAMENTOPS& registro, bool numera,
                RegistroCNCO& cnco) {
   // "%12s" of the archive number (MMYY, "-", "%07u" of the key), cut to 12.
-  char arquivamento[32];
-  const std::string& mmaa = formas.MMAA(registro.iData);
-  size_t n = std::min(mmaa.size(), size_t{16});
-  std::memcpy(arquivamento, mmaa.data(), n);
-  arquivamento[n++] = '-';
-  char digitos[16];
-  const auto [fim_chave, erro_chave] = std::to_chars(digitos, digitos + sizeof digitos, chave);
-  (void)erro_chave;  // ten digits at most always fit
-  const size_t na_chave = static_cast<size_t>(fim_chave - digitos);
-  if (na_chave < 7) {
-    std::memset(arquivamento + n, '0', 7 - na_chave);
-    n += 7 - na_chave;
-  }
-  std::memcpy(arquivamento + n, digitos, na_chave);
-  n += na_chave;
+  char arquivamento[16 + kDigitosDaChave];
+  const std::string_view mmaa = std::string_view(formas.MMAA(registro.iData)).substr(0, 16);
+  const size_t n = EscreveNumeroArquivamento(mmaa, chave, arquivamento);
   char* campo = cnco.bytes + 111 - 1;
   if (n < 12) {
     std::memset(campo, ' ', 12 - n);
@@ -91,6 +79,7 @@ void MontaCNCO(FormasDaData& formas, uint32_t chave, const _REG_LANCAMENTOPS& re
   char* numero = cnco.bytes + 123 - 1;
   std::memset(numero, ' ', 12);
   if (numera) {
+    char digitos[16];
     const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, registro.lNumero);
     (void)erro;  // a 32-bit number always fits
     const size_t nd = static_cast<size_t>(fim - digitos);

@@ -1,9 +1,9 @@
 #include "server/generators/financial/linhas_financeiro.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "common/data/dates.h"
+#include "common/data/digitos.h"
 #include "common/data/history.h"
 #include "common/data/money.h"
 
@@ -53,12 +53,8 @@ std::string NumeroArquivamento(uint16_t data_entrada, int32_t sequencia) {
   }
   const uint32_t magnitude = sequencia < 0 ? 0u - static_cast<uint32_t>(sequencia)
                                            : static_cast<uint32_t>(sequencia);
-  char digitos[12];
-  const auto [fim, erro] = std::to_chars(digitos, digitos + sizeof digitos, magnitude);
-  (void)erro;  // ten digits at most always fit
-  const size_t n = static_cast<size_t>(fim - digitos);
-  if (n < largura) numero.append(largura - n, '0');
-  numero.append(digitos, n);
+  char digitos[20];
+  numero.append(digitos, EscreveZerosEDigitos(digitos, magnitude, largura));
   return numero;
 }
 
