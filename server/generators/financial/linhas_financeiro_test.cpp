@@ -255,7 +255,7 @@ std::string B(size_t n) {
 TEST(LinhasInteiras, FNCFDeUmTituloAReceberEDeOutroTipo) {
   tagREG_RECPAGPS titulo{};
   titulo.cTipo = kTituloReceber;
-  titulo.cyValor = 12345678;  // 1234.5678
+  titulo.cyValor = 12345678;  // R$ 1.234,5678
   titulo.iDataEntrada = DiaParaNumero(15, 1, 2000);
   titulo.iDataVencimento = DiaParaNumero(15, 2, 2000);
   std::snprintf(titulo.cDocumento, sizeof titulo.cDocumento, "%s", "NF-1");
@@ -278,7 +278,7 @@ TEST(LinhasInteiras, FNCFDeUmTituloAReceberEDeOutroTipo) {
 
   // Any kind other than 'R' is payable; an 11-digit CPF leaves three blanks.
   titulo.cTipo = 'X';
-  titulo.cyValor = -30000;  // -3.00
+  titulo.cyValor = -30000;  // R$ -3,00
   titulo.cDocumento[0] = '\0';
   MontaLinhaFNCF({&titulo, "123.456.789-01", "123", 9'999'999}, linha);
   EXPECT_EQ(linha,
@@ -300,7 +300,7 @@ TEST(LinhasInteiras, FNCFDeUmTituloAReceberEDeOutroTipo) {
 TEST(LinhasInteiras, FNFIDeUmTituloEDeUmaBaixa) {
   tagREG_RECPAGPS titulo{};
   titulo.cTipo = kTituloPagar;
-  titulo.cyValor = 125000;  // 12.50
+  titulo.cyValor = 125000;  // R$ 12,50
   titulo.iDataEntrada = DiaParaNumero(20, 1, 2025);
   titulo.iDataVencimento = DiaParaNumero(20, 2, 2025);
   std::snprintf(titulo.cDocumento, sizeof titulo.cDocumento, "%s", "NF-000123");

@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
                 t.movimentos / es);
     std::printf("%-50s %8.3f s  (%llu rows)\n", "the same rows straight from the database", leitura,
                 static_cast<unsigned long long>(lidos));
-    std::printf("%-50s %8.3f s  (%llu bytes)\n", "the files' bytes through one buffered file",
+    std::printf("%-50s %8.3f s  (%llu bytes)\n", "the files' bytes, one buffered file each",
                 escrita, static_cast<unsigned long long>(bytes));
     std::printf("%-50s %8.3f s\n", "the movements read by key (stock service, slot 6)", por_chave);
     std::printf("ES / (read + buffered write)                       = %5.2f  (limit 1.5)\n",
