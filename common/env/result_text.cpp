@@ -36,6 +36,9 @@ constexpr Significado kCodigosArquivo[] = {
 constexpr Significado kCodigosProprios[] = {
     {static_cast<int32_t>(0x80040301u),
      "um lançamento ou saldo cita uma conta que o plano de contas não tem"},
+    {static_cast<int32_t>(0x80040310u),
+     "uma quantidade ou um custo do estoque não cabe no seu campo: quantidade com mais de "
+     "três casas decimais, ou valor negativo"},
 };
 
 // Some generators answer a fixed code of this range when a data service of

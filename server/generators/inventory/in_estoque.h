@@ -25,8 +25,9 @@
 // Results: 0; the fixed codes below for a service that cannot be created or
 // opened; the failing status of a service call; a record-file code with the
 // bits 0x80040000 for a file that cannot be created or written
-// (QVES_E_GRAVA_PRODUTO for a product line); DISP_E_OVERFLOW for a cost that
-// does not fit its field. On failure the files already written stay and the
+// (QVES_E_GRAVA_PRODUTO for a product line); DISP_E_OVERFLOW for a number
+// beyond its 17 positions, QVES_E_VALOR_DO_CAMPO for one the field cannot
+// hold at its implied decimals. On failure the files already written stay and the
 // out-parameters are left as they were.
 //
 // Built by CRotasIN for one call and destroyed after it, on the thread of
@@ -49,6 +50,10 @@ inline constexpr HRESULT QVES_E_ABRE_PRODUTOS = MakeHResult(0x8004024Bu);
 inline constexpr HRESULT QVES_E_ABRE_ESTOQUE = MakeHResult(0x8004024Du);
 inline constexpr HRESULT QVES_E_ABRE_DOCUMENTOS = MakeHResult(0x80040259u);
 inline constexpr HRESULT QVES_E_GRAVA_PRODUTO = MakeHResult(0x80040250u);
+// A quantity or a cost that its field cannot hold at the field's implied
+// decimals: a quantity with a fourth decimal, a negative value (the fields
+// carry no sign). The line is not written.
+inline constexpr HRESULT QVES_E_VALOR_DO_CAMPO = MakeHResult(0x80040310u);
 
 class CINEstoque {
  public:

@@ -4,6 +4,7 @@
 
 #include "common/data/dates.h"
 #include "common/data/money.h"
+#include "server/generators/inventory/in_estoque.h"
 
 namespace qv::estoque {
 
@@ -27,54 +28,56 @@ struct Numero {
   bool Cabe() const { return n <= kLarguraNumero; }
 };
 
-// The digits of FormataMoedaCurta without its comma: the integer part ("0"
-// when there is none), then the four decimals less their trailing zeros,
-// two at least (12.5 gives "1250", 12.345 "12345", 0 "000"). Built in place
-// for the values the records carry (never negative), the library's text
-// otherwise; the two agree (linhas_estoque_test.cpp compares them).
-void DigitosCurtos(int64_t valor, std::string& lento, char* destino, size_t& n) {
-  if (valor < 0) {
-    lento = FormataMoedaCurta(valor);
-    std::erase(lento, ',');
-    std::memcpy(destino, lento.data(), lento.size());
-    n = lento.size();
-    return;
-  }
+// The digits of a count of units of a field (thousandths of a unit for a
+// quantity, ten-thousandths for a unit cost, cents for a total) right-aligned
+// and zero-filled to 17, or more digits than 17 (then it does not fit).
+Numero Digitos17(uint64_t valor) {
   char inverso[24];
   size_t k = 0;
-  uint64_t inteiro = static_cast<uint64_t>(valor) / 10000;
   do {
-    inverso[k++] = static_cast<char>('0' + inteiro % 10);
-    inteiro /= 10;
-  } while (inteiro != 0);
-  n = 0;
-  while (k > 0) destino[n++] = inverso[--k];
-  uint64_t decimais = static_cast<uint64_t>(valor) % 10000;
-  char quatro[4];
-  for (int i = 3; i >= 0; --i) {
-    quatro[i] = static_cast<char>('0' + decimais % 10);
-    decimais /= 10;
-  }
-  size_t casas = 4;
-  while (casas > 2 && quatro[casas - 1] == '0') --casas;
-  std::memcpy(destino + n, quatro, casas);
-  n += casas;
+    inverso[k++] = static_cast<char>('0' + valor % 10);
+    valor /= 10;
+  } while (valor != 0);
+  Numero numero;
+  const size_t zeros = k < kLarguraNumero ? kLarguraNumero - k : 0;
+  std::memset(numero.digitos, '0', zeros);
+  numero.n = zeros;
+  while (k > 0) numero.digitos[numero.n++] = inverso[--k];
+  return numero;
 }
 
-// FormataMoedaCurta without its commas, then `sufixo`, zero-filled to 17.
-Numero Digitos17(int64_t valor, std::string_view sufixo) {
-  char texto[32];
-  size_t n = 0;
-  std::string lento;
-  DigitosCurtos(valor, lento, texto, n);
-  std::memcpy(texto + n, sufixo.data(), sufixo.size());
-  n += sufixo.size();
-  Numero numero;
-  const size_t zeros = n < kLarguraNumero ? kLarguraNumero - n : 0;
-  std::memset(numero.digitos, '0', zeros);
-  std::memcpy(numero.digitos + zeros, texto, n);
-  numero.n = zeros + n;
-  return numero;
+// The field of a currency value (ten-thousandths) held at `casas` implied
+// decimals (1 to 4): QVES_E_VALOR_DO_CAMPO for a negative value (the fields
+// carry no sign) or, when `exato`, for a value with more decimals than the
+// field holds; otherwise the extra decimals are dropped (truncated).
+// DISP_E_OVERFLOW when the digits do not fit the 17 positions.
+HRESULT Campo17(int64_t valor, int casas, bool exato, Numero& campo) {
+  if (valor < 0) return QVES_E_VALOR_DO_CAMPO;
+  uint64_t divisor = 1;
+  for (int i = casas; i < 4; ++i) divisor *= 10;
+  const uint64_t magnitude = static_cast<uint64_t>(valor);
+  if (exato && magnitude % divisor != 0) return QVES_E_VALOR_DO_CAMPO;
+  Numero numero = Digitos17(magnitude / divisor);
+  if (!numero.Cabe()) return DISP_E_OVERFLOW;
+  campo = numero;
+  return S_OK;
+}
+
+HRESULT Quantidade17(int64_t quantidade, Numero& campo) {
+  return Campo17(quantidade, kCasasQuantidade, true, campo);
+}
+
+HRESULT Unitario17(int64_t custo, Numero& campo) {
+  return Campo17(CustoUnitario(custo), kCasasCustoUnitario, true, campo);
+}
+
+// The total-cost field, or the failure of the multiplication or of the field.
+HRESULT Total17(int64_t quantidade, int64_t custo, Numero& campo) {
+  int64_t total = 0;
+  if (const HRESULT hr = MultiplicaMoeda(quantidade, CustoUnitario(custo), total); FAILED(hr)) {
+    return hr;
+  }
+  return Campo17(total, kCasasCustoTotal, false, campo);
 }
 
 }  // namespace
@@ -88,31 +91,23 @@ std::string_view DatasDosMovimentos::DDMMAAAA(uint16_t dia) {
   return texto_;
 }
 
-std::string CampoQuantidade(int64_t quantidade) {
-  return std::string(Digitos17(quantidade, "0").Texto());
+HRESULT CampoQuantidade(int64_t quantidade, std::string& campo) {
+  Numero numero;
+  if (const HRESULT hr = Quantidade17(quantidade, numero); FAILED(hr)) return hr;
+  campo = numero.Texto();
+  return S_OK;
 }
 
 int64_t CustoUnitario(int64_t custo) {
   return custo / kEscalaCusto;
 }
 
-std::string CampoCustoUnitario(int64_t custo) {
-  return std::string(Digitos17(CustoUnitario(custo), "00").Texto());
-}
-
-namespace {
-
-// The total-cost field, or the multiplication's failure.
-HRESULT Total17(int64_t quantidade, int64_t custo, Numero& campo) {
-  int64_t total = 0;
-  if (const HRESULT hr = MultiplicaMoeda(quantidade, CustoUnitario(custo), total); FAILED(hr)) {
-    return hr;
-  }
-  campo = Digitos17(total, "");
+HRESULT CampoCustoUnitario(int64_t custo, std::string& campo) {
+  Numero numero;
+  if (const HRESULT hr = Unitario17(custo, numero); FAILED(hr)) return hr;
+  campo = numero.Texto();
   return S_OK;
 }
-
-}  // namespace
 
 HRESULT CampoCustoTotal(int64_t quantidade, int64_t custo, std::string& campo) {
   Numero numero;
@@ -155,13 +150,11 @@ void MontaLinhaProduto(std::string_view data, const _REG_PRODUTOPS& produto, Lin
 HRESULT MontaLinhaMovimento(const _REG_MOVESTOQUEPS& movimento, const _REG_PRODUTOPS& produto,
                             const _REG_CONSULTADOCUMENTOPS& documento, DatasDosMovimentos& datas,
                             LinhaMovimento& linha) {
-  const Numero quantidade = Digitos17(movimento.cyQuantidade, "0");
-  const Numero unitario = Digitos17(CustoUnitario(movimento.cyCusto), "00");
-  Numero total;
-  if (const HRESULT hr = Total17(movimento.cyQuantidade, movimento.cyCusto, total); FAILED(hr)) {
-    return hr;
-  }
-  if (!quantidade.Cabe() || !unitario.Cabe() || !total.Cabe()) return DISP_E_OVERFLOW;
+  Numero quantidade, unitario, total;
+  HRESULT hr = Quantidade17(movimento.cyQuantidade, quantidade);
+  if (SUCCEEDED(hr)) hr = Unitario17(movimento.cyCusto, unitario);
+  if (SUCCEEDED(hr)) hr = Total17(movimento.cyQuantidade, movimento.cyCusto, total);
+  if (FAILED(hr)) return hr;
 
   linha = LinhaMovimento{};
   linha.PoeEsquerda(1, 20, Texto(produto.cCodigo));
@@ -182,12 +175,10 @@ HRESULT MontaLinhaMovimento(const _REG_MOVESTOQUEPS& movimento, const _REG_PRODU
 
 HRESULT MontaLinhaInventario(std::string_view data, const _REG_INVENTARIOPS& entrada,
                              const _REG_PRODUTOPS& produto, LinhaInventario& linha) {
-  const Numero quantidade = Digitos17(entrada.cyQuantidade, "0");
-  Numero total;
-  if (const HRESULT hr = Total17(entrada.cyQuantidade, entrada.cyCusto, total); FAILED(hr)) {
-    return hr;
-  }
-  if (!quantidade.Cabe() || !total.Cabe()) return DISP_E_OVERFLOW;
+  Numero quantidade, total;
+  HRESULT hr = Quantidade17(entrada.cyQuantidade, quantidade);
+  if (SUCCEEDED(hr)) hr = Total17(entrada.cyQuantidade, entrada.cyCusto, total);
+  if (FAILED(hr)) return hr;
 
   linha = LinhaInventario{};
   linha.Poe(1, 8, data);

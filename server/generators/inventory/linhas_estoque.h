@@ -6,12 +6,15 @@
 // width. A CR or LF that a service hands inside a text becomes a blank, so a
 // record never splits into two lines.
 //
-//   CampoQuantidade(123450)                 == "00000000000123450"   (12.345)
-//   CampoCustoUnitario(123450000, campo)    -> "00000000001234500"   (1.2345)
-//   CampoCustoTotal(20000, 123450000, c)    -> "00000000000002469"   (2 x 1.2345)
+//   CampoQuantidade(123450, c)              -> "00000000000012345"   (12.345)
+//   CampoCustoUnitario(123450000, c)        -> "00000000000012345"   (1.2345)
+//   CampoCustoTotal(20000, 123450000, c)    -> "00000000000000246"   (2 x 1.2345)
 //
-// Quantities and costs come as currency values (ten-thousandths); a cost
-// value is the unit cost times 10000 (suite/records_inventory.h).
+// Each number field holds a fixed count of implied decimals, the same on
+// every line: the quantity three, the unit cost four, the total cost two
+// (cents, truncated as every amount of the system is). Quantities and costs
+// come as currency values (ten-thousandths); a cost value is the unit cost
+// times 10000 (suite/records_inventory.h).
 //
 // Internal to server/generators/inventory; pure functions, any thread.
 #pragma once
@@ -61,23 +64,32 @@ using LinhaProduto = Linha<kTamanhoProduto>;
 using LinhaMovimento = Linha<kTamanhoMovimento>;
 using LinhaInventario = Linha<kTamanhoInventario>;
 
-// The quantity field: FormataMoedaCurta of the quantity without its comma,
-// then "0", zero-filled to 17 (12.5 gives 00000000000012500).
-std::string CampoQuantidade(int64_t quantidade);
+inline constexpr int kCasasQuantidade = 3;
+inline constexpr int kCasasCustoUnitario = 4;
+inline constexpr int kCasasCustoTotal = 2;
+
+// The field builders give the 17 digits, or QVES_E_VALOR_DO_CAMPO for a value
+// the field cannot hold at its implied decimals (negative, or a quantity
+// with a fourth decimal) and DISP_E_OVERFLOW for one beyond 17 digits; the
+// field is then left as it was.
+
+// The quantity field: the quantity in thousandths (12.5 gives
+// 00000000000012500).
+[[nodiscard]] HRESULT CampoQuantidade(int64_t quantidade, std::string& campo);
 
 // The unit cost of a cost value: the cost value divided by 10000, signed,
 // truncating toward zero (123459999 gives 12345, that is 1.2345).
 int64_t CustoUnitario(int64_t custo);
 
-// The unit-cost field: FormataMoedaCurta of the unit cost without its comma,
-// then "00", zero-filled to 17.
-std::string CampoCustoUnitario(int64_t custo);
+// The unit-cost field: the unit cost in ten-thousandths (1.20 gives
+// 00000000000012000).
+[[nodiscard]] HRESULT CampoCustoUnitario(int64_t custo, std::string& campo);
 
 // The total-cost field: the quantity times the unit cost (the currency
 // multiplication, which rounds a product that falls between two
-// ten-thousandths to the nearer one, a tie to the even one), FormataMoedaCurta
-// without its comma, zero-filled to 17. The multiplication's failure
-// (DISP_E_OVERFLOW) when the product leaves the currency range.
+// ten-thousandths to the nearer one, a tie to the even one), in cents, the
+// fraction of a cent dropped. The multiplication's failure (DISP_E_OVERFLOW)
+// when the product leaves the currency range.
 [[nodiscard]] HRESULT CampoCustoTotal(int64_t quantidade, int64_t custo, std::string& campo);
 
 // "E" for the movement kinds that bring goods in, "S" for those that take
@@ -97,9 +109,8 @@ class DatasDosMovimentos {
 };
 
 // The lines. `data` is the date of generation, DDMMYYYY. The builders that
-// print numbers answer DISP_E_OVERFLOW when a number does not fit its 17
-// positions (the line is then not to be written: a cut number would state
-// another value).
+// print numbers answer the failure of a number field (the line is then not
+// to be written: a cut number would state another value).
 void MontaLinhaProduto(std::string_view data, const _REG_PRODUTOPS& produto, LinhaProduto& linha);
 [[nodiscard]] HRESULT MontaLinhaMovimento(const _REG_MOVESTOQUEPS& movimento,
                                           const _REG_PRODUTOPS& produto,

@@ -2,68 +2,86 @@
 #include "server/generators/inventory/linhas_estoque.h"
 
 #include <cstring>
-#include <random>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "common/data/money.h"
+#include "server/generators/inventory/in_estoque.h"
 
 namespace qv::estoque {
 namespace {
 
-TEST(LinhasEstoque, QuantityFieldAppendsOneDigitToTheShortForm) {
+// Each field keeps its count of implied decimals whatever the value's own
+// count: a reader of the file takes the quantity in thousandths, the unit
+// cost in ten-thousandths and the total in cents on every line.
+TEST(LinhasEstoque, EachNumberFieldHoldsAFixedCountOfDecimals) {
   const struct {
-    int64_t quantidade;  // ten-thousandths
-    const char* campo;
+    int64_t valor;  // ten-thousandths
+    const char* quantidade;
+    const char* unitario;  // the unit cost `valor` (its cost value times 10000)
   } casos[] = {
-      {125000, "00000000000012500"},                 // 12.5: two decimals, three implied
-      {123450, "00000000000123450"},                 // 12.345: the "0" follows three decimals
-      {12345, "00000000000123450"},                  // 1.2345: four decimals, five implied
-      {0, "00000000000000000"},                      // 0,00 + "0"
-      {9'999'999'999'999'999, "99999999999999990"},  // the largest the importer lets in
+      {0, "00000000000000000", "00000000000000000"},
+      {120000, "00000000000012000", "00000000000120000"},       // 12: no decimal
+      {125000, "00000000000012500", "00000000000125000"},       // 12.5: one decimal
+      {12000, "00000000000001200", "00000000000012000"},        // 1.20: two
+      {694350, "00000000000069435", "00000000000694350"},       // 69.435: three
+      {281800, "00000000000028180", "00000000000281800"},       // 28.18
+      {10, "00000000000000001", "00000000000000010"},           // 0.001
+      {999'999'999'999'999'990, "99999999999999999", nullptr},  // 17 nines at three decimals
   };
   for (const auto& c : casos) {
-    EXPECT_EQ(CampoQuantidade(c.quantidade), c.campo) << c.quantidade;
+    std::string campo;
+    ASSERT_EQ(CampoQuantidade(c.valor, campo), S_OK) << c.valor;
+    EXPECT_EQ(campo, c.quantidade) << c.valor;
+    if (c.unitario == nullptr) continue;
+    ASSERT_EQ(CampoCustoUnitario(c.valor * kEscalaCusto, campo), S_OK) << c.valor;
+    EXPECT_EQ(campo, c.unitario) << c.valor;
   }
+  // Four decimals: the unit cost holds them, the quantity cannot.
+  std::string campo;
+  ASSERT_EQ(CampoCustoUnitario(int64_t{700978} * kEscalaCusto, campo), S_OK);
+  EXPECT_EQ(campo, "00000000000700978");  // 70.0978
+  ASSERT_EQ(CampoCustoUnitario((INT64_MAX / kEscalaCusto) * kEscalaCusto, campo), S_OK);
+  EXPECT_EQ(campo, "00922337203685477");  // the largest a cost value carries
 }
 
-// The fields are built without the library's text conversion; they must be
-// what FormataMoedaCurta gives, commas removed.
-TEST(LinhasEstoque, NumberFieldsAgreeWithTheCurrencyLayer) {
-  auto esperado = [](int64_t valor, const char* sufixo) {
-    std::string digitos = FormataMoedaCurta(valor);
-    std::erase(digitos, ',');
-    digitos += sufixo;
-    return std::string(digitos.size() < 17 ? 17 - digitos.size() : 0, '0') + digitos;
+TEST(LinhasEstoque, AValueItsFieldCannotHoldIsRefusedNotCut) {
+  const struct {
+    const char* caso;
+    int64_t quantidade;  // ten-thousandths
+    int64_t custo;       // raw cost value
+    HRESULT esperado;
+  } casos[] = {
+      {"quantity with a fourth decimal", 12345, 10000, QVES_E_VALOR_DO_CAMPO},
+      {"quantity of one ten-thousandth", 1, 10000, QVES_E_VALOR_DO_CAMPO},
+      {"negative quantity", -10000, 10000, QVES_E_VALOR_DO_CAMPO},
+      {"negative unit cost", 10000, -10000 * 10000, QVES_E_VALOR_DO_CAMPO},
+      {"quantity of 18 digits", 1'000'000'000'000'000'000, 0, DISP_E_OVERFLOW},
   };
-  std::mt19937_64 sorteio(5);
-  std::vector<int64_t> valores = {0,
-                                  1,
-                                  9,
-                                  10,
-                                  99,
-                                  100,
-                                  1000,
-                                  9999,
-                                  10000,
-                                  10001,
-                                  99990,
-                                  123450,
-                                  9'999'999'999'999'999,
-                                  INT64_MAX,
-                                  -1,
-                                  -5000,
-                                  -123450};
-  for (int64_t v = 0; v < 30000; ++v) valores.push_back(v);
-  for (int i = 0; i < 20000; ++i) {
-    valores.push_back(static_cast<int64_t>(sorteio() % 10'000'000'000'000'000ULL));
+  for (const auto& c : casos) {
+    _REG_MOVESTOQUEPS movimento{};
+    movimento.cyQuantidade = c.quantidade;
+    movimento.cyCusto = c.custo;
+    movimento.iData = 1;
+    const _REG_PRODUTOPS produto{};
+    const _REG_CONSULTADOCUMENTOPS documento{};
+    LinhaMovimento linha;
+    linha.bytes[0] = 'x';
+    DatasDosMovimentos datas;
+    EXPECT_EQ(MontaLinhaMovimento(movimento, produto, documento, datas, linha), c.esperado)
+        << c.caso;
+    EXPECT_EQ(linha.bytes[0], 'x') << c.caso;
+    _REG_INVENTARIOPS entrada{};
+    entrada.cyQuantidade = c.quantidade;
+    entrada.cyCusto = c.custo;
+    LinhaInventario inventario;
+    inventario.bytes[0] = 'x';
+    EXPECT_EQ(MontaLinhaInventario("18122026", entrada, produto, inventario), c.esperado) << c.caso;
+    EXPECT_EQ(inventario.bytes[0], 'x') << c.caso;
   }
-  for (const int64_t v : valores) {
-    ASSERT_EQ(CampoQuantidade(v), esperado(v, "0")) << v;
-    ASSERT_EQ(CampoCustoUnitario(v), esperado(v / 10000, "00")) << v;
-  }
+  std::string campo = "antes";
+  EXPECT_EQ(CampoQuantidade(12345, campo), QVES_E_VALOR_DO_CAMPO);
+  EXPECT_EQ(campo, "antes");
 }
 
 TEST(LinhasEstoque, UnitCostDividesTheCostValueBy10000Truncating) {
@@ -72,37 +90,39 @@ TEST(LinhasEstoque, UnitCostDividesTheCostValueBy10000Truncating) {
     int64_t unitario;
     const char* campo;
   } casos[] = {
-      {123450000, 12345, "00000000001234500"},  // 1.2345
-      {123459999, 12345, "00000000001234500"},  // the remainder is dropped, not rounded
-      {123455000, 12345, "00000000001234500"},  // a half is dropped too
-      {50000000, 5000, "00000000000005000"},    // 0.5 -> 0,50 + "00"
+      {123450000, 12345, "00000000000012345"},  // 1.2345
+      {123459999, 12345, "00000000000012345"},  // the remainder is dropped, not rounded
+      {123455000, 12345, "00000000000012345"},  // a half is dropped too
+      {50000000, 5000, "00000000000005000"},    // 0.5
       {9999, 0, "00000000000000000"},           // below one ten-thousandth
       {0, 0, "00000000000000000"},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(CustoUnitario(c.custo), c.unitario) << c.custo;
-    EXPECT_EQ(CampoCustoUnitario(c.custo), c.campo) << c.custo;
+    std::string campo;
+    ASSERT_EQ(CampoCustoUnitario(c.custo, campo), S_OK) << c.custo;
+    EXPECT_EQ(campo, c.campo) << c.custo;
   }
 }
 
-TEST(LinhasEstoque, TotalCostRoundsTheProductAsTheCurrencyLayerDoes) {
+TEST(LinhasEstoque, TotalCostIsTheCurrencyProductInCentsTruncated) {
   const struct {
     const char* caso;
     int64_t quantidade;  // ten-thousandths
     int64_t custo;       // raw cost value
     const char* campo;
   } casos[] = {
-      {"2 x 1.2345", 20000, 123450000, "00000000000002469"},
-      {"12.5 x 0.5", 125000, 50000000, "00000000000000625"},
-      // The product 0.00015 lies halfway: the tie goes to the even 0.0002.
-      {"1.5 x 0.0001", 15000, 10000, "00000000000000002"},
-      // 0.00005: halfway between 0 and 0.0001, the tie goes to the even 0.
-      {"0.5 x 0.0001", 5000, 10000, "00000000000000000"},
-      // 0.00025: the tie goes to 0.0002, not up to 0.0003.
-      {"2.5 x 0.0001", 25000, 10000, "00000000000000002"},
-      // 0.000151 is above the half: 0.0002.
-      {"1.51 x 0.0001", 15100, 10000, "00000000000000002"},
+      {"2 x 1.2345 = 2.469", 20000, 123450000, "00000000000000246"},
+      {"12.5 x 0.5 = 6.25", 125000, 50000000, "00000000000000625"},
+      {"69.435 x 28.18 = 1956.6783", 694350, int64_t{281800} * 10000, "00000000000195667"},
+      {"12.5 x 1.20 = 15", 125000, 12000 * 10000, "00000000000001500"},
+      {"1 x 0.0099: below a cent", 10000, 99 * 10000, "00000000000000000"},
+      // A product halfway between two ten-thousandths is rounded first (a
+      // tie to the even one), then its fraction of a cent is dropped.
+      {"0.985 x 0.01 = 0.00985 -> 0.0098", 9850, 100 * 10000, "00000000000000000"},
+      {"0.5 x 0.0199 = 0.00995 -> 0.0100", 5000, 199 * 10000, "00000000000000001"},
       {"0 x 1", 0, 10000 * 10000, "00000000000000000"},
+      {"1 x the largest unit cost", 10000, (INT64_MAX / 10000) * 10000, "00009223372036854"},
   };
   for (const auto& c : casos) {
     std::string campo;
@@ -145,16 +165,6 @@ TEST(LinhasEstoque, LineBreaksInsideATextBecomeBlanks) {
   EXPECT_EQ(texto.substr(8, 4), "A B ");
   EXPECT_EQ(texto.substr(28, 15), "linha 1 linha 2");
   EXPECT_EQ(texto.find_first_of("\r\n"), 73u);
-}
-
-TEST(LinhasEstoque, ANumberBeyondItsFieldIsRefused) {
-  _REG_INVENTARIOPS entrada{};
-  entrada.cyQuantidade = 99'999'999'999'999'999;  // 18 digits with the appended "0"
-  _REG_PRODUTOPS produto{};
-  LinhaInventario linha;
-  linha.bytes[0] = 'x';
-  EXPECT_EQ(MontaLinhaInventario("18122026", entrada, produto, linha), DISP_E_OVERFLOW);
-  EXPECT_EQ(linha.bytes[0], 'x');
 }
 
 }  // namespace

@@ -107,9 +107,17 @@ const Recusa kRecusas[] = {
      "$.movimentos[0].quantidade: quantidade -2.5 negativa; os arquivos de estoque não levam "
      "sinal"},
     {"quantity beyond the files",
-     [](Json& j) { j["movimentos"][0]["quantidade"] = "1000000000000"; },
-     "$.movimentos[0].quantidade: quantidade 1000000000000 excede 999999999999.9999, o maior "
+     [](Json& j) { j["movimentos"][0]["quantidade"] = "100000000000000"; },
+     "$.movimentos[0].quantidade: quantidade 100000000000000 excede 99999999999999.999, o maior "
      "que cabe nos campos de 17 dígitos dos arquivos de estoque"},
+    {"quantity with a fourth decimal",
+     [](Json& j) { j["movimentos"][0]["quantidade"] = "69.4351"; },
+     "$.movimentos[0].quantidade: quantidade 69.4351 tem quatro casas decimais; o campo de "
+     "quantidade dos arquivos de estoque leva três"},
+    {"inventory quantity with a fourth decimal",
+     [](Json& j) { j["inventario"][1]["quantidade"] = "0.0001"; },
+     "$.inventario[1].quantidade: quantidade 0.0001 tem quatro casas decimais; o campo de "
+     "quantidade dos arquivos de estoque leva três"},
     {"no quantity", [](Json& j) { j["movimentos"][0].erase("quantidade"); },
      "$.movimentos[0].quantidade: campo obrigatório ausente"},
     {"negative unit cost", [](Json& j) { j["movimentos"][2]["custo_unitario"] = "-0.0001"; },
@@ -127,10 +135,11 @@ const Recusa kRecusas[] = {
     {"total cost beyond the files",
      [](Json& j) {
        j["movimentos"][1]["quantidade"] = "100000";
-       j["movimentos"][1]["custo_unitario"] = "100000000";
+       j["movimentos"][1]["custo_unitario"] = "10000000000";
      },
-     "$.movimentos[1]: custo total (quantidade × custo unitário) excede 9999999999999.9999, o "
-     "maior que cabe no campo de 17 dígitos dos arquivos de estoque"},
+     "$.movimentos[1]: custo total (quantidade × custo unitário) excede 922337203685477.5807, o "
+     "maior valor monetário, que o campo de custo total dos arquivos de estoque leva em "
+     "centavos"},
 
     {"inventory not a list", [](Json& j) { j["inventario"] = 1; },
      "$.inventario: esperava uma lista"},
@@ -151,11 +160,12 @@ const Recusa kRecusas[] = {
      "$.inventario[0].custo_unitario: valor \"0.00001\" tem mais de quatro casas decimais"},
     {"inventory total beyond the files",
      [](Json& j) {
-       j["inventario"][0]["quantidade"] = "999999999999.9999";
+       j["inventario"][0]["quantidade"] = "99999999999999.999";
        j["inventario"][0]["custo_unitario"] = "10.0001";
      },
-     "$.inventario[0]: custo total (quantidade × custo unitário) excede 9999999999999.9999, o "
-     "maior que cabe no campo de 17 dígitos dos arquivos de estoque"},
+     "$.inventario[0]: custo total (quantidade × custo unitário) excede 922337203685477.5807, o "
+     "maior valor monetário, que o campo de custo total dos arquivos de estoque leva em "
+     "centavos"},
 };
 
 class ImportaEstoqueTest : public ::testing::Test {
@@ -170,7 +180,7 @@ TEST_F(ImportaEstoqueTest, EachBadSectionIsRefusedNamingItsPath) {
 TEST_F(ImportaEstoqueTest, ValuesAtTheLimitsAreLetIn) {
   Json descricao = EmpresaComEstoque();
   // The largest values each field takes, on both movement and inventory.
-  descricao["movimentos"][0]["quantidade"] = "999999999999.9999";
+  descricao["movimentos"][0]["quantidade"] = "99999999999999.999";
   descricao["movimentos"][0]["custo_unitario"] = "0.0001";
   descricao["movimentos"][1]["quantidade"] = "0";
   descricao["movimentos"][1]["custo_unitario"] = "92233720368.5477";
@@ -193,7 +203,7 @@ TEST_F(ImportaEstoqueTest, ValuesAtTheLimitsAreLetIn) {
   ASSERT_EQ(estoque->Abre(empresa, 1, 1, kAberturaEstoque), S_OK);
   _REG_MOVESTOQUEPS m;
   ASSERT_EQ(estoque->LeMovimento(30, &m), S_OK);
-  EXPECT_EQ(Em<int64_t>(&m, 198), 9'999'999'999'999'999);
+  EXPECT_EQ(Em<int64_t>(&m, 198), 999'999'999'999'999'990);
   EXPECT_EQ(Em<int64_t>(&m, 206), 1 * kEscalaCusto);
   ASSERT_EQ(estoque->LeMovimento(31, &m), S_OK);
   EXPECT_EQ(Em<int64_t>(&m, 206), INT64_MAX / kEscalaCusto * kEscalaCusto);

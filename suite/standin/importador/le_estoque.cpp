@@ -18,11 +18,12 @@ namespace {
 template <class K>
 using Vistos = std::map<K, std::string>;
 
-// The largest quantity and total cost, in ten-thousandths, whose digits fit
-// the 17-digit fields of the stock files (the quantity field appends one
-// digit to at most four decimals, the total-cost field none).
-constexpr int64_t kMaxQuantidade = 9'999'999'999'999'999;   // 999999999999.9999
-constexpr int64_t kMaxCustoTotal = 99'999'999'999'999'999;  // 9999999999999.9999
+// The stock files hold a quantity in thousandths of a unit, a unit cost in
+// ten-thousandths and a total cost in cents, each in 17 digits. The largest
+// quantity, in ten-thousandths, whose thousandths fit; the largest total
+// cost is the currency's (its cents fit the field).
+constexpr int64_t kMaxQuantidade = 999'999'999'999'999'990;  // 99999999999999.999
+constexpr int64_t kMaxCustoTotal = INT64_MAX;                // 922337203685477.5807
 // The largest unit cost whose cost value (times kEscalaCusto) fits a record.
 constexpr int64_t kMaxCustoUnitario = INT64_MAX / kEscalaCusto;
 
@@ -159,25 +160,34 @@ class CEstoque {
 
   // The fields "quantidade" and "custo_unitario": not negative (the stock
   // files carry no sign; a movement's kind says whether it enters or
-  // leaves), each within its field, and their product, the total cost,
-  // within the total-cost field.
+  // leaves), each within its field (a quantity at most three decimals), and
+  // their product, the total cost, within the total-cost field.
   bool Quantidades(const Json& no, const std::string& c, int64_t& quantidade, int64_t& custo) {
     if (!leitor_.Valor(no, c, "quantidade", kObrigatorio, quantidade) ||
         !Faixa(Caminho(c, "quantidade"), "quantidade", "negativa", quantidade, kMaxQuantidade,
                "nos campos de 17 dígitos dos arquivos de estoque") ||
+        !TresCasas(Caminho(c, "quantidade"), quantidade) ||
         !leitor_.Valor(no, c, "custo_unitario", kObrigatorio, custo) ||
         !Faixa(Caminho(c, "custo_unitario"), "custo unitário", "negativo", custo, kMaxCustoUnitario,
                "no valor de custo dos registros de estoque")) {
       return false;
     }
-    const __int128 total = static_cast<__int128>(quantidade) * custo / 10000;
+    // The currency product rounds to the nearer ten-thousandth.
+    const __int128 total = (static_cast<__int128>(quantidade) * custo + 5000) / 10000;
     if (total > kMaxCustoTotal) {
       return leitor_.Recusa(c, "custo total (quantidade × custo unitário) excede " +
                                    Decimal(kMaxCustoTotal) +
-                                   ", o maior que cabe no campo de 17 dígitos dos arquivos de "
-                                   "estoque");
+                                   ", o maior valor monetário, que o campo de custo total dos "
+                                   "arquivos de estoque leva em centavos");
     }
     return true;
+  }
+
+  bool TresCasas(const std::string& onde, int64_t quantidade) {
+    if (quantidade % 10 == 0) return true;
+    return leitor_.Recusa(onde, "quantidade " + Decimal(quantidade) +
+                                    " tem quatro casas decimais; o campo de quantidade dos "
+                                    "arquivos de estoque leva três");
   }
 
   bool Faixa(const std::string& onde, const char* nome, const char* negativo, int64_t valor,
