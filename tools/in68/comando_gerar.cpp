@@ -104,6 +104,9 @@ int Gera(const OpcoesGerar& o) {
   ComPtr<IQVIN_Mestre> mestre;
   if (const int saida = AbreMestre(o.sessao, mestre); saida != kSaidaOk) return saida;
   if (const int saida = ConferePeriodo(o.sessao, inicial, final); saida != kSaidaOk) return saida;
+  if (const std::string aviso = AvisoNomesRepetidos(inicial, final); !aviso.empty()) {
+    std::cerr << "in68: " << aviso << "\n";
+  }
   CComBSTR modulo;
   if (FAILED(modulo.AssignCp1252(qv::text::Utf8ToCp1252(o.modulo)))) {
     return FalhaServidor("memória", E_OUTOFMEMORY);
@@ -164,6 +167,15 @@ bool ConfereOpcoes(const OpcoesGerar& o, uint16_t& inicial, uint16_t& final, std
     return false;
   }
   return true;
+}
+
+std::string AvisoNomesRepetidos(uint16_t inicial, uint16_t final) {
+  constexpr uint16_t kMesesDeUmSeculo = 1200;
+  if (final < inicial || final - inicial < kMesesDeUmSeculo) return {};
+  return "aviso: o período de " + TextoMes(inicial) + " a " + TextoMes(final) +
+         " passa de 100 anos; os meses a 100 anos um do outro dão o mesmo nome de arquivo "
+         "(MMAA), e o arquivo do mais recente substitui o do anterior (a partir de " +
+         TextoMes(static_cast<uint16_t>(inicial + kMesesDeUmSeculo)) + ")";
 }
 
 bool MesesNoPeriodo(uint16_t inicial, uint16_t final, uint16_t primeiro, uint16_t ultimo,

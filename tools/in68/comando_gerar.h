@@ -48,6 +48,12 @@ bool ConfereOpcoes(const OpcoesGerar& o, uint16_t& inicial, uint16_t& final, std
 bool MesesNoPeriodo(uint16_t inicial, uint16_t final, uint16_t primeiro, uint16_t ultimo,
                     const std::string& empresa, std::string& erro);
 
+// What `gerar` tells, on standard error, of a period longer than 100 years,
+// whose months a hundred years apart carry the same MMYY in their file names
+// (the later month's file replaces the earlier's); empty for any other
+// period.
+std::string AvisoNomesRepetidos(uint16_t inicial, uint16_t final);
+
 void AdicionaGerar(CLI::App& programa, int& saida);
 
 // The lines to print for the list GeraArquivos returned (names each ended by

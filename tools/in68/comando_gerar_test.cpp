@@ -30,6 +30,17 @@ TEST(LinhasDosArquivosTest, OneNameALine) {
   }
 }
 
+// A period longer than 100 years writes some names twice: the command says
+// so, and from which month; a period of 100 years exactly does not.
+TEST(AvisoNomesRepetidos, OnlyAPeriodBeyondACenturyRepeatsANameAndIsTold) {
+  EXPECT_EQ(AvisoNomesRepetidos(MesParaNumero(1, 1948), MesParaNumero(12, 2047)), "");
+  EXPECT_EQ(AvisoNomesRepetidos(MesParaNumero(1, 2025), MesParaNumero(3, 2025)), "");
+  const std::string aviso = AvisoNomesRepetidos(MesParaNumero(12, 2026), MesParaNumero(12, 2126));
+  EXPECT_NE(aviso.find("o período de 12/2026 a 12/2126 passa de 100 anos"), std::string::npos)
+      << aviso;
+  EXPECT_NE(aviso.find("(a partir de 12/2126)"), std::string::npos) << aviso;
+}
+
 // The client's period dialog: a reversed period first, then the initial
 // month, then the final month against the company's period.
 TEST(MesesNoPeriodo, BothMonthsLieInTheCompanysPeriod) {

@@ -127,6 +127,52 @@ TEST_F(IN86Test, AComplementBeyondTheEndOfItsFileEndsTheRun) {
   EXPECT_FALSE(Existe("CNSA0125.txt"));
 }
 
+// Months a hundred years apart share the name of their complement file:
+// each month's memos stay its own, whatever the lengths of the others'.
+TEST_F(IN86Test, EachCenturyKeepsTheComplementsOfItsMonth) {
+  std::string json = LeArquivo(DadosDeTeste("empresa_contabil.json"));
+  const std::string periodo = R"("periodo": {"inicio": "2025-01-01", "fim": "2026-12-31"})";
+  const std::string lancamentos = R"("lancamentos": [)";
+  ASSERT_NE(json.find(periodo), std::string::npos);
+  ASSERT_NE(json.find(lancamentos), std::string::npos);
+  json.replace(json.find(periodo), periodo.size(),
+               R"("periodo": {"inicio": "1948-01-01", "fim": "2126-12-31"})");
+  json.insert(json.find(lancamentos) + lancamentos.size(), R"(
+    {"chave": 901, "data": "2126-12-10", "debito": 9, "valor": "3", "complemento": "DE 2126"},
+    {"chave": 902, "data": "1948-12-10", "debito": 9, "valor": "1",
+     "complemento": "O COMPLEMENTO MAIS LONGO, DE 1948"},
+    {"chave": 903, "data": "2048-12-10", "debito": 9, "valor": "2", "complemento": "DE 2048"},
+    {"chave": 904, "data": "2026-12-10", "debito": 9, "valor": "4",
+     "complemento": "O DE DEZEMBRO DE 2026"},)");
+  std::string mensagem;
+  OpcoesImportacao opcoes;
+  opcoes.substituir = true;
+  ASSERT_EQ(ImportaEmpresaTexto(json, opcoes, mensagem, &importada_), S_OK) << mensagem;
+  Sessao(86);
+  const struct {
+    int ano;
+    const char* memo;
+  } meses[] = {{1948, "O COMPLEMENTO MAIS LONGO, DE 1948"},
+               {2048, "DE 2048"},
+               {2026, "O DE DEZEMBRO DE 2026"},
+               {2126, "DE 2126"}};
+  for (const auto& m : meses) {
+    const uint16_t dezembro = MesParaNumero(12, static_cast<uint16_t>(m.ano));
+    ASSERT_EQ(Gera86(dezembro, dezembro, 0), S_OK) << m.ano;
+    const std::string nome = "CNCO12" + std::to_string(m.ano % 100) + ".txt";
+    // December 2026 holds entries of the fixture too: the memos of the four
+    // entries added are looked for among the records.
+    for (const auto& outro : meses) {
+      const std::string memo = std::string(outro.memo) + " ";
+      size_t vistos = 0;
+      for (const std::string& registro : Registros(nome)) {
+        if (registro.compare(134, memo.size(), memo) == 0) ++vistos;
+      }
+      EXPECT_EQ(vistos, outro.ano == m.ano ? 1u : 0u) << nome << ": " << outro.memo;
+    }
+  }
+}
+
 // The text (UTF-8) of the event log's last entry, which must be an error of
 // `evento` with one string; empty when it is not.
 std::string UltimoEvento(HRESULT evento) {

@@ -23,7 +23,9 @@ struct ArquivoMontado {
 // Lays every entry's complement out in the complement file of its month
 // ("CNLH" + MMYY + ".DAT"): the complements of a month follow each other in
 // the order the entries service lists them (date, then key), each ended by a
-// CR. Sets each entry's posicao_complemento to its offset in its file.
+// CR. Months a hundred years apart share their file's name and so the file
+// (1226 for 12/2026 and 12/2126), the earlier month's complements first.
+// Sets each entry's posicao_complemento to its offset in its file.
 std::vector<ArquivoMontado> MontaComplementos(DescricaoEmpresa& descricao);
 
 // The 312-byte record of InMestre.dat and the 120-byte record of

@@ -22,10 +22,14 @@ std::vector<ArquivoMontado> MontaComplementos(DescricaoEmpresa& descricao) {
   std::sort(ordem.begin(), ordem.end(), [](const LancamentoLido* a, const LancamentoLido* b) {
     return a->dia != b->dia ? a->dia < b->dia : a->chave < b->chave;
   });
-  std::map<uint16_t, std::string> meses;  // month number -> file content
+  // The file of a month is named by its MMYY, which months a hundred years
+  // apart share: their complements go into that one file, each entry
+  // keeping the offset of its own, so that no month's complements replace
+  // another's.
+  std::map<std::string, std::string> arquivos_por_nome;  // file name -> content
   std::string cp1252, motivo;
   for (LancamentoLido* l : ordem) {
-    std::string& conteudo = meses[MesDoDia(l->dia)];
+    std::string& conteudo = arquivos_por_nome["CNLH" + FormataMesMMAA(MesDoDia(l->dia)) + ".DAT"];
     l->posicao_complemento = static_cast<int64_t>(conteudo.size());
     // The complement was checked when read: this only converts it.
     if (l->tamanho_complemento > 0 &&
@@ -35,9 +39,7 @@ std::vector<ArquivoMontado> MontaComplementos(DescricaoEmpresa& descricao) {
     conteudo += '\r';
   }
   std::vector<ArquivoMontado> arquivos;
-  for (auto& [mes, conteudo] : meses) {
-    arquivos.push_back({"CNLH" + FormataMesMMAA(mes) + ".DAT", std::move(conteudo)});
-  }
+  for (auto& [nome, conteudo] : arquivos_por_nome) arquivos.push_back({nome, std::move(conteudo)});
   return arquivos;
 }
 
