@@ -25,7 +25,7 @@
 #include "client/lista_arquivos.h"
 #include "client/parametros.h"
 #include "platform/com/unknown.h"
-#include "server/com/iqvin_mestre.h"
+#include "server/interface/iqvin_mestre.h"
 
 namespace velin68 {
 

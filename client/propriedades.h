@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "server/com/iqvin_mestre.h"
+#include "server/interface/iqvin_mestre.h"
 
 namespace velin68 {
 

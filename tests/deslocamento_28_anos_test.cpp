@@ -27,6 +27,7 @@
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
 #include "platform/registry/registry.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "suite/px_services.h"
 #include "suite/standin/importador/importa_empresa.h"
@@ -399,7 +400,7 @@ class Deslocamento28Anos : public ::testing::TestWithParam<Caso> {
   // returns what it wrote: the generated files, then the report.
   Saidas Executa(const Caso& c, int ano) {
     Saidas saidas;
-    CBaseINMestre base;
+    CBaseINMestre base{CRotasLavro::Padrao()};
     const std::string empresa = "DATAS_" + std::to_string(ano);
     EXPECT_EQ(base.Inicializa(empresa, 1, 7, c.versao), S_OK);
     const uint16_t inicial = MesParaNumero(11, static_cast<uint16_t>(ano));

@@ -21,9 +21,9 @@
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
-#include "server/com/iqvin_mestre.h"
 #include "server/com/iqvin_mestre_ps.h"
 #include "server/generators/inventory/in_estoque.h"
+#include "server/interface/iqvin_mestre.h"
 #include "suite/suite_results.h"
 #include "tests/support/temp_home.h"
 

@@ -7,7 +7,11 @@
 //                   (a name of 32 bytes or more fills the record, unterminated)
 //
 // Consulted by CQVArqEx and CQVarq before they create a missing file; their
-// rules for the stored name differ (RegraControle). The control file is held
+// rules for the stored name differ (RegraControle). The control file is
+// itself a record file, read and extended through CQVArqEx with its retries,
+// share modes and codes; so CQVArqEx and this file use each other and stay
+// one pair in one folder, rather than one written twice to sit below the
+// other. The control file is held
 // in mode "G" while it is read and extended, which keeps two processes from
 // extending it at once. One thread at a time.
 #pragma once

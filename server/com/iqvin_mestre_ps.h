@@ -25,7 +25,7 @@
 // Thread-safe; registering again is harmless.
 #pragma once
 
-#include "server/com/iqvin_mestre.h"
+#include "server/interface/iqvin_mestre.h"
 
 namespace qv::lavro {
 

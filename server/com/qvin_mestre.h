@@ -15,8 +15,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "server/com/iqvin_mestre.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
+#include "server/interface/iqvin_mestre.h"
 
 class CQVIN_Mestre final : public IQVIN_Mestre {
  public:
@@ -24,7 +25,7 @@ class CQVIN_Mestre final : public IQVIN_Mestre {
   // may be asked for (CLASS_E_NOAGGREGATION otherwise). `rotas` outlives the
   // object.
   static HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object,
-                                CRotasIN& rotas = CRotasIN::Padrao());
+                                CRotasIN& rotas = CRotasLavro::Padrao());
 
   // IUnknown: delegates to the controlling unknown.
   HRESULT QueryInterface(const IID& iid, void** object) override;
@@ -78,7 +79,7 @@ class CQVIN_Mestre final : public IQVIN_Mestre {
 // registered).
 class CQVIN_MestreClassFactory final : public IClassFactory {
  public:
-  explicit CQVIN_MestreClassFactory(CRotasIN& rotas = CRotasIN::Padrao()) : m_rotas(rotas) {}
+  explicit CQVIN_MestreClassFactory(CRotasIN& rotas = CRotasLavro::Padrao()) : m_rotas(rotas) {}
 
   HRESULT QueryInterface(const IID& iid, void** object) override;
   ULONG AddRef() override { return ++m_refs; }

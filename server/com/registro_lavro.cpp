@@ -5,7 +5,7 @@
 #include "platform/com/guid.h"
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
-#include "server/com/iqvin_mestre.h"
+#include "server/interface/iqvin_mestre.h"
 
 using qv::registry::Root;
 using qv::registry::Status;

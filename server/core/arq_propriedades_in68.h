@@ -23,7 +23,7 @@
 #include <utility>
 
 #include "common/files/qv_arq_ex.h"
-#include "server/com/iqvin_mestre.h"
+#include "server/interface/iqvin_mestre.h"
 
 inline constexpr int32_t kTamanhoInMestre = 312;
 inline constexpr int32_t kTamanhoInMestreCpl = 120;

@@ -4,7 +4,8 @@
 // responsible-party properties, and the scratch state of the report writers
 // (the generated-file list, its directory and the tax-book descriptions).
 // Every interface method is forwarded here and routed by module code and
-// version code to the writer of CRotasIN.
+// version code to the writer of CRotasIN, an interface: the core sits below
+// the generators and never names one.
 //
 // Results: 0 success; a positive file error code (common/files/file_codes.h);
 // a negative HRESULT handed through from a writer or a service. Module codes
@@ -21,10 +22,10 @@
 
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
-#include "server/com/iqvin_mestre.h"
 #include "server/core/arq_propriedades_in68.h"
 #include "server/core/qv_base.h"
 #include "server/core/rotas_in.h"
+#include "server/interface/iqvin_mestre.h"
 
 inline constexpr uint16_t kVersaoIN68 = 68;
 inline constexpr uint16_t kVersaoIN86 = 86;
@@ -34,8 +35,9 @@ inline constexpr uint16_t kVersaoIN86Variante = 87;
 
 class CBaseINMestre : public CQVBase {
  public:
-  // `rotas` outlives the object; the default is the program's writers.
-  explicit CBaseINMestre(CRotasIN& rotas = CRotasIN::Padrao());
+  // `rotas` outlives the object: lavro's are CRotasLavro (server/com), a
+  // test's its own.
+  explicit CBaseINMestre(CRotasIN& rotas);
 
   // --- The interface methods (the COM object converts the BSTRs it is given).
 

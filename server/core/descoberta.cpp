@@ -1,5 +1,8 @@
 // File discovery, the generated-file list and the descriptions of the file
 // families: the members of CBaseINMestre that find the generated files.
+// They are declared in base_in_mestre.h and kept in a file of their own for
+// length only: this is one class in two files, not a second module, so
+// base_in_mestre.cpp never calls into this file but through the class.
 #include <algorithm>
 #include <cstring>
 

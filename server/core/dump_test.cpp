@@ -135,7 +135,7 @@ TEST_F(DumpTest, LineEndsInsideARecordStayOnItsRow) {
 }
 
 // A tax-book list: the descriptions that come with it label the files.
-class RotasEscritaFiscal : public CRotasIN {
+class RotasEscritaFiscal : public CRotasLavro {
  public:
   HRESULT ListaEscritaFiscal(CBaseINMestre& base, const std::string&, uint16_t, uint16_t,
                              BSTR* diretorio, BSTR* arquivos, int32_t) override {

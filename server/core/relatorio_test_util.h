@@ -22,6 +22,7 @@
 
 #include "platform/com/class_table.h"
 #include "platform/text/cp1252.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "suite/company_service.h"
 #include "tests/support/temp_home.h"
@@ -273,7 +274,7 @@ class RelatorioTest : public ::testing::Test {
   DadosEmpresa empresa_;
   FabricaEmpresa fabrica_{empresa_};
   DWORD cookie_ = 0;
-  CBaseINMestre base_;
+  CBaseINMestre base_{CRotasLavro::Padrao()};
 };
 
 }  // namespace qv::testing

@@ -1,14 +1,18 @@
 // What every module generator does at its edge to the server core: run an
-// operation without letting an exception out, and hand the directory and
-// the file list back through the interface's out-parameters.
+// operation without letting an exception out, list the files it writes, end
+// with a record-file code in the form the interface carries, and hand the
+// directory and the file list back through the interface's out-parameters.
 //
 // Header-only; any thread that runs a generator.
 #pragma once
 
+#include <cstdint>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "common/env/qv_exception.h"
+#include "common/files/file_codes.h"
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 
@@ -28,6 +32,19 @@ HRESULT SemExcecoes(Passo passo) {
   } catch (...) {
     return E_UNEXPECTED;
   }
+}
+
+// Appends `nome` and a carriage return to the file list.
+inline void ListaArquivo(std::string& lista, std::string_view nome) {
+  lista += nome;
+  lista += '\r';
+}
+
+// A file error code or a service status with the bits 0x80040000 added, as
+// a run that reads or writes its files through the record-file classes ends
+// with it.
+inline HRESULT ComBitsDeArquivo(int32_t status) {
+  return static_cast<HRESULT>(static_cast<uint32_t>(status) | kFileCodeFacilityBits);
 }
 
 // Sets *diretorio and *arquivos to new strings of the texts: S_OK, or

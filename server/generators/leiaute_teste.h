@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry/registry.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabil_teste.h"
 #include "suite/standin/empresa_teste.h"
@@ -58,7 +59,7 @@ class LeiauteTeste : public qv::suite::teste::EmpresaTeste {
   }
   void Apaga(const std::string& nome) { std::filesystem::remove_all(base_.Diretorio() + nome); }
 
-  CBaseINMestre base_;
+  CBaseINMestre base_{CRotasLavro::Padrao()};
   std::string relatorios_;  // ends in "/"
 };
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "server/com/iqvin_mestre.h"
+#include "server/interface/iqvin_mestre.h"
 
 namespace in68 {
 

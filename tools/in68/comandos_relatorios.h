@@ -25,7 +25,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "server/com/iqvin_mestre.h"
+#include "server/interface/iqvin_mestre.h"
 
 namespace in68 {
 

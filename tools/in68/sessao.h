@@ -13,7 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/com/unknown.h"
-#include "server/com/iqvin_mestre.h"
+#include "server/interface/iqvin_mestre.h"
 
 namespace in68 {
 

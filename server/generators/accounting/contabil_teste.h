@@ -25,6 +25,7 @@
 #include "platform/com/bstr.h"
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/in_contabilidade.h"
 #include "suite/standin/importador/importa_empresa.h"
@@ -179,7 +180,7 @@ class ContabilTeste : public ::testing::Test {
 
   qv::testing::TempHome home_;
   EmpresaImportada importada_;
-  CBaseINMestre base_;
+  CBaseINMestre base_{CRotasLavro::Padrao()};
   RelogioParado relogio_;
   std::string relatorios_;  // ends in "/"
   CComBSTR diretorio_;

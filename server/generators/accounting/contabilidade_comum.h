@@ -126,12 +126,6 @@ std::string NumeroArquivamento(FormasDaData& formas, uint16_t data, uint32_t cha
 inline constexpr size_t kDigitosDaChave = 1 + 10;  // "-" and a 32-bit key
 size_t EscreveNumeroArquivamento(std::string_view mmaa, uint32_t chave, char* destino);
 
-// Appends `nome` and a carriage return to the file list.
-inline void ListaArquivo(std::string& lista, std::string_view nome) {
-  lista += nome;
-  lista += '\r';
-}
-
 // QVCN_E_CONTA_FORA_DO_PLANO, after writing to the event log which entry of
 // which file names which unknown account key (`lado`: "débito" or
 // "crédito", UTF-8).
@@ -158,6 +152,8 @@ inline int64_t SaldoFinal(const REG_SALDO_IN68_PS& saldo) {
                               static_cast<uint64_t>(saldo.cyCreditos));
 }
 
+using qv::gerador::ComBitsDeArquivo;
 using qv::gerador::DevolveSaidas;
+using qv::gerador::ListaArquivo;
 
 }  // namespace qv::contabilidade

@@ -47,12 +47,6 @@ HRESULT AnoDoMes(uint16_t mes, std::string& ano) {
   return S_OK;
 }
 
-// The status of a failed read or write of the chart file, as the run ends
-// with it.
-HRESULT ComBitsDeArquivo(HRESULT status) {
-  return static_cast<HRESULT>(static_cast<uint32_t>(status) | kFileCodeFacilityBits);
-}
-
 // The standard histories read during the run, by code. The histories do not
 // change while the files are generated (the service reads one snapshot), so
 // each code is read from the service once. A read the service answered with

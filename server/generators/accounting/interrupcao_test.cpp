@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/bstr.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabil_teste.h"
 #include "server/generators/accounting/in_contabilidade.h"
@@ -66,7 +67,7 @@ class InterrupcaoTest : public ::testing::Test {
   }
 
   qv::testing::TempHome home_;
-  CBaseINMestre base_;
+  CBaseINMestre base_{CRotasLavro::Padrao()};
   RelogioParado relogio_;
 };
 

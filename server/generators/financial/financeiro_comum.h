@@ -18,17 +18,8 @@
 
 namespace qv::financeiro {
 
-// Appends `nome` and a carriage return to the file list.
-inline void ListaArquivo(std::string& lista, std::string_view nome) {
-  lista += nome;
-  lista += '\r';
-}
-
-// A file error code or a service status with the bits 0x80040000 added, as
-// the IN86 path ends with it.
-inline HRESULT ComBitsDeArquivo(int32_t status) {
-  return static_cast<HRESULT>(static_cast<uint32_t>(status) | kFileCodeFacilityBits);
-}
+using qv::gerador::ComBitsDeArquivo;
+using qv::gerador::ListaArquivo;
 
 // IN86: a file of fixed records, held open while its records are written.
 // It is a CQVArqGerado: records go out in blocks of about 64 KiB, so that a

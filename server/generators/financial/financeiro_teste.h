@@ -30,6 +30,7 @@
 #include "common/data/dates.h"
 #include "platform/com/bstr.h"
 #include "platform/registry/registry.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabil_teste.h"
 #include "server/generators/financial/in_financeiro.h"
@@ -117,7 +118,7 @@ class FinanceiroTeste : public ::testing::Test {
   std::string Lista() const { return lista_.ToCp1252(); }
 
   qv::testing::TempHome home_;
-  CBaseINMestre base_;
+  CBaseINMestre base_{CRotasLavro::Padrao()};
   std::string relatorios_;  // ends in "/"
   CComBSTR diretorio_;
   CComBSTR lista_;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry/registry.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/contabil_teste.h"
 #include "server/generators/inventory/in_estoque.h"
@@ -62,7 +63,7 @@ class EstoqueTeste : public ::testing::Test {
 
   qv::testing::TempHome home_;
   EmpresaImportada importada_;
-  CBaseINMestre base_;
+  CBaseINMestre base_{CRotasLavro::Padrao()};
   RelogioParado relogio_;
   std::string relatorios_;  // ends in "/"
   CComBSTR diretorio_;

@@ -15,26 +15,17 @@
 #include "platform/com/class_table.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/gerador_comum.h"
-#include "server/generators/accounting/contabilidade_comum.h"
 #include "server/generators/inventory/linhas_estoque.h"
 #include "suite/financial_services.h"
 #include "suite/inventory_services.h"
 
 using namespace qv::estoque;
+using qv::gerador::ComBitsDeArquivo;
+using qv::gerador::ListaArquivo;
 
 namespace {
 
 constexpr char kArquivoProdutos[] = "ESProdut.dat";
-
-// A record-file code as the run ends with it.
-HRESULT ComBitsDeArquivo(int32_t codigo) {
-  return static_cast<HRESULT>(static_cast<uint32_t>(codigo) | kFileCodeFacilityBits);
-}
-
-void ListaArquivo(std::string& lista, std::string_view nome) {
-  lista += nome;
-  lista += '\r';
-}
 
 // The three services of a run, created and opened in this order.
 struct Servicos {
@@ -132,7 +123,7 @@ HRESULT CINEstoque::GeraArquivos(uint16_t filial, const std::string&, uint16_t m
     std::string lista;
     if (const HRESULT hr = Gera(filial, mes_inicial, mes_final, lista); hr != S_OK) return hr;
     // 4. The outs, both or neither.
-    return qv::contabilidade::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
+    return qv::gerador::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
   });
 }
 

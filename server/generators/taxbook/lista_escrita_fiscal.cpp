@@ -8,7 +8,7 @@
 #include "platform/eventlog/eventlog.h"
 #include "platform/text/cp1252.h"
 #include "server/core/base_in_mestre.h"
-#include "server/generators/accounting/contabilidade_comum.h"
+#include "server/generators/gerador_comum.h"
 #include "server/generators/taxbook/in_px_escrita_fiscal.h"
 
 namespace {
@@ -72,7 +72,7 @@ HRESULT CINPXEscritaFiscal::GeraArquivos(const std::string&, uint16_t, uint16_t,
     // The list of the item files: the directory first, then the pairs.
     std::string lista;
     LeIndice(lista);
-    return qv::contabilidade::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
+    return qv::gerador::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }

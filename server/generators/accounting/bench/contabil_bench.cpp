@@ -58,6 +58,7 @@
 #include "common/files/qv_arq_ex.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/in_contabilidade.h"
 #include "server/generators/bench_util.h"
@@ -380,7 +381,7 @@ int main(int argc, char** argv) {
   }
   std::printf("import: %.1f s\n\n", Segundos(inicio));
 
-  CBaseINMestre base;
+  CBaseINMestre base{CRotasLavro::Padrao()};
   (void)base.Inicializa(kEmpresa, 1, 1, 68);
   const std::string diretorio = base.Diretorio();
   const uint16_t inicial = MesParaNumero(1, 2025);

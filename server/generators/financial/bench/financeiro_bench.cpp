@@ -39,6 +39,7 @@
 #include "common/files/qv_arq_ex.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/bench_util.h"
 #include "server/generators/financial/in_financeiro.h"
@@ -317,7 +318,7 @@ int main(int argc, char** argv) {
 
   const uint16_t inicial = MesParaNumero(1, 2025);
   const uint16_t final = MesParaNumero(12, 2025);
-  CBaseINMestre base68, base86;
+  CBaseINMestre base68{CRotasLavro::Padrao()}, base86{CRotasLavro::Padrao()};
   (void)base68.Inicializa(kEmpresa, 1, 1, 68);
   (void)base86.Inicializa(kEmpresa, 1, 1, 86);
   const std::string diretorio = base68.Diretorio();

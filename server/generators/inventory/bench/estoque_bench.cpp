@@ -38,6 +38,7 @@
 #include "common/data/dates.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
+#include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/bench_util.h"
 #include "server/generators/inventory/in_estoque.h"
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
   }
   std::printf("import: %.1f s\n", Segundos(inicio));
 
-  CBaseINMestre base;
+  CBaseINMestre base{CRotasLavro::Padrao()};
   (void)base.Inicializa(kEmpresa, 1, 1, 68);
   const std::string diretorio = base.Diretorio();
   const std::string rascunho = home.dir() + "/rascunho/";

@@ -1,7 +1,7 @@
 // IQVIN_Mestre: the interface of the fiscal-file server's one class,
 // QVIN_Mestre, and the two records it exchanges. Clients (in68, velin68) and
 // the server (lavro) both include it; between processes the calls travel
-// through the proxy and stub of iqvin_mestre_ps.h.
+// through the proxy and stub of server/com/iqvin_mestre_ps.h.
 //
 // Results: 0 success; a positive file error code (common/files/file_codes.h);
 // a negative HRESULT handed through from a service. A positive result is a
