@@ -268,8 +268,8 @@ void CLancamentosEmFluxo::Elemento(const Json& no) {
   // The side of an amount is its account's: a negative one would reach
   // the IN86 files, whose totals have no sign, as its magnitude.
   if (l.valor < 0) {
-    leitor_.Recusa(Caminho(c, "valor"), "valor negativo \"" + no["valor"].get<std::string>() +
-                                            "\" no lançamento de chave " + std::to_string(chave) +
+    leitor_.Recusa(Caminho(c, "valor"), "valor negativo " + Citado(no["valor"].get<std::string>()) +
+                                            " no lançamento de chave " + std::to_string(chave) +
                                             "; o lado (débito ou crédito) é o da conta e o valor "
                                             "é sempre positivo");
     return;

@@ -38,10 +38,11 @@ bool LeModulos(const Json& empresa, CLeitorJson& leitor, EmpresaLida& lida) {
     bool conhecido = false;
     for (std::string_view m : kModulos) conhecido = conhecido || m == codigo;
     if (!conhecido) {
-      return leitor.Recusa(onde, "módulo \"" + codigo + "\" desconhecido (use CN, FN, EF ou CP)");
+      return leitor.Recusa(onde,
+                           "módulo " + Citado(codigo) + " desconhecido (use CN, FN, EF ou CP)");
     }
     for (const std::string& anterior : lida.modulos) {
-      if (anterior == codigo) return leitor.Recusa(onde, "módulo \"" + codigo + "\" repetido");
+      if (anterior == codigo) return leitor.Recusa(onde, "módulo " + Citado(codigo) + " repetido");
     }
     lida.modulos.push_back(codigo);
   }

@@ -171,6 +171,12 @@ class CAnalisador final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool Chave(const std::string& campo) {
+    if (campo.size() > kMaiorNomeDeCampo) {
+      erro = Caminho(CaminhoAte(profundidade_ - 1), campo) + ": nome de campo de " +
+             std::to_string(campo.size()) + " bytes; nenhum campo da descrição passa de " +
+             std::to_string(kMaiorNomeDeCampo);
+      return false;
+    }
     Nivel& nivel = niveis_[profundidade_ - 1];
     nivel.campo = campo;
     if (nivel.Novo(campo)) return true;
@@ -339,17 +345,41 @@ class CLinhaColuna {
 std::string MensagemDeSintaxe(std::size_t linha, std::size_t coluna, const std::string& ultimo,
                               const std::string& mensagem);
 
+std::string MensagemNoLugar(const CLinhaColuna& onde, std::string_view motivo) {
+  return "$: JSON inválido na linha " + std::to_string(onde.Linha()) + ", coluna " +
+         std::to_string(onde.Coluna()) + ": " + std::string(motivo);
+}
+
+constexpr std::string_view kMarca = "\xEF\xBB\xBF";
+constexpr std::string_view kMotivoNulo = "byte nulo (U+0000); o texto JSON não tem bytes nulos";
+constexpr std::string_view kMotivoMarca =
+    "segunda marca de ordem de bytes (BOM); só a primeira, no começo do texto, é aceita";
+
+// Parses the text from `inicio` (after its byte-order mark), `nulo` the
+// place (from 1) of its first NUL byte, 0 while none was seen. The parser
+// takes a NUL for the end of the text: one the walk reached is reported as
+// itself, wherever it is, rather than as an end or as nothing.
 template <class Iterador>
 bool Analisa(Iterador inicio, Iterador fim, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo,
-             size_t tamanho, const std::function<std::string(const CAnalisador&)>& sintaxe) {
+             size_t tamanho, const std::function<size_t()>& nulo,
+             const std::function<CLinhaColuna(size_t)>& lugar) {
   try {
     CAnalisador analisador(raiz, fluxo);
     analisador.tamanho_texto = tamanho;
-    if (Json::sax_parse(inicio, fim, &analisador)) return true;
-    if (!analisador.erro.empty()) {
+    const bool lido = Json::sax_parse(inicio, fim, &analisador);
+    const size_t posicao_nulo = nulo();
+    const bool no_nulo =
+        posicao_nulo != 0 && analisador.erro.empty() &&
+        (lido || (!analisador.mensagem_erro.empty() && analisador.posicao_erro >= posicao_nulo));
+    if (lido && !no_nulo) return true;
+    if (no_nulo) {
+      erro = MensagemNoLugar(lugar(posicao_nulo), kMotivoNulo);
+    } else if (!analisador.erro.empty()) {
       erro = analisador.erro;
     } else if (!analisador.mensagem_erro.empty()) {
-      erro = sintaxe(analisador);
+      const CLinhaColuna onde = lugar(analisador.posicao_erro);
+      erro = MensagemDeSintaxe(onde.Linha(), onde.Coluna(), analisador.ultimo_lido,
+                               analisador.mensagem_erro);
     } else {
       erro = "$: JSON inválido";
     }
@@ -426,7 +456,7 @@ std::string MensagemDeSintaxe(std::size_t linha, std::size_t coluna, const std::
 }  // namespace
 
 std::string Caminho(const std::string& base, std::string_view campo) {
-  return base + "." + std::string(campo);
+  return base + "." + Trecho(campo);
 }
 
 std::string Caminho(const std::string& base, size_t indice) {
@@ -434,40 +464,48 @@ std::string Caminho(const std::string& base, size_t indice) {
 }
 
 bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo) {
-  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
-  return Analisa(texto.begin(), texto.end(), raiz, erro, fluxo, texto.size(),
-                 [texto](const CAnalisador& a) {
-                   return ErroDeSintaxe(texto, a.posicao_erro, a.ultimo_lido, a.mensagem_erro);
-                 });
+  if (texto.substr(0, 3) == kMarca) texto.remove_prefix(3);
+  const auto lugar = [texto](size_t posicao) {
+    CLinhaColuna onde(posicao);
+    onde.Conta(texto);
+    return onde;
+  };
+  if (texto.substr(0, 3) == kMarca) {
+    erro = MensagemNoLugar(lugar(1), kMotivoMarca);
+    raiz = Json();
+    return false;
+  }
+  const size_t nulo = texto.find('\0');
+  return Analisa(
+      texto.begin(), texto.end(), raiz, erro, fluxo, texto.size(),
+      [nulo] { return nulo == std::string_view::npos ? 0 : nulo + 1; }, lugar);
 }
 
 bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo) {
-  // A leading byte-order mark is not part of the text.
-  const auto pula_marca = [&arquivo] {
-    while (arquivo.fim_ - arquivo.pos_ < 3 && arquivo.Enche()) {
+  // The line and column are counted on a second reading, so that the text
+  // is never held whole.
+  const auto lugar = [&arquivo](size_t posicao) {
+    CLinhaColuna onde(posicao);
+    if (arquivo.Volta()) {
+      arquivo.PulaMarca();
+      do {
+        onde.Conta(
+            std::string_view(arquivo.pos_, static_cast<size_t>(arquivo.fim_ - arquivo.pos_)));
+        arquivo.pos_ = arquivo.fim_;
+      } while (!onde.Basta() && arquivo.Enche());
     }
-    if (std::string_view(arquivo.pos_, static_cast<size_t>(arquivo.fim_ - arquivo.pos_))
-            .substr(0, 3) == "\xEF\xBB\xBF") {
-      arquivo.pos_ += 3;
-    }
+    return onde;
   };
-  pula_marca();
+  if (arquivo.PulaMarca() &&
+      std::string_view(arquivo.pos_, static_cast<size_t>(arquivo.fim_ - arquivo.pos_))
+              .substr(0, 3) == kMarca) {
+    erro = MensagemNoLugar(lugar(1), kMotivoMarca);
+    raiz = Json();
+    return false;
+  }
   return Analisa(
       CIteradorArquivo(&arquivo), CIteradorArquivo(nullptr), raiz, erro, fluxo, arquivo.Tamanho(),
-      [&](const CAnalisador& a) {
-        // The line and column are counted on a second reading,
-        // so that the text is never held whole.
-        CLinhaColuna onde(a.posicao_erro);
-        if (arquivo.Volta()) {
-          pula_marca();
-          do {
-            onde.Conta(
-                std::string_view(arquivo.pos_, static_cast<size_t>(arquivo.fim_ - arquivo.pos_)));
-            arquivo.pos_ = arquivo.fim_;
-          } while (!onde.Basta() && arquivo.Enche());
-        }
-        return MensagemDeSintaxe(onde.Linha(), onde.Coluna(), a.ultimo_lido, a.mensagem_erro);
-      });
+      [&arquivo] { return arquivo.PrimeiroNulo(); }, lugar);
 }
 
 CArquivoJson::~CArquivoJson() {
@@ -496,13 +534,31 @@ bool CArquivoJson::Enche() {
   if (lidos < 0) falhou_ = true;
   pos_ = buffer_.data();
   fim_ = pos_ + (lidos > 0 ? lidos : 0);
+  if (nulo_ == kNenhum) {
+    if (const void* nulo = std::memchr(pos_, '\0', static_cast<size_t>(fim_ - pos_))) {
+      nulo_ = lidos_ + static_cast<size_t>(static_cast<const char*>(nulo) - pos_);
+    }
+  }
+  lidos_ += static_cast<size_t>(fim_ - pos_);
   return lidos > 0;
 }
 
 bool CArquivoJson::Volta() {
   if (falhou_ || fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
   pos_ = fim_ = buffer_.data();
+  lidos_ = 0;
   return true;
+}
+
+bool CArquivoJson::PulaMarca() {
+  if (pos_ == fim_) Enche();
+  marca_ = std::string_view(pos_, static_cast<size_t>(fim_ - pos_)).substr(0, 3) == kMarca ? 3 : 0;
+  pos_ += marca_;
+  return marca_ != 0;
+}
+
+size_t CArquivoJson::PrimeiroNulo() const {
+  return nulo_ == kNenhum ? 0 : nulo_ - marca_ + 1;
 }
 
 Json Escalar::ParaJson() const {

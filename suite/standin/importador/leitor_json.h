@@ -40,6 +40,9 @@ inline constexpr bool kOpcional = false;
 // sits in: the root, a section, its element, a field of it that is an object
 // or a list, and a list inside that (the rights of a user).
 inline constexpr size_t kProfundidadeMaxima = 5;
+// Longer than every field name of the description: a longer name is
+// refused as soon as the parser has read it.
+inline constexpr size_t kMaiorNomeDeCampo = 32;
 
 // A scalar value as the parser read it, for the elements read without a
 // tree (ElementoPlano).
@@ -102,6 +105,12 @@ class CArquivoJson {
   bool Enche();
   // Back to the first byte.
   bool Volta();
+  // Skips a byte-order mark at the first byte (right after Volta or Abre):
+  // true when there was one.
+  bool PulaMarca();
+  // The place (from 1, after a leading byte-order mark) of the first NUL
+  // byte read so far; 0 while there was none.
+  size_t PrimeiroNulo() const;
 
   const char* pos_ = nullptr;  // the next byte to read
   const char* fim_ = nullptr;  // the end of the bytes read
@@ -111,11 +120,18 @@ class CArquivoJson {
   size_t tamanho_ = 0;
   bool falhou_ = false;
   std::vector<char> buffer_;
+  static constexpr size_t kNenhum = static_cast<size_t>(-1);
+  size_t lidos_ = 0;       // bytes read from the file up to the buffer's end
+  size_t nulo_ = kNenhum;  // the file offset of the first NUL byte read
+  size_t marca_ = 0;       // the bytes of a leading byte-order mark
 };
 
 // Parses UTF-8 JSON (a leading byte-order mark is skipped) in one walk: true,
 // or false with `erro` naming the place ("$: JSON inválido ...", the path of
-// a repeated field or of a value nested deeper than kProfundidadeMaxima).
+// a repeated field, of a field name longer than kMaiorNomeDeCampo or of a
+// value nested deeper than kProfundidadeMaxima). A NUL byte anywhere, a
+// second byte-order mark and anything but blanks after the value are
+// refused at their line and column.
 // Such a fault of the text stops the walk; with `fluxo`, the elements of its
 // section met before it were handed out already.
 bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro,
@@ -132,7 +148,8 @@ bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro,
 std::string ErroDeSintaxe(std::string_view texto, std::size_t posicao, const std::string& ultimo,
                           const std::string& mensagem);
 
-// "$.a" + "b" -> "$.a.b"; "$.a" + 3 -> "$.a[3]".
+// "$.a" + "b" -> "$.a.b"; "$.a" + 3 -> "$.a[3]". A long field name is
+// shown cut, as Trecho cuts it.
 std::string Caminho(const std::string& base, std::string_view campo);
 std::string Caminho(const std::string& base, size_t indice);
 

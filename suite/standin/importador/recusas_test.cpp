@@ -1,6 +1,7 @@
 // Descriptions the importer must refuse: each row changes one thing in the
 // small company of empresa_teste.h, and must be refused with its message,
 // leaving nothing behind (no directory, no registry key).
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/registry/registry.h"
 #include "suite/standin/empresa_teste.h"
 #include "suite/standin/importador/recusas_teste.h"
+#include "suite/standin/importador/texto_json.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite::teste {
@@ -401,6 +403,92 @@ TEST_F(RecusasTest, AFileIsRefusedAsItsTextIs) {
   EXPECT_EQ(mensagem,
             "$.lancamentos[30004].chave: chave 101 repetida (já em "
             "$.lancamentos[6].chave)");
+}
+
+// The parser ends its text at a NUL byte and skips a byte-order mark of
+// its own: a NUL anywhere, even after the whole description, and a second
+// mark are refused at their place, from a text and from a file alike; only
+// blanks may follow the value.
+TEST_F(RecusasTest, NulBytesASecondMarkAndWhatFollowsTheValue) {
+  const std::string base = kEmpresaPequena;
+  const std::string linhas = "{\n  \"empresa\": {\"nome\": \"A\",\n   \"codigo\": \"X\"}}";
+  const std::pair<std::string, std::string> casos[] = {
+      {base + std::string("\0{\"junk\": [ not json", 21),
+       "byte nulo (U+0000); o texto JSON não tem bytes nulos"},
+      {base + std::string(1, '\0'), "byte nulo (U+0000); o texto JSON não tem bytes nulos"},
+      {std::string(linhas).insert(linhas.find("\"X\""), 1, '\0'),
+       "byte nulo (U+0000); o texto JSON não tem bytes nulos"},
+      {std::string(linhas).insert(linhas.find("X"), 1, '\0'),
+       "byte nulo (U+0000); o texto JSON não tem bytes nulos"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" + base,
+       "segunda marca de ordem de bytes (BOM); só a primeira, no começo do texto, é aceita"},
+      {base + " {}", "esperava o fim do texto"},
+  };
+  const std::string lugares[] = {
+      "linha " + std::to_string(std::count(base.begin(), base.end(), '\n') + 1),
+      "linha " + std::to_string(std::count(base.begin(), base.end(), '\n') + 1),
+      "linha 3, coluna 14:",
+      "linha 3, coluna 15:",
+      "linha 1, coluna 1:",
+      "linha ",
+  };
+  const std::string caminho = home_.dir() + "/descricao.json";
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    const auto& [descricao, motivo] = casos[i];
+    SCOPED_TRACE(lugares[i] + motivo);
+    std::string do_texto, do_arquivo;
+    EXPECT_EQ(ImportaEmpresaTexto(descricao, {}, do_texto), QVIMP_E_DADOS);
+    std::ofstream(caminho, std::ios::binary | std::ios::trunc) << descricao;
+    EXPECT_EQ(ImportaEmpresa(caminho, {}, do_arquivo), QVIMP_E_DADOS);
+    EXPECT_EQ(do_arquivo, do_texto);
+    EXPECT_EQ(do_texto.rfind("$: JSON inválido na linha ", 0), 0u) << do_texto;
+    EXPECT_NE(do_texto.find(lugares[i]), std::string::npos) << do_texto;
+    EXPECT_NE(do_texto.find(motivo), std::string::npos) << do_texto;
+    NadaFicou(home_);
+  }
+  // Blanks after the value are no fault.
+  std::string mensagem;
+  EXPECT_EQ(ImportaEmpresaTexto("\xEF\xBB\xBF" + base + " \r\n\t\n", {}, mensagem), S_OK)
+      << mensagem;
+}
+
+// A refusal shows at most kCitacaoMaxima characters of a text of the
+// description, cut with "…", however long the text; a field name longer
+// than any of the format is refused as soon as it is read.
+TEST_F(RecusasTest, LongTextsAreShownCut) {
+  const std::string longo(1000000, 'Z');
+  const std::string trecho = std::string(40, 'Z') + "…";
+  const struct {
+    const char* mudanca;
+    std::function<void(Json&)> muda;
+    std::string mensagem;
+  } casos[] = {
+      {"a long unknown field", [&](Json& j) { j["empresa"][longo] = 1; },
+       "$.empresa." + trecho +
+           ": nome de campo de 1000000 bytes; nenhum campo da descrição passa de 32"},
+      {"a long amount", [&](Json& j) { j["lancamentos"][1]["valor"] = longo; },
+       "$.lancamentos[1].valor: valor \"" + trecho +
+           "\" não é um número decimal como \"1234.5678\""},
+      {"a long date", [&](Json& j) { j["empresa"]["periodo"]["inicio"] = longo; },
+       "$.empresa.periodo.inicio: data \"" + trecho + "\" não está na forma AAAA-MM-DD"},
+      {"a long module", [&](Json& j) { j["empresa"]["modulos"] = {longo}; },
+       "$.empresa.modulos[0]: módulo \"" + trecho + "\" desconhecido (use CN, FN, EF ou CP)"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.mudanca);
+    Json descricao = Json::parse(kEmpresaPequena);
+    caso.muda(descricao);
+    std::string mensagem;
+    EXPECT_EQ(ImportaEmpresaTexto(descricao.dump(), {}, mensagem), QVIMP_E_DADOS);
+    EXPECT_EQ(mensagem, caso.mensagem);
+    NadaFicou(home_);
+  }
+  // Characters, not bytes, are counted, and none is split.
+  std::string texto;
+  for (int k = 0; k < 50; ++k) texto += "Ç";
+  EXPECT_EQ(importador::Trecho(texto), std::string(texto, 0, 80) + "…");
+  EXPECT_EQ(importador::Trecho(std::string(texto, 0, 80)), std::string(texto, 0, 80));
+  EXPECT_EQ(importador::Citado("curto"), "\"curto\"");
 }
 
 TEST_F(RecusasTest, AFileThatCannotBeRead) {

@@ -106,7 +106,6 @@ bool ValidaTexto(std::string_view utf8, const RegraTexto& regra, std::string& cp
 }
 
 bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo) {
-  const auto citada = [texto] { return "\"" + std::string(texto) + "\""; };
   unsigned partes[3] = {0, 0, 0};
   bool forma = texto.size() == 10 && texto[4] == '-' && texto[7] == '-';
   const size_t inicio[3] = {0, 5, 8};
@@ -119,19 +118,19 @@ bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo) {
     }
   }
   if (!forma) {
-    motivo = "data " + citada() + " não está na forma AAAA-MM-DD";
+    motivo = "data " + Citado(texto) + " não está na forma AAAA-MM-DD";
     return false;
   }
   const unsigned ano = partes[0], mes = partes[1], d = partes[2];
   if (ano < kPrimeiroAnoValido || ano > kUltimoAnoValido) {
-    motivo = "data " + citada() + " fora dos anos de " + std::to_string(kPrimeiroAnoValido) +
+    motivo = "data " + Citado(texto) + " fora dos anos de " + std::to_string(kPrimeiroAnoValido) +
              " a " + std::to_string(kUltimoAnoValido);
     return false;
   }
   constexpr unsigned kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool bissexto = ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
   if (mes < 1 || mes > 12 || d < 1 || d > kDias[mes - 1] + (mes == 2 && bissexto ? 1 : 0)) {
-    motivo = "data " + citada() + " não existe";
+    motivo = "data " + Citado(texto) + " não existe";
     return false;
   }
   dia = DiaParaNumero(static_cast<uint16_t>(d), static_cast<uint16_t>(mes),
@@ -140,7 +139,6 @@ bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo) {
 }
 
 bool LeValor(std::string_view texto, int64_t& valor, std::string& motivo) {
-  const auto citado = [texto] { return "\"" + std::string(texto) + "\""; };
   const auto digitos = [&](size_t& i) {
     const size_t inicio = i;
     while (i < texto.size() && texto[i] >= '0' && texto[i] <= '9') ++i;
@@ -158,11 +156,11 @@ bool LeValor(std::string_view texto, int64_t& valor, std::string& motivo) {
     forma = !fracao.empty();
   }
   if (!forma || i != texto.size()) {
-    motivo = "valor " + citado() + " não é um número decimal como \"1234.5678\"";
+    motivo = "valor " + Citado(texto) + " não é um número decimal como \"1234.5678\"";
     return false;
   }
   if (fracao.size() > 4) {
-    motivo = "valor " + citado() + " tem mais de quatro casas decimais";
+    motivo = "valor " + Citado(texto) + " tem mais de quatro casas decimais";
     return false;
   }
   while (inteira.size() > 1 && inteira[0] == '0') inteira.remove_prefix(1);
@@ -173,15 +171,29 @@ bool LeValor(std::string_view texto, int64_t& valor, std::string& motivo) {
     if (negativo) total = -total;
   }
   if (inteira.size() > 16 || total > INT64_MAX || total < INT64_MIN) {
-    motivo = "valor " + citado() + " excede o limite de um valor monetário";
+    motivo = "valor " + Citado(texto) + " excede o limite de um valor monetário";
     return false;
   }
   valor = static_cast<int64_t>(total);
   return true;
 }
 
+std::string Trecho(std::string_view texto) {
+  // Counts characters as UTF-8 starts them, so that the cut never splits one.
+  size_t caracteres = 0;
+  for (size_t i = 0; i < texto.size(); ++i) {
+    if ((static_cast<unsigned char>(texto[i]) & 0xC0u) == 0x80u) continue;
+    if (caracteres++ == kCitacaoMaxima) return std::string(texto.substr(0, i)) + "…";
+  }
+  return std::string(texto);
+}
+
+std::string Citado(std::string_view texto) {
+  return "\"" + Trecho(texto) + "\"";
+}
+
 bool ValidaCodigoEmpresa(std::string_view codigo, std::string& motivo) {
-  const std::string citado = "\"" + std::string(codigo) + "\"";
+  const std::string citado = Citado(codigo);
   if (codigo.empty()) {
     motivo = "código de empresa vazio";
     return false;

@@ -54,6 +54,14 @@ bool LeDataIso(std::string_view texto, uint16_t& dia, std::string& motivo);
 // "[-]digits[.1 to 4 digits]" -> currency value (ten-thousandths).
 bool LeValor(std::string_view texto, int64_t& valor, std::string& motivo);
 
+// A text of the description as a message shows it: whole when it has at
+// most kCitacaoMaxima characters, else its first kCitacaoMaxima and "…", so
+// that a text of any size makes a message of a line. Citado puts it between
+// double quotes.
+inline constexpr size_t kCitacaoMaxima = 40;
+std::string Trecho(std::string_view texto);
+std::string Citado(std::string_view texto);
+
 // A company code: 1 to 23 ASCII letters, digits, "_" and "-".
 bool ValidaCodigoEmpresa(std::string_view codigo, std::string& motivo);
 
