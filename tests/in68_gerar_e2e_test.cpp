@@ -28,13 +28,14 @@ std::string Le(const std::string& caminho) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The company LOJA1, whose period is the year 2024, imported and with the
-// server registered.
+// The company LOJA1, whose period is the year 2024, of the accounting module
+// alone and without data, imported and with the server registered.
 class In68GerarTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string json = home_.Write("loja.json", R"({"empresa": {"codigo": "LOJA1",
-        "nome": "Loja Um", "periodo": {"inicio": "2024-01-01", "fim": "2024-12-31"}}})");
+        "nome": "Loja Um", "periodo": {"inicio": "2024-01-01", "fim": "2024-12-31"},
+        "modulos": ["CN"]}})");
     ASSERT_EQ(Roda({"importar", json}).status, 0);
     ASSERT_EQ(Roda({"registrar"}).status, 0);
     empresa_ = home_.dir() + "/empresas/LOJA1/IN/";
@@ -183,6 +184,45 @@ TEST_F(In68GerarTest, AReportOfAPeriodWithoutFilesIsAnError) {
   EXPECT_NE(e.saida.find("nenhum arquivo gerado no período 01/2020 a 02/2020"), std::string::npos)
       << e.saida;
   EXPECT_FALSE(fs::exists(home_.dir() + "/relatorios/x.txt"));
+}
+
+// A module the company does not have is refused by every command before
+// anything is written: one message, exit 1. A module it has keeps its own
+// messages for a period without files (the test above).
+TEST_F(In68GerarTest, AModuleTheCompanyDoesNotHaveIsRefusedByEveryCommand) {
+  const struct {
+    const char* modulo;
+    const char* mensagem;
+  } modulos[] = {
+      {"FN", "in68: a empresa LOJA1 não tem o módulo FN (financeiro)\n"},
+      {"ES", "in68: a empresa LOJA1 não tem o módulo ES (estoque): não há produtos\n"},
+      {"EF", "in68: a empresa LOJA1 não tem o módulo EF (PX Fiscal)\n"},
+      {"PT", "in68: a empresa LOJA1 não tem o módulo PT (PX Patrimonial)\n"},
+  };
+  const std::string relatorios = home_.dir() + "/relatorios/";
+  for (const auto& m : modulos) {
+    for (const char* comando : {"gerar", "leiaute", "dump", "acompanhamento"}) {
+      std::vector<std::string> argumentos = {comando, "-e",      "LOJA1", "-m",     m.modulo,
+                                             "-i",    "01/2024", "-f",    "01/2024"};
+      if (std::string(comando) == "gerar") {
+        argumentos.insert(argumentos.end(), {"-v", "86"});
+      } else {
+        argumentos.insert(argumentos.end(), {"-o", "r.txt"});
+      }
+      const Execucao e = Roda(argumentos);
+      EXPECT_EQ(e.status, 1) << comando << " " << m.modulo << ": " << e.saida;
+      EXPECT_EQ(e.saida, m.mensagem) << comando;
+      EXPECT_FALSE(fs::exists(relatorios + "r.txt")) << comando << " " << m.modulo;
+    }
+  }
+  std::vector<std::string> escritos;
+  for (const auto& entrada : fs::directory_iterator(empresa_)) {
+    escritos.push_back(entrada.path().filename().string());
+  }
+  EXPECT_EQ(ArquivosGerados(), 0u);
+  for (const std::string& nome : escritos) {
+    EXPECT_TRUE(nome.rfind("InMestre", 0) == 0) << "written: " << nome;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/text/cp1252.h"
 #include "suite/standin/banco_empresa.h"
 #include "suite/standin/esquema.h"
+#include "suite/suite_results.h"
 
 namespace {
 
@@ -48,5 +49,30 @@ HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas) {
     empresa.estado = LeNome(codigo, empresa.nome);
     empresas.push_back(std::move(empresa));
   }
+  return S_OK;
+}
+
+HRESULT LeModulosEmpresa(const std::string& codigo, ModulosEmpresa& modulos) {
+  qv::suite::CBancoEmpresa banco;
+  if (HRESULT hr = banco.Abre(codigo); FAILED(hr)) return hr;
+  qv::suite::CComando comando;
+  if (HRESULT hr = qv::suite::PreparaComando(
+          banco, comando,
+          "SELECT EXISTS (SELECT 1 FROM modulos WHERE codigo = 'CN') "
+          "OR EXISTS (SELECT 1 FROM contas), "
+          "EXISTS (SELECT 1 FROM modulos WHERE codigo = 'FN') "
+          "OR EXISTS (SELECT 1 FROM titulos) OR EXISTS (SELECT 1 FROM participantes), "
+          "EXISTS (SELECT 1 FROM produtos), "
+          "EXISTS (SELECT 1 FROM modulos WHERE codigo = 'EF'), "
+          "EXISTS (SELECT 1 FROM modulos WHERE codigo = 'CP')");
+      FAILED(hr)) {
+    return hr;
+  }
+  if (comando.Passo() != SQLITE_ROW) return QVDB_E_BANCO;
+  modulos.cn = comando.Inteiro(0) != 0;
+  modulos.fn = comando.Inteiro(1) != 0;
+  modulos.es = comando.Inteiro(2) != 0;
+  modulos.ef = comando.Inteiro(3) != 0;
+  modulos.pt = comando.Inteiro(4) != 0;
   return S_OK;
 }

@@ -25,3 +25,21 @@ struct EmpresaCadastrada {
 // The companies in registry order: S_OK (an empty list when there are none),
 // or E_FAIL when the registry cannot be read.
 [[nodiscard]] HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas);
+
+// What a company has of each module whose files the system writes: a module
+// its description names in $.empresa.modulos ("CN", "FN", "EF", and "CP" for
+// the fixed assets, "PT" on the command line), and the modules whose data
+// the company holds without naming them: the accounting (a chart of
+// accounts), the financial data (bills or participants) and the stock
+// (products, which no module names).
+struct ModulosEmpresa {
+  bool cn = false;
+  bool fn = false;
+  bool es = false;
+  bool ef = false;
+  bool pt = false;
+};
+
+// Reads them from the company's database: S_OK, or the failure of its
+// opening (suite_results.h). `codigo` in code page 1252.
+[[nodiscard]] HRESULT LeModulosEmpresa(const std::string& codigo, ModulosEmpresa& modulos);

@@ -103,6 +103,7 @@ int Gera(const OpcoesGerar& o) {
 
   ComPtr<IQVIN_Mestre> mestre;
   if (const int saida = AbreMestre(o.sessao, mestre); saida != kSaidaOk) return saida;
+  if (const int saida = ConfereModulo(o.sessao, o.modulo); saida != kSaidaOk) return saida;
   if (const int saida = ConferePeriodo(o.sessao, inicial, final); saida != kSaidaOk) return saida;
   if (const std::string aviso = AvisoNomesRepetidos(inicial, final); !aviso.empty()) {
     std::cerr << "in68: " << aviso << "\n";

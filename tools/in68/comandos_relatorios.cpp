@@ -130,6 +130,9 @@ int Executa(TipoRelatorio tipo, const OpcoesRelatorio& opcoes) {
   }
   ComPtr<IQVIN_Mestre> mestre;
   if (const int saida = AbreMestre(opcoes.sessao, mestre); saida != kSaidaOk) return saida;
+  if (const int saida = ConfereModulo(opcoes.sessao, pedido.modulo); saida != kSaidaOk) {
+    return saida;
+  }
   if (const HRESULT hr = PedeRelatorio(*mestre.get(), pedido); hr != S_OK) {
     return FalhaServidor(
         std::string("o servidor não gravou o relatório (") + NomeMetodo(tipo) + ")", hr);

@@ -50,6 +50,39 @@ CLI::Validator ValidaModulo() {
       "{CN, FN, ES, EF, PT}");
 }
 
+std::string FaltaModulo(const std::string& empresa_utf8, const std::string& modulo,
+                        const ModulosEmpresa& modulos) {
+  const struct {
+    const char* codigo;
+    bool tem;
+    const char* nome;
+  } tabela[] = {
+      {"CN", modulos.cn, "CN (contabilidade)"},
+      {"FN", modulos.fn, "FN (financeiro)"},
+      {"ES", modulos.es, "ES (estoque): não há produtos"},
+      {"EF", modulos.ef, "EF (PX Fiscal)"},
+      {"PT", modulos.pt, "PT (PX Patrimonial)"},
+  };
+  for (const auto& linha : tabela) {
+    if (modulo == linha.codigo && !linha.tem) {
+      return "a empresa " + empresa_utf8 + " não tem o módulo " + linha.nome;
+    }
+  }
+  return {};
+}
+
+int ConfereModulo(const Sessao& sessao, const std::string& modulo) {
+  ModulosEmpresa modulos;
+  if (FAILED(LeModulosEmpresa(qv::text::Utf8ToCp1252(sessao.empresa), modulos))) {
+    return kSaidaOk;
+  }
+  if (const std::string falta = FaltaModulo(sessao.empresa, modulo, modulos); !falta.empty()) {
+    std::cerr << "in68: " << falta << "\n";
+    return kSaidaFalhaServidor;
+  }
+  return kSaidaOk;
+}
+
 int FalhaServidor(const std::string& o_que, int32_t resultado) {
   std::cerr << "in68: " << o_que << ": ";
   if (const char* suite = TextoResultadoSuite(resultado); suite != nullptr) {

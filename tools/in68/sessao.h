@@ -14,6 +14,7 @@
 
 #include "platform/com/unknown.h"
 #include "server/interface/iqvin_mestre.h"
+#include "suite/standin/empresas.h"
 
 namespace in68 {
 
@@ -62,6 +63,18 @@ inline constexpr const char* kModulos[] = {"CN", "FN", "ES", "EF", "PT"};
 // is not one of kModulos is refused, naming them.
 CLI::Validator ValidaModulo();
 
+// Whether the company has the module (suite/standin/empresas.h says what
+// each module asks of a company); empty when it has, otherwise what to tell
+// the user ("a empresa DEMO não tem o módulo PT (PX Patrimonial)"). `modulo`
+// one of kModulos.
+std::string FaltaModulo(const std::string& empresa_utf8, const std::string& modulo,
+                        const ModulosEmpresa& modulos);
+// Reads the company's modules and, when it lacks `modulo`, says so on
+// standard error and returns kSaidaFalhaServidor, before anything is
+// written; kSaidaOk otherwise, and also when they cannot be read (the
+// command then meets the same failure and reports it as it always did).
+int ConfereModulo(const Sessao& sessao, const std::string& modulo);
+
 // The Portuguese text of a system error (errno values; the message of the
 // system, in English, for the rare others).
 std::string TextoErroSistema(const std::error_code& erro);
@@ -76,7 +89,6 @@ bool LeMesAno(const std::string& texto, uint16_t& mes);
 // What every command says of a final month before the initial one, both as
 // typed.
 std::string TextoPeriodoInvertido(const std::string& inicial, const std::string& final_);
-
 
 // LeMesAno with the reason of a refusal, naming the month (`qual`: "inicial"
 // or "final"): "use MM/AAAA" when the text is not of that form (or names no
