@@ -103,6 +103,10 @@ bool ParseSection(std::string_view line, RegTree& tree, RegKey*& key, std::strin
         message = "empty key name in \"" + std::string(line) + "\"";
         return false;
       }
+      if (path.size() == kMaxKeyDepth) {
+        message = "key nested deeper than " + std::to_string(kMaxKeyDepth) + " levels";
+        return false;
+      }
       path.emplace_back(name);
       if (next == std::string_view::npos) break;
       rest.remove_prefix(next + 1);

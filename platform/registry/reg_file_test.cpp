@@ -155,5 +155,76 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"a\"=\"1\"\r\n\r\n\"b\"=dword:1\r\n",
                 7, "only string values"}));
 
+// A hand-edited key nested far deeper than any program makes is refused at
+// its line, before the tree is built: the tree and every walk of it stay as
+// shallow as kMaxKeyDepth.
+TEST(RegFileDepthTest, AKeyNestedTooDeepIsRefusedAtItsLine) {
+  const auto section = [](size_t depth) {
+    std::string text = "[HKEY_LOCAL_MACHINE";
+    for (size_t i = 0; i < depth; ++i) text += "\\k";
+    return text + "]\n";
+  };
+  for (const size_t depth : {kMaxKeyDepth + 1, size_t{100000}}) {
+    SCOPED_TRACE(depth);
+    RegTree tree;
+    ParseError error;
+    ASSERT_FALSE(ParseRegFile(kHeader + kKey + section(depth), tree, error));
+    EXPECT_EQ(error.line, 3);
+    EXPECT_EQ(error.message, "key nested deeper than 512 levels");
+  }
+  RegTree tree;
+  ParseError error;
+  ASSERT_TRUE(ParseRegFile(kHeader + section(kMaxKeyDepth), tree, error)) << error.message;
+  const std::string text = FormatRegFile(tree);
+  RegTree again;
+  ASSERT_TRUE(ParseRegFile(text, again, error)) << error.message;
+  EXPECT_EQ(FormatRegFile(again), text);
+  // The interface's paths have the same limit.
+  KeyPath names;
+  std::string deep = "k";
+  for (size_t i = 1; i < kMaxKeyDepth; ++i) deep += "\\k";
+  EXPECT_TRUE(SplitKeyPath(deep, names));
+  EXPECT_FALSE(SplitKeyPath(deep + "\\k", names));
+}
+
+// Many values and subkeys in one key: each is found by its name in any
+// case, a name set twice keeps its place and the last text, and removals
+// leave the others found. The file of 200,000 values reads in time linear in
+// their number (bench/registry_bench prints the figures).
+TEST(RegFileManyValuesTest, EveryValueOfALargeKeyIsFoundByName) {
+  constexpr size_t kValues = 200000;
+  std::string text = kHeader + kKey;
+  for (size_t i = 0; i < kValues; ++i) {
+    text += "\"Valor" + std::to_string(i) + "\"=\"" + std::to_string(i * 7) + "\"\n";
+    text += "[HKEY_LOCAL_MACHINE\\K\\Sub" + std::to_string(i) + "]\n" + kKey;
+  }
+  text += "\"VALOR5\"=\"last\"\n";
+  RegTree tree;
+  ParseError error;
+  ASSERT_TRUE(ParseRegFile(text, tree, error)) << error.line << ": " << error.message;
+  RegKey* key = tree.Find(Root::LocalMachine, {"k"});
+  ASSERT_NE(key, nullptr);
+  ASSERT_EQ(key->values.size(), kValues);
+  ASSERT_EQ(key->subkeys.size(), kValues);
+  EXPECT_EQ(key->values[5].name, "Valor5");
+  EXPECT_EQ(key->values[5].data, "last");
+  size_t wrong = 0;
+  for (size_t i = 0; i < kValues; i += 97) {
+    const RegValue* value = key->FindValue("vALOR" + std::to_string(i));
+    if (value == nullptr || (i != 5 && value->data != std::to_string(i * 7))) ++wrong;
+    if (key->FindSubkey("SUB" + std::to_string(i)) == nullptr) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_TRUE(key->RemoveValue("valor0"));
+  EXPECT_TRUE(key->RemoveSubkey("sub1"));
+  EXPECT_EQ(key->FindValue("Valor0"), nullptr);
+  EXPECT_EQ(key->FindSubkey("Sub1"), nullptr);
+  ASSERT_NE(key->FindValue("Valor199999"), nullptr);
+  EXPECT_EQ(key->FindValue("Valor199999")->data, std::to_string(199999 * 7));
+  EXPECT_EQ(key->FindSubkey("Sub199999")->name, "Sub199999");
+  EXPECT_EQ(key->FindSubkey("sub0")->name, "Sub0");
+  EXPECT_FALSE(key->SetValue("VALOR1", "7"));
+}
+
 }  // namespace
 }  // namespace qv::registry::detail

@@ -23,12 +23,20 @@ std::u16string FoldName(std::string_view utf8) {
   return units;
 }
 
-RegKey* RegKey::FindSubkey(std::string_view name) {
-  const std::u16string fold = FoldName(name);
-  for (RegKey& key : subkeys) {
-    if (key.fold == fold) return &key;
+namespace {
+
+// Renumbers an index after an element was erased at `gone`.
+void Renumber(std::unordered_map<std::u16string, size_t>& index, size_t gone) {
+  for (auto& [fold, position] : index) {
+    if (position > gone) --position;
   }
-  return nullptr;
+}
+
+}  // namespace
+
+RegKey* RegKey::FindSubkey(std::string_view name) {
+  const auto it = subkey_index_.find(FoldName(name));
+  return it == subkey_index_.end() ? nullptr : &subkeys[it->second];
 }
 
 const RegKey* RegKey::FindSubkey(std::string_view name) const {
@@ -36,47 +44,51 @@ const RegKey* RegKey::FindSubkey(std::string_view name) const {
 }
 
 RegKey& RegKey::AddSubkey(std::string_view name, bool& added) {
-  if (RegKey* key = FindSubkey(name)) return *key;
+  std::u16string fold = FoldName(name);
+  const auto [it, inserted] = subkey_index_.try_emplace(fold, subkeys.size());
+  if (!inserted) return subkeys[it->second];
   RegKey& key = subkeys.emplace_back();
   key.name = std::string(name);
-  key.fold = FoldName(name);
+  key.fold = std::move(fold);
   added = true;
   return key;
 }
 
 bool RegKey::RemoveSubkey(std::string_view name) {
-  const std::u16string fold = FoldName(name);
-  const auto it =
-      std::find_if(subkeys.begin(), subkeys.end(), [&](const RegKey& k) { return k.fold == fold; });
-  if (it == subkeys.end()) return false;
-  subkeys.erase(it);
+  const auto it = subkey_index_.find(FoldName(name));
+  if (it == subkey_index_.end()) return false;
+  const size_t gone = it->second;
+  subkey_index_.erase(it);
+  subkeys.erase(subkeys.begin() + static_cast<std::ptrdiff_t>(gone));
+  Renumber(subkey_index_, gone);
   return true;
 }
 
 const RegValue* RegKey::FindValue(std::string_view name) const {
-  const std::u16string fold = FoldName(name);
-  for (const RegValue& value : values) {
-    if (value.fold == fold) return &value;
-  }
-  return nullptr;
+  const auto it = value_index_.find(FoldName(name));
+  return it == value_index_.end() ? nullptr : &values[it->second];
 }
 
 bool RegKey::SetValue(std::string_view name, std::string_view data) {
-  if (RegValue* value = const_cast<RegValue*>(FindValue(name))) {
-    if (value->data == data) return false;
-    value->data = std::string(data);
+  std::u16string fold = FoldName(name);
+  const auto [it, inserted] = value_index_.try_emplace(fold, values.size());
+  if (!inserted) {
+    RegValue& value = values[it->second];
+    if (value.data == data) return false;
+    value.data = std::string(data);
     return true;
   }
-  values.push_back(RegValue{std::string(name), FoldName(name), std::string(data)});
+  values.push_back(RegValue{std::string(name), std::move(fold), std::string(data)});
   return true;
 }
 
 bool RegKey::RemoveValue(std::string_view name) {
-  const std::u16string fold = FoldName(name);
-  const auto it =
-      std::find_if(values.begin(), values.end(), [&](const RegValue& v) { return v.fold == fold; });
-  if (it == values.end()) return false;
-  values.erase(it);
+  const auto it = value_index_.find(FoldName(name));
+  if (it == value_index_.end()) return false;
+  const size_t gone = it->second;
+  value_index_.erase(it);
+  values.erase(values.begin() + static_cast<std::ptrdiff_t>(gone));
+  Renumber(value_index_, gone);
   return true;
 }
 
@@ -131,7 +143,7 @@ bool SplitKeyPath(std::string_view path, KeyPath& names) {
   for (;;) {
     const size_t cut = path.find('\\');
     const std::string_view name = path.substr(0, cut);
-    if (name.empty() || !StorableText(name)) return false;
+    if (name.empty() || !StorableText(name) || names.size() == kMaxKeyDepth) return false;
     names.emplace_back(name);
     if (cut == std::string_view::npos) return true;
     path.remove_prefix(cut + 1);

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/registry/registry.h"
@@ -25,6 +26,10 @@ struct RegValue {
   std::string data;
 };
 
+// A key's values and subkeys are found by their folded names through an
+// index, so that a key of many values or subkeys is read and written in time
+// linear in their number. Change the lists only through the members below,
+// which keep the index.
 struct RegKey {
   std::string name;  // the case it was created with
   std::u16string fold;
@@ -41,6 +46,11 @@ struct RegKey {
   // Returns true when the key changed (a new value or a different text).
   bool SetValue(std::string_view name, std::string_view data);
   bool RemoveValue(std::string_view name);
+
+ private:
+  // Positions in `values` and `subkeys` by fold.
+  std::unordered_map<std::u16string, size_t> value_index_;
+  std::unordered_map<std::u16string, size_t> subkey_index_;
 };
 
 // A key path split into its names, root excluded; empty for the root itself.
@@ -75,9 +85,15 @@ bool RootFromName(std::string_view name, Root& root);
 // hold a line end or a NUL, which the one-line-per-value format cannot carry.
 bool StorableText(std::string_view text);
 
+// How deep keys nest below a root, as in the Windows registry. Deeper keys
+// are refused, in the file and through the interface, so that every walk of
+// the tree stays shallow.
+inline constexpr size_t kMaxKeyDepth = 512;
+
 // Splits a key path ("SOFTWARE\Corvena") into names. Leading and trailing
-// backslashes are dropped; an empty name between two backslashes or a name
-// that is not storable makes the path malformed (false).
+// backslashes are dropped; an empty name between two backslashes, a name
+// that is not storable or more than kMaxKeyDepth names make the path
+// malformed (false).
 bool SplitKeyPath(std::string_view path, KeyPath& names);
 
 // "HKEY_LOCAL_MACHINE\SOFTWARE\Corvena", for messages and section headers.
