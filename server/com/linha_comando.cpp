@@ -3,6 +3,9 @@
 #include "platform/text/cp1252.h"
 
 AcaoLavro ExaminaLinhaComando(std::string_view linha) {
+  // The word alone, as a person types it, asks for the help too: serving
+  // a line that no activation ever gives would leave the person waiting.
+  if (qv::text::EqualsNoCaseCp1252(linha, "help")) return AcaoLavro::Ajuda;
   size_t marca = linha.find_first_of("-/");
   while (marca != std::string_view::npos) {
     const std::string_view token = linha.substr(marca + 1);

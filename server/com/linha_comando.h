@@ -5,7 +5,8 @@
 // "/" starts a token that runs to the end of the line, and a token equal to
 // "RegServer" or "UnregServer" (without regard to letter case) decides; so
 // do "h", "help" and "?" (help: "-h", "--help", "/?") and "version"
-// ("--version"), which print their text and exit. Any other token, such as
+// ("--version"), which print their text and exit; "help" alone, without a
+// "-", asks for the help as well. Any other token, such as
 // the "-Embedding" that activation appends, is ignored.
 //
 //   ExaminaLinhaComando("/RegServer") == AcaoLavro::Registrar

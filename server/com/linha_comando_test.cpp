@@ -25,6 +25,9 @@ TEST(LinhaComando, WhatEachCommandLineAsksFor) {
       {"-h", AcaoLavro::Ajuda},
       {"/?", AcaoLavro::Ajuda},
       {"-HELP", AcaoLavro::Ajuda},
+      {"help", AcaoLavro::Ajuda},  // the word alone, as a person types it
+      {"Help", AcaoLavro::Ajuda},
+      {"help me", AcaoLavro::Servir},
       {"--version", AcaoLavro::Versao},
       {"--help me", AcaoLavro::Servir},  // the rest of the line must be the word
       {"-hx", AcaoLavro::Servir},
