@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "suite/standin/empresas.h"
+#include "suite/standin/importador/importa_ecd.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/suite_results.h"
 #include "tools/in68/sessao.h"
@@ -14,21 +15,51 @@ void AdicionaImportar(CLI::App& programa, int& saida) {
   struct Opcoes {
     std::string arquivo;
     bool substituir = false;
+    OpcoesECD ecd;
+    std::string json;
   };
   auto opcoes = std::make_shared<Opcoes>();
   CLI::App* comando = programa.add_subcommand(
-      "importar", "Cria uma empresa a partir da sua descrição em JSON (docs/data-format.md)");
-  comando->add_option("ARQUIVO", opcoes->arquivo, "Descrição da empresa, JSON em UTF-8")
-      ->required();
+      "importar",
+      "Cria uma empresa a partir da sua descrição em JSON (docs/data-format.md) ou dos seus "
+      "arquivos ECD (docs/ecd.md)");
+  comando->add_option("ARQUIVO", opcoes->arquivo, "Descrição da empresa, JSON em UTF-8");
+  auto* ecd = comando->add_option("--ecd", opcoes->ecd.arquivos,
+                                  "Arquivos ECD da empresa (ISO 8859-1), de períodos "
+                                  "consecutivos, em ordem")
+                  ->expected(1, -1);
+  comando->add_option("--codigo", opcoes->ecd.codigo,
+                      "Código da empresa (padrão: E e os 14 algarismos do CNPJ)")
+      ->needs(ecd);
+  comando->add_flag("--cortar", opcoes->ecd.cortar,
+                    "Corta na largura do campo os textos mais longos, em vez de recusar")
+      ->needs(ecd);
+  comando->add_option("--json", opcoes->json,
+                      "Grava a descrição da empresa em JSON neste arquivo em vez de importá-la")
+      ->needs(ecd);
   comando->add_flag("--substituir", opcoes->substituir,
                     "Substitui a empresa, se já existir, numa só operação");
   comando->callback([opcoes, &saida] {
+    const bool de_ecd = !opcoes->ecd.arquivos.empty();
+    if (de_ecd == !opcoes->arquivo.empty()) {
+      std::cerr << "in68: importar: dê o arquivo JSON da empresa ou --ecd com os arquivos ECD\n";
+      saida = kSaidaUsoInvalido;
+      return;
+    }
     OpcoesImportacao importacao;
     importacao.substituir = opcoes->substituir;
     std::string mensagem;
-    const HRESULT hr = ImportaEmpresa(opcoes->arquivo, importacao, mensagem);
+    HRESULT hr = S_OK;
+    if (!de_ecd) {
+      hr = ImportaEmpresa(opcoes->arquivo, importacao, mensagem);
+    } else if (!opcoes->json.empty()) {
+      hr = ConverteECD(opcoes->ecd, opcoes->json, mensagem);
+    } else {
+      hr = ImportaECD(opcoes->ecd, importacao, mensagem);
+    }
     if (FAILED(hr)) {
-      std::cerr << "in68: " << opcoes->arquivo << ": " << mensagem << "\n";
+      // The ECD messages begin with the file they are about.
+      std::cerr << "in68: " << (de_ecd ? "" : opcoes->arquivo + ": ") << mensagem << "\n";
       // A description that is refused is bad input; a failure to write is not.
       const bool entrada = hr == QVIMP_E_ARQUIVO || hr == QVIMP_E_DADOS || hr == QVIMP_E_EXISTE;
       saida = entrada ? kSaidaUsoInvalido : kSaidaFalhaServidor;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/com/hresult.h"
+#include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/importador/modelo.h"
 #include "suite/standin/importador/progresso.h"
 #include "suite/standin/sqlite.h"
@@ -50,5 +51,13 @@ bool GravaLinhasFinanceiro(CBanco& banco,
                            const DescricaoEmpresa& descricao);              // grava_financeiro.cpp
 bool GravaLinhasEstoque(CBanco& banco, const DescricaoEmpresa& descricao);  // grava_estoque.cpp
 bool GravaLinhasPX(CBanco& banco, const DescricaoEmpresa& descricao);       // grava_px.cpp
+
+// Installs a company read and checked whole, from whichever source: its
+// files in a temporary directory, moved to their place, then the registry
+// values, as ImportaEmpresa describes. On success `mensagem` is the summary
+// ("empresa X importada em DIR (N contas, ...)").
+[[nodiscard]] HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& opcoes,
+                                       CProgresso& progresso, std::string& mensagem,
+                                       EmpresaImportada* importada);
 
 }  // namespace qv::suite::importador

@@ -158,6 +158,14 @@ HRESULT Importa(std::string_view json, CArquivoJson* arquivo, const OpcoesImport
     return QVIMP_E_DADOS;
   }
   raiz = Json();  // the description holds everything now
+  return InstalaDescricao(descricao, opcoes, progresso, mensagem, importada);
+}
+
+}  // namespace
+
+HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& opcoes,
+                         CProgresso& progresso, std::string& mensagem,
+                         EmpresaImportada* importada) {
 
   const std::string& codigo = descricao.empresa.codigo;
   CInstalacao instalacao(DiretorioBase(opcoes), codigo, Maiusculas(codigo), opcoes.substituir);
@@ -221,8 +229,6 @@ HRESULT Importa(std::string_view json, CArquivoJson* arquivo, const OpcoesImport
   if (importada != nullptr) *importada = std::move(resultado);
   return S_OK;
 }
-
-}  // namespace
 
 }  // namespace qv::suite::importador
 
