@@ -24,18 +24,22 @@ void AdicionaImportar(CLI::App& programa, int& saida) {
       "Cria uma empresa a partir da sua descrição em JSON (docs/data-format.md) ou dos seus "
       "arquivos ECD (docs/ecd.md)");
   comando->add_option("ARQUIVO", opcoes->arquivo, "Descrição da empresa, JSON em UTF-8");
-  auto* ecd = comando->add_option("--ecd", opcoes->ecd.arquivos,
-                                  "Arquivos ECD da empresa (ISO 8859-1), de períodos "
-                                  "consecutivos, em ordem")
+  auto* ecd = comando
+                  ->add_option("--ecd", opcoes->ecd.arquivos,
+                               "Arquivos ECD da empresa (ISO 8859-1), de períodos "
+                               "consecutivos, em ordem")
                   ->expected(1, -1);
-  comando->add_option("--codigo", opcoes->ecd.codigo,
-                      "Código da empresa (padrão: E e os 14 algarismos do CNPJ)")
+  comando
+      ->add_option("--codigo", opcoes->ecd.codigo,
+                   "Código da empresa (padrão: E e os 14 algarismos do CNPJ)")
       ->needs(ecd);
-  comando->add_flag("--cortar", opcoes->ecd.cortar,
-                    "Corta na largura do campo os textos mais longos, em vez de recusar")
+  comando
+      ->add_flag("--cortar", opcoes->ecd.cortar,
+                 "Corta na largura do campo os textos mais longos, em vez de recusar")
       ->needs(ecd);
-  comando->add_option("--json", opcoes->json,
-                      "Grava a descrição da empresa em JSON neste arquivo em vez de importá-la")
+  comando
+      ->add_option("--json", opcoes->json,
+                   "Grava a descrição da empresa em JSON neste arquivo em vez de importá-la")
       ->needs(ecd);
   comando->add_flag("--substituir", opcoes->substituir,
                     "Substitui a empresa, se já existir, numa só operação");

@@ -30,38 +30,40 @@ HRESULT Protegido(std::string& mensagem, const Passo& passo) {
   }
 }
 
+// What the files give: the description, and the summary of what they held.
+struct Lida {
+  CProgresso progresso;
+  DescricaoEmpresa descricao;
+  ResumoECD resumo;
+
+  HRESULT Le(const OpcoesECD& ecd, std::string& mensagem) {
+    return qv::suite::importador::LeECD(ecd, descricao, resumo, mensagem, progresso);
+  }
+};
+
 }  // namespace
 
 HRESULT ImportaECD(const OpcoesECD& ecd, const OpcoesImportacao& opcoes, std::string& mensagem,
                    EmpresaImportada* importada) {
   return Protegido(mensagem, [&]() -> HRESULT {
-    CProgresso progresso;
-    DescricaoEmpresa descricao;
-    ResumoECD resumo;
-    if (HRESULT hr = qv::suite::importador::LeECD(ecd, descricao, resumo, mensagem, progresso);
+    Lida lida;
+    if (HRESULT hr = lida.Le(ecd, mensagem); FAILED(hr)) return hr;
+    if (HRESULT hr = qv::suite::importador::InstalaDescricao(lida.descricao, opcoes, lida.progresso,
+                                                             mensagem, importada);
         FAILED(hr)) {
       return hr;
     }
-    if (HRESULT hr = qv::suite::importador::InstalaDescricao(descricao, opcoes, progresso,
-                                                              mensagem, importada);
-        FAILED(hr)) {
-      return hr;
-    }
-    mensagem += resumo.Texto();
+    mensagem += lida.resumo.Texto();
     return S_OK;
   });
 }
 
 HRESULT ConverteECD(const OpcoesECD& ecd, const std::string& caminho_json, std::string& mensagem) {
   return Protegido(mensagem, [&]() -> HRESULT {
-    CProgresso progresso;
-    DescricaoEmpresa descricao;
-    ResumoECD resumo;
-    if (HRESULT hr = qv::suite::importador::LeECD(ecd, descricao, resumo, mensagem, progresso);
-        FAILED(hr)) {
-      return hr;
-    }
-    progresso.Passo("gravando a descrição");
+    Lida lida;
+    if (HRESULT hr = lida.Le(ecd, mensagem); FAILED(hr)) return hr;
+    const DescricaoEmpresa& descricao = lida.descricao;
+    lida.progresso.Passo("gravando a descrição");
     // Written beside its place and renamed over it: a failure leaves no
     // half-written description.
     namespace fs = std::filesystem;
@@ -70,8 +72,7 @@ HRESULT ConverteECD(const OpcoesECD& ecd, const std::string& caminho_json, std::
     temporario += ".parcial";
     {
       std::ofstream saida(temporario, std::ios::binary | std::ios::trunc);
-      if (!saida || !qv::suite::importador::EscreveDescricao(descricao, saida) ||
-          !saida.flush()) {
+      if (!saida || !qv::suite::importador::EscreveDescricao(descricao, saida) || !saida.flush()) {
         std::error_code erro;
         fs::remove(temporario, erro);
         mensagem = "não foi possível gravar " + caminho_json;
@@ -85,11 +86,11 @@ HRESULT ConverteECD(const OpcoesECD& ecd, const std::string& caminho_json, std::
       mensagem = "não foi possível gravar " + caminho_json;
       return QVIMP_E_ARQUIVO;
     }
-    progresso.Termina();
-    mensagem = "descrição da empresa " + descricao.empresa.codigo + " gravada em " +
-               caminho_json + " (" + std::to_string(descricao.contas.size()) + " contas, " +
+    lida.progresso.Termina();
+    mensagem = "descrição da empresa " + descricao.empresa.codigo + " gravada em " + caminho_json +
+               " (" + std::to_string(descricao.contas.size()) + " contas, " +
                std::to_string(descricao.historicos.size()) + " históricos, " +
-               std::to_string(descricao.lancamentos.size()) + " lançamentos)" + resumo.Texto();
+               std::to_string(descricao.lancamentos.size()) + " lançamentos)" + lida.resumo.Texto();
     return S_OK;
   });
 }

@@ -166,7 +166,6 @@ HRESULT Importa(std::string_view json, CArquivoJson* arquivo, const OpcoesImport
 HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& opcoes,
                          CProgresso& progresso, std::string& mensagem,
                          EmpresaImportada* importada) {
-
   const std::string& codigo = descricao.empresa.codigo;
   CInstalacao instalacao(DiretorioBase(opcoes), codigo, Maiusculas(codigo), opcoes.substituir);
   if (HRESULT hr = instalacao.Prepara(mensagem); FAILED(hr)) return hr;

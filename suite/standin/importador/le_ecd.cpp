@@ -30,10 +30,29 @@ struct Leiaute {
 const std::vector<Leiaute>& Leiautes() {
   static const std::vector<Leiaute> leiautes = {
       {"0000",
-       {"REG", "LECD", "DT_INI", "DT_FIN", "NOME", "CNPJ", "UF", "IE", "COD_MUN", "IM",
-        "IND_SIT_ESP", "IND_SIT_INI_PER", "IND_NIRE", "IND_FIN_ESC", "COD_HASH_SUB",
-        "IND_GRANDE_PORTE", "TIP_ECD", "COD_SCP", "IDENT_MF", "IND_ESC_CONS", "IND_CENTRALIZADA",
-        "IND_MUDANC_PC", "COD_PLAN_REF"}},
+       {"REG",
+        "LECD",
+        "DT_INI",
+        "DT_FIN",
+        "NOME",
+        "CNPJ",
+        "UF",
+        "IE",
+        "COD_MUN",
+        "IM",
+        "IND_SIT_ESP",
+        "IND_SIT_INI_PER",
+        "IND_NIRE",
+        "IND_FIN_ESC",
+        "COD_HASH_SUB",
+        "IND_GRANDE_PORTE",
+        "TIP_ECD",
+        "COD_SCP",
+        "IDENT_MF",
+        "IND_ESC_CONS",
+        "IND_CENTRALIZADA",
+        "IND_MUDANC_PC",
+        "COD_PLAN_REF"}},
       {"I010", {"REG", "IND_ESC", "COD_VER_LC"}},
       {"I030",
        {"REG", "DNRC_ABERT", "NUM_ORD", "NAT_LIVR", "QTD_LIN", "NOME", "NIRE", "CNPJ", "DT_ARQ",
@@ -54,8 +73,20 @@ const std::vector<Leiaute>& Leiautes() {
   return leiautes;
 }
 
-enum class Registro { k0000, kI010, kI030, kI050, kI075, kI150, kI155, kI200, kI250, k9900, k9999,
-                      kOutro };
+enum class Registro {
+  k0000,
+  kI010,
+  kI030,
+  kI050,
+  kI075,
+  kI150,
+  kI155,
+  kI200,
+  kI250,
+  k9900,
+  k9999,
+  kOutro
+};
 
 // A register code of four characters as one number, for the counts.
 uint32_t Codigo(std::string_view reg) {
@@ -89,11 +120,7 @@ std::string Saldo(int64_t valor) {
 }
 
 std::string DataDDMMAAAA(uint16_t dia) {
-  uint16_t d = 0, m = 0, a = 0;
-  NumeroParaDia(dia, &d, &m, &a);
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%02u/%02u/%04u", unsigned{d}, unsigned{m}, unsigned{a});
-  return texto;
+  return FormataDia(dia, true);
 }
 
 // The sums of one account in one period: what its I155 lines say (summed
@@ -106,7 +133,7 @@ struct SomaPeriodo {
 
 struct Periodo {
   uint16_t inicio = 0, fim = 0;
-  size_t linha = 0;  // of its I150
+  size_t linha = 0;                                  // of its I150
   std::unordered_map<uint32_t, SomaPeriodo> contas;  // account index -> its sums
 };
 
@@ -138,8 +165,7 @@ using IndicePorCodigo =
 
 class CLeitorECD {
  public:
-  CLeitorECD(const OpcoesECD& opcoes, DescricaoEmpresa& d, ResumoECD& resumo,
-             CProgresso& progresso)
+  CLeitorECD(const OpcoesECD& opcoes, DescricaoEmpresa& d, ResumoECD& resumo, CProgresso& progresso)
       : opcoes_(opcoes), d_(d), resumo_(resumo), progresso_(progresso) {}
 
   HRESULT Le(std::string& mensagem) {
@@ -246,18 +272,30 @@ class CLeitorECD {
     }
     if (r != Registro::k0000 && !Campos(r)) return false;
     switch (r) {
-      case Registro::k0000: return R0000();
-      case Registro::kI010: return RI010();
-      case Registro::kI030: return RI030();
-      case Registro::kI050: return RI050();
-      case Registro::kI075: return RI075();
-      case Registro::kI150: return RI150();
-      case Registro::kI155: return RI155();
-      case Registro::kI200: return RI200();
-      case Registro::kI250: return RI250();
-      case Registro::k9900: return R9900();
-      case Registro::k9999: return R9999();
-      case Registro::kOutro: break;
+      case Registro::k0000:
+        return R0000();
+      case Registro::kI010:
+        return RI010();
+      case Registro::kI030:
+        return RI030();
+      case Registro::kI050:
+        return RI050();
+      case Registro::kI075:
+        return RI075();
+      case Registro::kI150:
+        return RI150();
+      case Registro::kI155:
+        return RI155();
+      case Registro::kI200:
+        return RI200();
+      case Registro::kI250:
+        return RI250();
+      case Registro::k9900:
+        return R9900();
+      case Registro::k9999:
+        return R9999();
+      case Registro::kOutro:
+        break;
     }
     return true;
   }
@@ -279,9 +317,8 @@ class CLeitorECD {
   bool Campos(Registro r) {
     leiaute_ = &Leiautes()[static_cast<size_t>(r)];
     if (campos_.size() == leiaute_->campos.size()) return true;
-    return RecusaLinha("registro " + std::string(reg_) + " com " +
-                       std::to_string(campos_.size()) + " campos; o leiaute " +
-                       std::string(kLeiaute) + " tem " +
+    return RecusaLinha("registro " + std::string(reg_) + " com " + std::to_string(campos_.size()) +
+                       " campos; o leiaute " + std::string(kLeiaute) + " tem " +
                        std::to_string(leiaute_->campos.size()));
   }
 
@@ -300,8 +337,8 @@ class CLeitorECD {
   }
   bool RecusaEm(const std::string& onde, std::string_view reg, std::string_view campo,
                 const std::string& motivo) {
-    erro_ = onde + ", registro " + std::string(reg) + ", campo " + std::string(campo) + ": " +
-            motivo;
+    erro_ =
+        onde + ", registro " + std::string(reg) + ", campo " + std::string(campo) + ": " + motivo;
     return false;
   }
 
@@ -381,9 +418,8 @@ class CLeitorECD {
                              (cortavel ? " (--cortar o corta nessa largura)" : ""));
       }
       resumo_.cortes.push_back(Onde() + ", registro " + std::string(reg_) + ", campo " +
-                               std::string(leiaute_->campos[i]) + ": " +
-                               std::to_string(t.size()) + " caracteres cortados em " +
-                               std::to_string(regra.limite));
+                               std::string(leiaute_->campos[i]) + ": " + std::to_string(t.size()) +
+                               " caracteres cortados em " + std::to_string(regra.limite));
       t = t.substr(0, regra.limite);
     }
     // ISO 8859-1 is the first 256 code points of Unicode: each byte is the
@@ -406,8 +442,8 @@ class CLeitorECD {
   bool Conta(size_t i, uint32_t& indice, const char* uso) {
     const auto it = contas_.find(campos_[i]);
     if (it == contas_.end()) {
-      return Recusa(i, "conta \"" + std::string(campos_[i]) + "\" não está no plano de contas " +
-                           "(I050)");
+      return Recusa(
+          i, "conta \"" + std::string(campos_[i]) + "\" não está no plano de contas " + "(I050)");
     }
     indice = it->second;
     if (d_.contas[indice].tipo == "T") {
@@ -453,8 +489,7 @@ class CLeitorECD {
       return Recusa(6, "UF \"" + std::string(uf) + "\" deve ter duas letras maiúsculas");
     }
     std::string nome, ie;
-    if (!Texto(4, NaoVazioAte(kMaxNomeEmpresa), nome) ||
-        !Texto(7, Ate(kMaxInscricaoEmpresa), ie)) {
+    if (!Texto(4, NaoVazioAte(kMaxNomeEmpresa), nome) || !Texto(7, Ate(kMaxInscricaoEmpresa), ie)) {
       return false;
     }
     periodo_inicio_ = inicio;
@@ -480,13 +515,14 @@ class CLeitorECD {
       return true;
     }
     if (cnpj != cnpj_) {
-      return Recusa(5, "CNPJ " + std::string(cnpj) + " de outra empresa: o primeiro arquivo é do " +
-                           cnpj_);
+      return Recusa(
+          5, "CNPJ " + std::string(cnpj) + " de outra empresa: o primeiro arquivo é do " + cnpj_);
     }
     const uint16_t esperado = static_cast<uint16_t>(d_.empresa.fim.dia + 1);
     if (inicio != esperado) {
-      return Recusa(2, std::string(inicio < esperado ? "períodos sobrepostos" : "lacuna entre os "
-                                                                                 "períodos") +
+      return Recusa(2, std::string(inicio < esperado ? "períodos sobrepostos"
+                                                     : "lacuna entre os "
+                                                       "períodos") +
                            ": o arquivo começa em " + DataDDMMAAAA(inicio) +
                            " e o anterior termina em " + DataDDMMAAAA(d_.empresa.fim.dia));
     }
@@ -644,8 +680,8 @@ class CLeitorECD {
     if (!lancamento_aberto_) return RecusaLinha("registro I250 fora de um lançamento (I200)");
     if (npartidas_ == partidas_.size()) partidas_.emplace_back();
     Partida& p = partidas_[npartidas_];
-    if (!Conta(1, p.conta, "não recebe lançamentos") || !Valor(3, p.valor) ||
-        !Lado(4, p.debito) || !Texto(7, Ate(kMaxComplemento), p.historico)) {
+    if (!Conta(1, p.conta, "não recebe lançamentos") || !Valor(3, p.valor) || !Lado(4, p.debito) ||
+        !Texto(7, Ate(kMaxComplemento), p.historico)) {
       return false;
     }
     const std::string_view historico = campos_[6];
@@ -798,9 +834,8 @@ class CLeitorECD {
         const std::string nome = "conta " + d_.contas[conta].codigo + ", " + periodo + ": ";
         if (s->linha == 0) {
           return RecusaEm(Onde(p.linha), "I150", "DT_INI",
-                          nome + "partidas (I250) de " + Dinheiro(s->partidas_d) +
-                              " a débito e " + Dinheiro(s->partidas_c) +
-                              " a crédito sem registro I155 da conta");
+                          nome + "partidas (I250) de " + Dinheiro(s->partidas_d) + " a débito e " +
+                              Dinheiro(s->partidas_c) + " a crédito sem registro I155 da conta");
         }
         const std::string onde = Onde(s->linha);
         if (s->debitos != s->partidas_d) {
@@ -854,9 +889,8 @@ class CLeitorECD {
     uint32_t maior = 0;
     for (size_t i = 0; i < historicos_ecd_.size(); ++i) {
       const std::string& c = historicos_ecd_[i].codigo;
-      if (c.size() > 10 || !std::all_of(c.begin(), c.end(), [](char x) {
-            return x >= '0' && x <= '9';
-          })) {
+      if (c.size() > 10 ||
+          !std::all_of(c.begin(), c.end(), [](char x) { return x >= '0' && x <= '9'; })) {
         continue;
       }
       const uint64_t v = std::stoull(c);
@@ -926,10 +960,10 @@ class CLeitorECD {
 
   // Across the files.
   std::string cnpj_;
-  IndicePorCodigo contas_;                 // COD_CTA -> index in d_.contas
-  std::vector<ContaECD> info_contas_;      // beside d_.contas
-  std::vector<int64_t> saldo_corrente_;    // each account's final balance of the last period
-  IndicePorCodigo historicos_;             // COD_HIST -> index in historicos_ecd_
+  IndicePorCodigo contas_;               // COD_CTA -> index in d_.contas
+  std::vector<ContaECD> info_contas_;    // beside d_.contas
+  std::vector<int64_t> saldo_corrente_;  // each account's final balance of the last period
+  IndicePorCodigo historicos_;           // COD_HIST -> index in historicos_ecd_
   std::vector<HistoricoECD> historicos_ecd_;
 };
 
@@ -955,8 +989,8 @@ std::string ResumoECD::Texto() const {
     texto += "; históricos renumerados:";
     bool primeiro = true;
     for (const auto& [codigo, numero] : renumerados) {
-      texto += std::string(primeiro ? " " : ", ") + "\"" + codigo + "\" -> " +
-               std::to_string(numero);
+      texto +=
+          std::string(primeiro ? " " : ", ") + "\"" + codigo + "\" -> " + std::to_string(numero);
       primeiro = false;
     }
   }

@@ -22,17 +22,17 @@ namespace qv::suite::importador {
 struct ResumoECD {
   size_t arquivos = 0;
   size_t partidas = 0;
-  size_t centros_de_custo = 0;               // I155 and I250 lines naming a cost centre
-  std::map<std::string, size_t> ignorados;   // register -> its lines, not read
+  size_t centros_de_custo = 0;              // I155 and I250 lines naming a cost centre
+  std::map<std::string, size_t> ignorados;  // register -> its lines, not read
   std::vector<std::pair<std::string, uint16_t>> renumerados;  // COD_HIST -> its code here
-  std::vector<std::string> cortes;           // "LIVRO.txt, linha 9, registro I250, campo HIST: ..."
+  std::vector<std::string> cortes;  // "LIVRO.txt, linha 9, registro I250, campo HIST: ..."
 
   // "; ..." clauses for the summary line, then one line per cut text.
   std::string Texto() const;
 };
 
 // S_OK, QVIMP_E_ARQUIVO or QVIMP_E_DADOS, with `mensagem` naming the place.
-[[nodiscard]] HRESULT LeECD(const OpcoesECD& opcoes, DescricaoEmpresa& descricao,
-                            ResumoECD& resumo, std::string& mensagem, CProgresso& progresso);
+[[nodiscard]] HRESULT LeECD(const OpcoesECD& opcoes, DescricaoEmpresa& descricao, ResumoECD& resumo,
+                            std::string& mensagem, CProgresso& progresso);
 
 }  // namespace qv::suite::importador
