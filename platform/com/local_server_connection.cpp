@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/com/class_table.h"
@@ -51,11 +52,33 @@ void ServerConnection::SetLimitsForTesting(std::chrono::milliseconds stall, size
   held_limit_for_testing.store(held_bytes, std::memory_order_relaxed);
 }
 
+size_t ServerConnection::CapacityFor(size_t size) const {
+  if (size <= in_.capacity()) return in_.capacity();
+  // Doubles, so that a request read in many pieces is copied a few times
+  // only, but never past the request the length prefix announces.
+  size_t grown = std::max(size, in_.capacity() * 2);
+  if (in_.size() >= kFrameHeaderBytes) {
+    grown = std::min(grown, std::max(size, kFrameHeaderBytes + ReadLength(in_.data())));
+  }
+  return grown;
+}
+
 void ServerConnection::ResizeIn(size_t size) {
   if (in_.empty() && size > 0) started_ = SteadyClock::now();
-  held_bytes_.fetch_add(size, std::memory_order_relaxed);
-  held_bytes_.fetch_sub(in_.size(), std::memory_order_relaxed);
-  in_.resize(size);
+  if (size == 0) {
+    std::vector<uint8_t>().swap(in_);  // an idle connection holds no buffer
+  } else {
+    in_.reserve(CapacityFor(size));
+    in_.resize(size);
+  }
+  Recount();
+}
+
+void ServerConnection::Recount() {
+  const size_t now = in_.capacity();
+  held_bytes_.fetch_add(now, std::memory_order_relaxed);
+  held_bytes_.fetch_sub(counted_, std::memory_order_relaxed);
+  counted_ = now;
 }
 
 SteadyClock::time_point ServerConnection::StallDeadline() const {
@@ -80,7 +103,7 @@ void ServerConnection::Receive() {
       want = kFrameHeaderBytes - in_.size();
     }
     if (want > kReadChunk) want = kReadChunk;
-    if (HeldBytes() + want > HeldLimit()) {
+    if (HeldBytes() + (CapacityFor(in_.size() + want) - in_.capacity()) > HeldLimit()) {
       Close();  // the unfinished requests of all clients hold enough already
       return;
     }
@@ -133,8 +156,11 @@ void ServerConnection::ServeOne() {
   if (closed() || sending() || frame == 0) return;
   std::vector<uint8_t> request(in_.begin() + kFrameHeaderBytes, in_.begin() + frame);
   in_.erase(in_.begin(), in_.begin() + frame);
-  held_bytes_.fetch_sub(frame, std::memory_order_relaxed);
-  if (!in_.empty()) started_ = SteadyClock::now();
+  if (in_.empty()) {
+    ResizeIn(0);
+  } else {
+    started_ = SteadyClock::now();
+  }
   if (!Handle(request.data(), request.size())) {
     Close();
     return;

@@ -9,9 +9,11 @@
 // What unfinished requests may hold is bounded: a request longer than
 // kMaxRequestBytes closes its connection at its length prefix; one that is
 // not whole kRequestStall after its first byte closes it too (a client
-// stalled in the middle of a request holds nothing for long); and the bytes
-// held by all the connections' unfinished requests together stay within
-// kMaxHeldBytes: a connection whose next read would pass it is closed.
+// stalled in the middle of a request holds nothing for long); and the memory
+// the buffers of all the connections' unfinished requests hold (their
+// capacity, not what the requests claim) together stays within
+// kMaxHeldBytes: a connection whose next read would pass it is closed. A
+// connection with no unfinished request holds no buffer.
 //
 // Internal to platform/com. Used only on the apartment thread (or, once no
 // loop runs, by the thread that disconnects the clients).
@@ -44,12 +46,15 @@ class ServerConnection {
   // The moment an unfinished request stalls, or max() when none is
   // unfinished (nothing read, or a whole request waiting).
   SteadyClock::time_point StallDeadline() const;
-  // Bytes held by the unfinished requests of every connection.
+  // Memory held by the buffers of the unfinished requests of every
+  // connection.
   static size_t HeldBytes() { return held_bytes_.load(std::memory_order_relaxed); }
   // Shorter stall and budget for tests; zero restores each.
   static void SetLimitsForTesting(std::chrono::milliseconds stall, size_t held_bytes);
 
   int fd() const { return fd_; }
+  // The memory this connection's buffer of unfinished requests holds.
+  size_t held() const { return in_.capacity(); }
   bool closed() const { return fd_ < 0; }
   // A reply is waiting to be sent: wait until the socket takes more.
   bool sending() const { return out_sent_ < out_.size(); }
@@ -84,12 +89,17 @@ class ServerConnection {
   void ReplyWithObject(HRESULT result, void* object, StubDispatcher stub);
   void Reply(uint8_t type, HRESULT result, const std::vector<uint8_t>* outs = nullptr);
 
-  // Keeps held_bytes_ in step with in_.
+  // Resizes in_, keeping held_bytes_ in step with its capacity.
   void ResizeIn(size_t size);
+  // The capacity ResizeIn(size) gives in_.
+  size_t CapacityFor(size_t size) const;
+  // Brings held_bytes_ in step with in_'s capacity.
+  void Recount();
 
   int fd_;                             // -1 once closed
   std::vector<uint8_t> in_;            // received, not yet served
   SteadyClock::time_point started_{};  // first byte of the request being read
+  size_t counted_ = 0;                 // in_'s capacity as held_bytes_ counts it
   static std::atomic<size_t> held_bytes_;
   std::vector<uint8_t> out_;  // the reply being sent
   size_t out_sent_ = 0;       // how much of out_ went out

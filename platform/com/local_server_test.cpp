@@ -311,5 +311,62 @@ TEST_F(LimitesDeConexao, UnfinishedRequestsTogetherStayWithinTheirBudget) {
   EXPECT_EQ(ActivateLocalServer(kClsid, IID_IUnknown, bom.ReceiveVoid()), S_OK);
 }
 
+// What a connection's buffer holds is its capacity, not what the request
+// read so far or its length prefix claims: a request read in many small
+// pieces is counted at the memory its buffer grew to, that memory never
+// passes the request's own size, and a connection whose request was served
+// holds nothing.
+TEST(ConexaoDoServidor, CountsTheMemoryItsBufferHolds) {
+  int par[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, par), 0);
+  constexpr uint32_t kPedido = 1 << 20;
+  {
+    detail::ServerConnection conexao(par[0]);
+    ASSERT_EQ(detail::ServerConnection::HeldBytes(), 0u);
+    const std::vector<uint8_t> cabecalho = RawClient::Frame({}, kPedido);
+    ASSERT_EQ(write(par[1], cabecalho.data(), cabecalho.size()),
+              static_cast<ssize_t>(cabecalho.size()));
+    const std::vector<uint8_t> pedaco(3000, 7);
+    size_t enviados = 0;
+    while (enviados + pedaco.size() < kPedido) {
+      ASSERT_EQ(write(par[1], pedaco.data(), pedaco.size()), static_cast<ssize_t>(pedaco.size()));
+      enviados += pedaco.size();
+      conexao.Receive();
+      ASSERT_FALSE(conexao.closed());
+      ASSERT_EQ(detail::ServerConnection::HeldBytes(), conexao.held()) << enviados;
+      ASSERT_LE(conexao.held(), detail::kFrameHeaderBytes + kPedido) << enviados;
+    }
+    // The rest of the request: an unknown type, which closes the connection.
+    const std::vector<uint8_t> resto(kPedido - enviados, 0x77);
+    ASSERT_EQ(write(par[1], resto.data(), resto.size()), static_cast<ssize_t>(resto.size()));
+    conexao.Receive();
+    EXPECT_TRUE(conexao.ready());
+    conexao.ServeOne();
+    EXPECT_TRUE(conexao.closed());
+    EXPECT_EQ(conexao.held(), 0u);
+    EXPECT_EQ(detail::ServerConnection::HeldBytes(), 0u);
+  }
+  close(par[1]);
+  // A request served leaves its connection open and holding no buffer (an
+  // interface without a marshaler is answered E_NOINTERFACE at once).
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, par), 0);
+  {
+    detail::ServerConnection conexao(par[0]);
+    MarshalWriter criacao;
+    criacao.PutU8(1);
+    criacao.PutGuid(kClsid);
+    criacao.PutGuid(IID{0x5eb1a4c0, 0x1111, 0x4222, {0x83, 0x33, 0, 0, 0, 0, 0, 0x28}});
+    const std::vector<uint8_t> pedido = Framed(criacao.bytes());
+    ASSERT_EQ(write(par[1], pedido.data(), pedido.size()), static_cast<ssize_t>(pedido.size()));
+    conexao.Receive();
+    ASSERT_TRUE(conexao.ready());
+    conexao.ServeOne();
+    EXPECT_FALSE(conexao.closed());
+    EXPECT_EQ(conexao.held(), 0u);
+    EXPECT_EQ(detail::ServerConnection::HeldBytes(), 0u);
+  }
+  close(par[1]);
+}
+
 }  // namespace
 }  // namespace qv::com
