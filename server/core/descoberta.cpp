@@ -143,6 +143,12 @@ void CBaseINMestre::BuscaArquivos(std::string_view modulo, std::string& diretori
       bool mais = busca.FindFile(m_sDiretorio, mascara).ok();
       while (mais) {
         mais = busca.FindNextFile();
+        // "FNCF*.*" also finds the IN86 participants file FNCFRT, which is
+        // no file of the IN68 list.
+        if (m_iVersaoIN == kVersaoIN68 && secao == "FN" &&
+            ComecaCom(busca.GetFileName(), "FNCFRT")) {
+          continue;
+        }
         achados.push_back(busca.GetFileName());
       }
       OrdenaNomes(achados);

@@ -11,7 +11,9 @@
 #include <mutex>
 #include <thread>
 
+#include "common/env/registry_paths.h"
 #include "platform/text/cp1252.h"
+#include "tools/in68/avisos_geracao.h"
 #include "tools/in68/cli_pt.h"
 #include "tools/in68/geracao_px.h"
 #include "tools/in68/resumo_arquivos.h"
@@ -121,6 +123,12 @@ int Gera(const OpcoesGerar& o) {
     return MostraPatrimonio(*mestre.get(), o.sessao, inicial, final);
   }
 
+  std::string pasta_empresa;
+  (void)DiretorioEmpresa("IN", qv::text::Utf8ToCp1252(o.sessao.empresa), pasta_empresa);
+  const AvisosGeracao avisos =
+      AvisosAntes(pasta_empresa, o.modulo, o.sessao.versao, o.filial < 0 ? 0 : o.filial);
+  for (const std::string& aviso : avisos.antes) std::cerr << "in68: " << aviso << "\n";
+
   CComBSTR diretorio;
   CComBSTR arquivos;
   HRESULT hr = S_OK;
@@ -137,6 +145,9 @@ int Gera(const OpcoesGerar& o) {
     }
   }
   if (hr != 0) return FalhaServidor(chamada, hr);
+  for (const std::string& aviso : AvisosDepois(pasta_empresa, avisos)) {
+    std::cerr << "in68: " << aviso << "\n";
+  }
 
   const std::string pasta = TextoTerminal(diretorio);
   std::cout << pasta << "\n";
@@ -229,7 +240,9 @@ void AdicionaGerar(CLI::App& programa, int& saida) {
                     "um por mês");
   comando
       ->add_option("--filial", opcoes->filial,
-                   "Só ES: os arquivos da filial de número N, em vez dos da empresa toda")
+                   "Só ES: os arquivos da filial de número N; sem ela, os da filial 0 (a "
+                   "matriz). Todas as filiais gravam os mesmos nomes: o diretório guarda os "
+                   "arquivos de uma filial por vez, e gerar avisa quando substitui os de outra")
       ->check(Intervalo(0, 65535));
   comando->add_flag("--resumo", opcoes->resumo,
                     "Depois da lista, os registros e bytes de cada arquivo (meses vazios "

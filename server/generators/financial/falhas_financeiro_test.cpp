@@ -171,7 +171,7 @@ TEST_F(FalhasTest, AnEmptyPeriodStillAsksTheBills) {
     EXPECT_TRUE(saidas.Intactas());
   }
   ASSERT_EQ(Gera86(kMar2025, kJan2025), S_OK);
-  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\r\r");
+  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\r");
 }
 
 // The bills service's open and reads: the open answers the fixed code, the
@@ -249,8 +249,8 @@ TEST_F(FalhasTest, AFileThatCannotBeCreated) {
 
 // Discovery for FN version 86 also searches FNCFRT.*, so the receipt, dump
 // and layout of a version 87 session find the file with the CEI. In version
-// 68 the mask FNCF*.* also takes a leftover FNCFRT.dat: it stays in the list
-// (and gets the FNCF block of the layout), as the masks have always done.
+// 68 the mask FNCF*.* would also take a leftover FNCFRT.dat and describe it
+// as an FNCF file: the IN68 lists leave it out.
 TEST_F(FalhasTest, TheParticipantsFileWithTheCEIInTheLists) {
   Sessao(87);
   ASSERT_EQ(Gera86(kJan2025, kJan2025), S_OK);
@@ -261,7 +261,7 @@ TEST_F(FalhasTest, TheParticipantsFileWithTheCEIInTheLists) {
   Sessao(68);
   ASSERT_EQ(Gera68(kJan2025, kJan2025), S_OK);
   ASSERT_EQ(base_.MontaListaArquivos("FN", kJan2025, kJan2025, 0), 1);
-  EXPECT_THAT(base_.ArquivosGerados(), ::testing::Contains("FNCFRT.DAT"));
+  EXPECT_THAT(base_.ArquivosGerados(), ::testing::Not(::testing::Contains("FNCFRT.DAT")));
   EXPECT_THAT(base_.ArquivosGerados(), ::testing::Contains("FNCF0125.DAT"));
 }
 

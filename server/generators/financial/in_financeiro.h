@@ -21,7 +21,7 @@
 //   CComBSTR diretorio, arquivos;
 //   HRESULT hr = financeiro.GeraArquivos86("FN", mes_inicial, mes_final,
 //                                          diretorio.Receive(), arquivos.Receive());
-//   // arquivos: "FNPlano.dat\rFNPessoa.dat\rFNFI0125.dat\r\r"
+//   // arquivos: "FNPlano.dat\rFNPessoa.dat\rFNFI0125.dat\r"
 //
 // Results: 0; the first failing status of a service or of a file, as each
 // path states below. On failure the files already written stay and the

@@ -319,7 +319,9 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
       return ComBitsDeArquivo(codigo);
     }
   }
+  // The design ends the list with one more CR, an empty name that every
+  // reader of the list would count as a file; the list ends with the last
+  // name's CR instead.
   lista += lista_fnfi;
-  lista += '\r';
   return S_OK;
 }

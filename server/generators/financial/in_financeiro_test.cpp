@@ -34,11 +34,11 @@ const CasoGolden kCasos[] = {
     {86,
      "in86",
      {"FNPlano.dat", "FNPessoa.dat", "FNFI0125.dat", "FNFI0225.dat", "FNFI0325.dat"},
-     "FNPlano.dat\rFNPessoa.dat\rFNFI0125.dat\rFNFI0225.dat\rFNFI0325.dat\r\r"},
+     "FNPlano.dat\rFNPessoa.dat\rFNFI0125.dat\rFNFI0225.dat\rFNFI0325.dat\r"},
     {87,
      "in87",
      {"FNPlano.dat", "FNCFRT.dat", "FNFI0125.dat", "FNFI0225.dat", "FNFI0325.dat"},
-     "FNPlano.dat\rFNCFRT.dat\rFNFI0125.dat\rFNFI0225.dat\rFNFI0325.dat\r\r"},
+     "FNPlano.dat\rFNCFRT.dat\rFNFI0125.dat\rFNFI0225.dat\rFNFI0325.dat\r"},
 };
 
 class GoldenTest : public FinanceiroTeste, public ::testing::WithParamInterface<CasoGolden> {};
@@ -123,7 +123,7 @@ TEST_F(FinanceiroTeste, AnEmptyPeriodWritesOnlyTheTables) {
   EXPECT_EQ(Lista(), "TBCatego.dat\rTBTipDoc.dat\r");
   Sessao(86);
   ASSERT_EQ(Gera86(kMar2025, kJan2025), S_OK);
-  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\r\r");
+  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\r");
 }
 
 // The lists of two periods without bills, name by name: March to April 1999
@@ -135,7 +135,7 @@ TEST_F(FinanceiroTeste, TheListsOfPeriodsWithoutBills) {
   EXPECT_EQ(Gerado("FNCF0399.dat"), "");
   Sessao(86);
   ASSERT_EQ(Gera86(MesParaNumero(1, 2003), MesParaNumero(1, 2003)), S_OK);
-  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\rFNFI0103.dat\r\r");
+  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\rFNFI0103.dat\r");
   EXPECT_EQ(Gerado("FNFI0103.dat"), "");
 }
 
@@ -170,7 +170,7 @@ TEST_F(FinanceiroTeste, ACompanyWithoutRegistersGivesEmptyFilesThatAreListed) {
     Sessao(versao);
     ASSERT_EQ(Gera86(kJan2025, kJan2025), S_OK);
     const std::string pessoas = versao == 86 ? "FNPessoa.dat" : "FNCFRT.dat";
-    EXPECT_EQ(Lista(), "FNPlano.dat\r" + pessoas + "\rFNFI0125.dat\r\r");
+    EXPECT_EQ(Lista(), "FNPlano.dat\r" + pessoas + "\rFNFI0125.dat\r");
     EXPECT_EQ(Gerado("FNPlano.dat"), "");
     EXPECT_EQ(Gerado(pessoas), "");
     EXPECT_EQ(Gerado("FNFI0125.dat"), "");
@@ -188,7 +188,7 @@ TEST_F(FinanceiroTeste, MonthsWithoutBillsUpToDecember2026) {
   EXPECT_EQ(Gerado("FNCF1226.dat"), "");
   Sessao(86);
   ASSERT_EQ(Gera86(nov, dez), S_OK);
-  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\rFNFI1126.dat\rFNFI1226.dat\r\r");
+  EXPECT_EQ(Lista(), "FNPlano.dat\rFNPessoa.dat\rFNFI1126.dat\rFNFI1226.dat\r");
   EXPECT_EQ(Gerado("FNFI1226.dat"), "");
 }
 
@@ -232,7 +232,37 @@ TEST_F(FinanceiroTeste, TheCoreObjectRoutesModuleFNToTheGenerator) {
   ASSERT_EQ(
       base_.GeraArquivos(0, "FN", kJan2025, kJan2025, diretorio.Receive(), arquivos.Receive(), 1),
       S_OK);
-  EXPECT_EQ(arquivos.ToCp1252(), "FNPlano.dat\rFNCFRT.dat\rFNFI0125.dat\r\r");
+  EXPECT_EQ(arquivos.ToCp1252(), "FNPlano.dat\rFNCFRT.dat\rFNFI0125.dat\r");
+}
+
+// A user delivers one participants file: a run of one IN86 variant removes
+// the file the other variant's run left, in any letter case, and keeps a
+// file of that name that is not of the other variant's records. The IN68
+// lists never take FNCFRT for an FNCF file.
+TEST_F(FinanceiroTeste, OneParticipantsFileIsLeftAndIN68ListsLeaveFNCFRTOut) {
+  Sessao(87);
+  ASSERT_EQ(Gera86(kJan2025, kJan2025), S_OK);
+  ASSERT_TRUE(Existe("FNCFRT.dat"));
+  Sessao(86);
+  ASSERT_EQ(Gera86(kJan2025, kJan2025), S_OK);
+  EXPECT_TRUE(Existe("FNPessoa.dat"));
+  EXPECT_FALSE(Existe("FNCFRT.dat"));
+
+  fs::rename(Diretorio() + "FNPessoa.dat", Diretorio() + "FNPESSOA.DAT");
+  Sessao(87);
+  ASSERT_EQ(Gera86(kJan2025, kJan2025), S_OK);
+  EXPECT_FALSE(Existe("FNPESSOA.DAT"));
+  EXPECT_TRUE(Existe("FNCFRT.dat"));
+
+  { std::ofstream(Diretorio() + "FNPessoa.dat") << "escrito por outro programa\r\n"; }
+  ASSERT_EQ(Gera86(kJan2025, kJan2025), S_OK);
+  EXPECT_TRUE(Existe("FNPessoa.dat"));
+
+  Sessao(68);
+  ASSERT_EQ(Gera68(kJan2025, kJan2025), S_OK);
+  ASSERT_EQ(base_.GeraLeiaute("FN", kJan2025, kJan2025, "leiaute68.rel", 0), S_OK);
+  for (const std::string& nome : base_.ArquivosGerados()) EXPECT_NE(nome, "FNCFRT.DAT");
+  EXPECT_EQ(LeArquivo(relatorios_ + "leiaute68.rel").find("FNCFRT"), std::string::npos);
 }
 
 }  // namespace

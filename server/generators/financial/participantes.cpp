@@ -2,6 +2,10 @@
 
 #include <string_view>
 #include <unordered_set>
+#include <vector>
+
+#include "platform/file/file.h"
+#include "platform/file/file_find.h"
 
 #include "server/core/base_in_mestre.h"
 #include "server/generators/financial/financeiro_comum.h"
@@ -13,6 +17,24 @@ namespace qv::financeiro {
 namespace {
 constexpr std::string_view kCategorias = "CFRT";
 constexpr char kSelecaoTodos = 'X';
+
+// Removes the other variant's participants file, as described in the
+// header. A file that cannot be removed stays; the run does not fail for it.
+void RemoveOutraVariante(const std::string& diretorio, bool com_cei) {
+  const char* outro = com_cei ? kArquivoPessoas : kArquivoCFRT;
+  const uint64_t tamanho = com_cei ? kTamanhoFNPessoa : kTamanhoFNCFRT;
+  std::vector<std::string> achados;
+  CFileFind busca;
+  bool mais = busca.FindFile(diretorio, outro).ok();
+  while (mais) {
+    mais = busca.FindNextFile();
+    if (!busca.IsDirectory() && busca.GetLength() % tamanho == 0) {
+      achados.push_back(busca.GetFilePath());
+    }
+  }
+  busca.Close();
+  for (const std::string& caminho : achados) (void)CFile::Remove(caminho);
+}
 }  // namespace
 
 HRESULT EscreveParticipantes(CBaseINMestre& base, CQVCFRTDados& leitor, const std::string& hoje,
@@ -58,6 +80,7 @@ HRESULT EscreveParticipantes(CBaseINMestre& base, CQVCFRTDados& leitor, const st
   }
 
   if (const int32_t codigo = arquivo.Fecha(); codigo != QVARQ_OK) return ComBitsDeArquivo(codigo);
+  RemoveOutraVariante(base.Diretorio(), com_cei);
   return S_OK;
 }
 

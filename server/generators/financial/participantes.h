@@ -24,7 +24,12 @@ inline constexpr char kArquivoCFRT[] = "FNCFRT.dat";
 // (DDMMYYYY); `nome` receives the file's name. S_OK; the record file's code
 // with the bits 0x80040000 when the file cannot be created or written;
 // QVFN_E_PARTICIPANTES when the reader cannot be initialised; the reader's
-// failure otherwise.
+// failure otherwise. Once the file is written, the other variant's
+// participants file that a run of the other variant left in the directory
+// is removed, so that the directory holds the one participants file a user
+// delivers: a file of that name in any letter case whose size is a whole
+// number of the other variant's records (a file of any other size is not
+// one this system wrote, and stays).
 [[nodiscard]] HRESULT EscreveParticipantes(CBaseINMestre& base, CQVCFRTDados& leitor,
                                            const std::string& hoje, std::string& nome);
 
