@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/env/qv_exception.h"
+#include "common/files/arquivos_de_linhas.h"
 #include "common/files/file_codes.h"
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
@@ -46,6 +47,32 @@ inline void ListaArquivo(std::string& lista, std::string_view nome) {
 inline HRESULT ComBitsDeArquivo(int32_t status) {
   return static_cast<HRESULT>(static_cast<uint32_t>(status) | kFileCodeFacilityBits);
 }
+
+// Where the files of a run that writes line by line go (the IN68 paths):
+// the company directory, held for the run, and the file list. Each line is
+// appended by opening the file, writing the line and closing it.
+class CDestinoDeLinhas {
+ public:
+  // `diretorio` and `lista` outlive the object.
+  CDestinoDeLinhas(const std::string& diretorio, std::string& lista)
+      : diretorio_(diretorio), arquivos_(diretorio), lista_(lista) {}
+
+  // Lists `nome` and creates its file empty; `caminho` receives its path.
+  [[nodiscard]] int32_t CriaVazio(std::string_view nome, std::string& caminho) {
+    caminho = diretorio_ + std::string(nome);
+    ListaArquivo(lista_, nome);
+    return arquivos_.CriaVazio(caminho);
+  }
+  // Appends `linha` to the file at `caminho`.
+  [[nodiscard]] int32_t Acrescenta(const std::string& caminho, std::string_view linha) {
+    return arquivos_.Acrescenta(caminho, linha);
+  }
+
+ private:
+  const std::string& diretorio_;
+  CArquivosDeLinhas arquivos_;
+  std::string& lista_;
+};
 
 // Sets *diretorio and *arquivos to new strings of the texts: S_OK, or
 // E_OUTOFMEMORY leaving both as they were.

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/data/dates.h"
 #include "common/files/qv_arq_ex.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
@@ -143,6 +144,32 @@ size_t EscreveNumeroArquivamento(std::string_view mmaa, uint32_t chave, char* de
 // chart; otherwise ContaForaDoPlano for the first unknown one (debit first).
 [[nodiscard]] HRESULT VerificaContas(const PlanoContas& plano, uint32_t chave,
                                      const _REG_LANCAMENTOPS& registro, std::string_view arquivo);
+
+// The balances of one month, for both versions: reads the month's balance
+// records (slot 42, room for one per account of the chart; its status is not
+// examined) and hands each, with its account, to `linha(saldo, conta)` in the
+// service's order, which writes it and answers 0 or the code that ends the
+// run. SaldoForaDoPlano for a record of an account the chart does not list,
+// `arquivo` naming the month's file. `registros` is the caller's room, kept
+// from month to month.
+template <class Linha>
+[[nodiscard]] HRESULT PercorreSaldosDoMes(IQVCN_Saldo& saldos, const PlanoContas& contas,
+                                          const MesDoPeriodo& mes, std::string_view arquivo,
+                                          std::vector<REG_SALDO_IN68_PS>& registros,
+                                          Linha&& linha) {
+  const uint32_t capacidade = static_cast<uint32_t>(contas.indice.size());
+  registros.clear();
+  registros.resize(capacidade, REG_SALDO_IN68_PS{});
+  uint32_t lidos = 0;
+  (void)saldos.LeSaldos(mes.primeiro_dia, mes.ultimo_dia, capacidade, &lidos, registros.data(), 0);
+  for (uint32_t i = 0; i < lidos && i < capacidade; ++i) {
+    const REG_SALDO_IN68_PS& saldo = registros[i];
+    const _RegContaPS* conta = contas.Conta(saldo.lConta);
+    if (conta == nullptr) return SaldoForaDoPlano(arquivo, saldo.lConta);
+    if (const HRESULT hr = linha(saldo, *conta); hr != S_OK) return hr;
+  }
+  return S_OK;
+}
 
 // The closing balance opening + debits - credits in 64 bits; a sum beyond
 // the range wraps as the 64-bit arithmetic of the files always has.

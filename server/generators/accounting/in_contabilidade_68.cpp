@@ -19,6 +19,7 @@
 #include "suite/accounting_services.h"
 #include "suite/tamblo/conexoes.h"
 
+using qv::gerador::CDestinoDeLinhas;
 using namespace qv::contabilidade;
 
 namespace {
@@ -27,56 +28,32 @@ constexpr char kCodigoContaZero[] = "00000";
 constexpr char kArquivoPlano[] = "TBPlano.dat";
 constexpr char kArquivoHistoricos[] = "TBHist.dat";
 
-}  // namespace
-
-HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::string& lista) {
-  const std::string& diretorio = m_base.Diretorio();
-  const uint16_t usuario = m_base.Usuario();
-  const int32_t sessao = m_base.NumeroSessao();
-
-  // The services and the connections.
-  ServicosContabeis servicos;
-  HRESULT hr = AbreServicosContabeis(m_base.Empresa(), usuario, sessao, servicos);
-  if (hr != S_OK) return hr;
-  CConexaoPlano& plano = servicos.plano;
-  CConexaoHistorico& historico = servicos.historico;
-  ComPtr<IQVCN_Lancamento>& lancamentos = servicos.lancamentos;
-  ComPtr<IQVCN_Saldo>& saldos = servicos.saldos;
-
-  // The chart, once, before any file is written.
-  PlanoContas contas;
-  if (hr = CarregaPlano(plano, kCodigoContaZero, contas); hr != S_OK) return hr;
-
-  CArquivosDeLinhas arquivos(diretorio);
-  std::string linha;
-
-  // Entries, month by month: the month's file, created empty, then its lines.
+// The entries files (CNLC): month by month, the month's file created empty,
+// then one line per side of each entry that names an account, in the
+// service's order.
+HRESULT EscreveLancamentos(IQVCN_Lancamento& lancamentos, const PlanoContas& contas,
+                           uint16_t mes_inicial, uint16_t mes_final, CDestinoDeLinhas& destino) {
   FormasDaData formas;
   LancamentoIN68 campos;
   std::string texto;  // the complement in code page 1252, its room kept from entry to entry
+  std::string linha;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     const std::string nome = "CNLC" + FormataMesMMAA(mes.mes) + ".dat";
-    const std::string caminho = diretorio + nome;
-    ListaArquivo(lista, nome);
-    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
-      return codigo;
-    }
+    std::string caminho;
+    if (const int32_t codigo = destino.CriaVazio(nome, caminho); codigo != QVARQ_OK) return codigo;
 
     // The keys of the month's entries, in the service's order.
     uint32_t quantidade = 0;
-    (void)lancamentos->ContaLancamentos(mes.primeiro_dia, mes.ultimo_dia, &quantidade);  // slot 6
+    (void)lancamentos.ContaLancamentos(mes.primeiro_dia, mes.ultimo_dia, &quantidade);
     std::vector<uint32_t> chaves(quantidade, 0);
-    if (quantidade > 0) (void)lancamentos->ListaLancamentos(quantidade, chaves.data());  // slot 7
+    if (quantidade > 0) (void)lancamentos.ListaLancamentos(quantidade, chaves.data());
 
-    // One CNLC line per entry, appended to the month's file.
     for (const uint32_t chave : chaves) {
       _REG_LANCAMENTOPS registro{};
-      if (hr = lancamentos->LeLancamentoMes(chave, mes.mes, &registro); hr != S_OK) {  // slot 52
-        return hr;
-      }
+      HRESULT hr = lancamentos.LeLancamentoMes(chave, mes.mes, &registro);
+      if (hr != S_OK) return hr;
       CComBSTR complemento;
-      if (hr = lancamentos->LeComplemento(complemento.Receive(), mes.mes, chave);  // slot 46
-          hr != S_OK) {
+      if (hr = lancamentos.LeComplemento(complemento.Receive(), mes.mes, chave); hr != S_OK) {
         return hr;
       }
       if (hr = VerificaContas(contas, chave, registro, nome); hr != S_OK) return hr;
@@ -86,92 +63,103 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
                            std::string_view(texto).substr(0, texto.find('\0')),
                            TextoDoCampo(contas.Conta(registro.lContaDebito)->cCodigo),
                            TextoDoCampo(contas.Conta(registro.lContaCredito)->cCodigo), campos);
-      if (registro.lContaDebito != 0) {
-        MontaLinhaCNLC(campos, 'D', linha);
-        if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
-          return codigo;
-        }
-      }
-      if (registro.lContaCredito != 0) {
-        MontaLinhaCNLC(campos, 'C', linha);
-        if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
+      for (const char lado : {'D', 'C'}) {
+        if ((lado == 'D' ? registro.lContaDebito : registro.lContaCredito) == 0) continue;
+        MontaLinhaCNLC(campos, lado, linha);
+        if (const int32_t codigo = destino.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
           return codigo;
         }
       }
     }
   }
+  return S_OK;
+}
 
-  // Balances, month by month.
-  const uint32_t capacidade = static_cast<uint32_t>(contas.indice.size());
+// The balances files (CNSM): month by month, the month's file created
+// empty, then one line per balance record.
+HRESULT EscreveSaldos(IQVCN_Saldo& saldos, const PlanoContas& contas, uint16_t mes_inicial,
+                      uint16_t mes_final, CDestinoDeLinhas& destino) {
   std::vector<REG_SALDO_IN68_PS> registros;
+  std::string linha;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
     const std::string nome = "CNSM" + FormataMesMMAA(mes.mes) + ".dat";
-    const std::string caminho = diretorio + nome;
-    ListaArquivo(lista, nome);
-    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
-      return codigo;
-    }
-    registros.clear();
-    registros.resize(capacidade, REG_SALDO_IN68_PS{});
-    uint32_t lidos = 0;
-    (void)saldos->LeSaldos(mes.primeiro_dia, mes.ultimo_dia, capacidade, &lidos,  // slot 42
-                           registros.data(), 0);
+    std::string caminho;
+    if (const int32_t codigo = destino.CriaVazio(nome, caminho); codigo != QVARQ_OK) return codigo;
     const std::string data = FormataDiaDDMMAAAA(mes.primeiro_dia);
-    for (uint32_t i = 0; i < lidos && i < capacidade; ++i) {
-      const REG_SALDO_IN68_PS& saldo = registros[i];
-      const _RegContaPS* conta = contas.Conta(saldo.lConta);
-      if (conta == nullptr) return SaldoForaDoPlano(nome, saldo.lConta);
-      MontaLinhaCNSM(data, TextoDoCampo(conta->cCodigo), saldo, linha);
-      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
-        return codigo;
-      }
-    }
+    const HRESULT hr = PercorreSaldosDoMes(
+        saldos, contas, mes, nome, registros,
+        [&](const REG_SALDO_IN68_PS& saldo, const _RegContaPS& conta) -> HRESULT {
+          MontaLinhaCNSM(data, TextoDoCampo(conta.cCodigo), saldo, linha);
+          return destino.Acrescenta(caminho, linha);
+        });
+    if (hr != S_OK) return hr;
   }
-
-  // The chart, in index order.
-  {
-    const std::string caminho = diretorio + kArquivoPlano;
-    ListaArquivo(lista, kArquivoPlano);
-    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
-      return codigo;
-    }
-    for (const _REGCON_INDEXPS& entrada : contas.indice) {
-      MontaLinhaTBPlano(*contas.Conta(ChaveDoIndice(entrada)), linha);
-      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
-        return codigo;
-      }
-    }
-  }
-
-  // The standard histories, in the order of the code list.
-  {
-    const std::string caminho = diretorio + kArquivoHistoricos;
-    ListaArquivo(lista, kArquivoHistoricos);
-    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
-      return codigo;
-    }
-    IQVCN_Historico* servico = historico.GetInterface();
-    if (servico == nullptr) {
-      const HRESULT criou = historico.CriaServidor();
-      servico = historico.GetInterface();
-      if (servico == nullptr) return FAILED(criou) ? criou : E_POINTER;
-    }
-    uint16_t total = 0;
-    (void)servico->ContaHistoricos(&total);  // slot 17
-    std::vector<uint16_t> codigos(total, 0);
-    int32_t quantidade = total;
-    if (total > 0) (void)servico->ListaCodigos(0, 1, 0, &quantidade, codigos.data());  // slot 14
-    const size_t contados = quantidade < 0 ? 0 : std::min<size_t>(quantidade, codigos.size());
-    for (size_t i = 0; i < contados; ++i) {
-      _REG_HISTORICOPS registro{};
-      (void)historico.Le(codigos[i], &registro);
-      MontaLinhaTBHist(codigos[i], registro, linha);
-      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
-        return codigo;
-      }
-    }
-  }
-
-  // The services are released as the run ends.
   return S_OK;
+}
+
+// The chart file (TBPlano.dat), in index order.
+HRESULT EscrevePlano(const PlanoContas& contas, CDestinoDeLinhas& destino) {
+  std::string caminho;
+  if (const int32_t codigo = destino.CriaVazio(kArquivoPlano, caminho); codigo != QVARQ_OK)
+    return codigo;
+  std::string linha;
+  for (const _REGCON_INDEXPS& entrada : contas.indice) {
+    MontaLinhaTBPlano(*contas.Conta(ChaveDoIndice(entrada)), linha);
+    if (const int32_t codigo = destino.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
+      return codigo;
+    }
+  }
+  return S_OK;
+}
+
+// The standard histories file (TBHist.dat), in the order of the service's
+// code list; each history read through the connection.
+HRESULT EscreveHistoricos(CConexaoHistorico& historico, CDestinoDeLinhas& destino) {
+  std::string caminho;
+  if (const int32_t codigo = destino.CriaVazio(kArquivoHistoricos, caminho); codigo != QVARQ_OK)
+    return codigo;
+  IQVCN_Historico* servico = historico.GetInterface();
+  if (servico == nullptr) {
+    const HRESULT criou = historico.CriaServidor();
+    servico = historico.GetInterface();
+    if (servico == nullptr) return FAILED(criou) ? criou : E_POINTER;
+  }
+  uint16_t total = 0;
+  (void)servico->ContaHistoricos(&total);
+  std::vector<uint16_t> codigos(total, 0);
+  int32_t quantidade = total;
+  if (total > 0) (void)servico->ListaCodigos(0, 1, 0, &quantidade, codigos.data());
+  const size_t contados = quantidade < 0 ? 0 : std::min<size_t>(quantidade, codigos.size());
+  std::string linha;
+  for (size_t i = 0; i < contados; ++i) {
+    _REG_HISTORICOPS registro{};
+    (void)historico.Le(codigos[i], &registro);
+    MontaLinhaTBHist(codigos[i], registro, linha);
+    if (const int32_t codigo = destino.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
+      return codigo;
+    }
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+// The files in the order they are made: the entries, the balances, the
+// chart, the histories. The services are opened and the chart read before
+// any file is written; the services are released as the run ends.
+HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::string& lista) {
+  ServicosContabeis servicos;
+  HRESULT hr =
+      AbreServicosContabeis(m_base.Empresa(), m_base.Usuario(), m_base.NumeroSessao(), servicos);
+  if (hr != S_OK) return hr;
+  PlanoContas contas;
+  if (hr = CarregaPlano(servicos.plano, kCodigoContaZero, contas); hr != S_OK) return hr;
+
+  CDestinoDeLinhas destino(m_base.Diretorio(), lista);
+  hr = EscreveLancamentos(*servicos.lancamentos.get(), contas, mes_inicial, mes_final, destino);
+  if (hr != S_OK) return hr;
+  hr = EscreveSaldos(*servicos.saldos.get(), contas, mes_inicial, mes_final, destino);
+  if (hr != S_OK) return hr;
+  if (hr = EscrevePlano(contas, destino); hr != S_OK) return hr;
+  return EscreveHistoricos(servicos.historico, destino);
 }

@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "server/generators/accounting/contabilidade_comum.h"
+#include "server/generators/registro_fixo.h"
 #include "suite/records_accounting.h"
 
 namespace qv::contabilidade {
@@ -38,17 +39,7 @@ inline constexpr int32_t kTamanhoComplemento = 500;
 // The buffer the memo is expanded into.
 inline constexpr size_t kTamanhoMemoExpandido = 512;
 
-// A fixed record of N bytes, zero-filled at construction.
-template <size_t N>
-struct RegistroFixo {
-  char bytes[N] = {};
-
-  // Copies the first bytes of `texto`, at most `largura`, to the field that
-  // starts at position `inicio` (counted from 1).
-  void Poe(size_t inicio, size_t largura, std::string_view texto) {
-    std::memcpy(bytes + inicio - 1, texto.data(), texto.size() < largura ? texto.size() : largura);
-  }
-};
+using qv::gerador::RegistroFixo;
 using RegistroCNCO = RegistroFixo<kTamanhoCNCO>;
 using RegistroCNPlano = RegistroFixo<kTamanhoCNPlano>;
 

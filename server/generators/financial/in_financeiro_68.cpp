@@ -17,6 +17,7 @@
 #include "suite/financial_services.h"
 #include "suite/tamblo/conexoes.h"
 
+using qv::gerador::CDestinoDeLinhas;
 using namespace qv::financeiro;
 
 namespace {
@@ -35,10 +36,154 @@ HRESULT CriaEAbre(const CLSID& clsid, const IID& iid, BSTR empresa, uint16_t usu
   return servico->Abre(empresa, usuario, sessao);  // slot 3
 }
 
+// The bills files (FNCF): one per month, created empty even when the month
+// has no bill, then one line per bill whose entry date lies in the month, in
+// the order received. The register and the document types do not change
+// while the files are generated: each key is asked once a run.
+class CEscritorFNCF {
+ public:
+  // Everything given outlives the object.
+  CEscritorFNCF(IQVFN_RecPag& titulos, IQVDF_Documento& documentos, CConexaoTipoDocumento& tipos,
+                CConexaoCFRT& cfrt, CDestinoDeLinhas& destino)
+      : titulos_(titulos), documentos_(documentos), tipos_(tipos), cfrt_(cfrt), destino_(destino) {}
+
+  [[nodiscard]] HRESULT Escreve(uint16_t mes_inicial, uint16_t mes_final) {
+    if (FAILED(selecao_.AssignCp1252("")) ||
+        FAILED(situacao_.AssignCp1252(kSituacaoLancadaTexto))) {
+      return E_OUTOFMEMORY;
+    }
+    for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+      if (const HRESULT hr = EscreveMes(mes); hr != S_OK) return hr;
+    }
+    return S_OK;
+  }
+
+ private:
+  HRESULT EscreveMes(const MesDoPeriodo& mes);
+  const std::string& Cnpj(uint32_t chave_participante);
+  const std::string& CodigoDoTipo(uint16_t tipo_documento);
+
+  IQVFN_RecPag& titulos_;
+  IQVDF_Documento& documentos_;
+  CConexaoTipoDocumento& tipos_;
+  CConexaoCFRT& cfrt_;
+  CDestinoDeLinhas& destino_;
+  CComBSTR selecao_, situacao_;
+  std::string linha_;
+  std::vector<tagREG_POSRECPAGPS> posicoes_;
+  std::vector<tagREG_RECPAGPS> registros_;
+  std::unordered_map<uint32_t, std::string> cnpjs_;    // participant key -> register's CNPJ/CPF
+  std::unordered_map<uint16_t, std::string> codigos_;  // document type -> its code text
+};
+
+HRESULT CEscritorFNCF::EscreveMes(const MesDoPeriodo& mes) {
+  const std::string nome = "FNCF" + FormataMesMMAA(mes.mes) + ".dat";
+  std::string caminho;
+  if (const int32_t codigo = destino_.CriaVazio(nome, caminho); codigo != QVARQ_OK) return codigo;
+
+  // The bills whose entry date lies in the month.
+  int32_t quantidade = 0;
+  if (const HRESULT hr = titulos_.ConsultaPeriodo(selecao_, mes.primeiro_dia, mes.ultimo_dia, 0, 0,
+                                                  situacao_, &quantidade);
+      hr != S_OK) {
+    return hr;
+  }
+  if (quantidade <= 0) return S_OK;
+
+  // Their positions and records; the results of the two reads are not
+  // examined.
+  posicoes_.assign(static_cast<size_t>(quantidade), tagREG_POSRECPAGPS{});
+  registros_.assign(static_cast<size_t>(quantidade), tagREG_RECPAGPS{});
+  (void)titulos_.LePosicoes(quantidade, posicoes_.data());
+  (void)titulos_.LeTitulos(quantidade, posicoes_.data(), registros_.data());
+  for (size_t i = 0; i < registros_.size(); ++i) {
+    const tagREG_RECPAGPS& titulo = registros_[i];
+    const std::string& cnpj = Cnpj(titulo.lParticipante);
+    const std::string& codigo_tipo = CodigoDoTipo(titulo.iTipoDocumento);
+    MontaLinhaFNCF({&titulo, cnpj, codigo_tipo, posicoes_[i].lSequencia}, linha_);
+    if (const int32_t codigo = destino_.Acrescenta(caminho, linha_); codigo != QVARQ_OK) {
+      return codigo;
+    }
+  }
+  return S_OK;
+}
+
+// The register's CNPJ/CPF of a participant key; the key is taken by value:
+// the record is packed, a reference to its field would be misaligned.
+const std::string& CEscritorFNCF::Cnpj(uint32_t chave_participante) {
+  auto [cnpj, novo] = cnpjs_.try_emplace(chave_participante);
+  if (novo) {
+    _REG_CFRTPS participante{};
+    if (IQVDF_CFRT* servico = cfrt_.GetInterface(); servico != nullptr) {
+      (void)servico->LeRegistros(1, &chave_participante, &participante);
+    }
+    cnpj->second = Texto(participante.cCNPJ);
+  }
+  return cnpj->second;
+}
+
+// The code text of a document type: the service's answer, then the
+// connection's into the same record.
+const std::string& CEscritorFNCF::CodigoDoTipo(uint16_t tipo_documento) {
+  auto [codigo, novo] = codigos_.try_emplace(tipo_documento);
+  if (novo) {
+    _REG_DOCUMENTOPS documento{};
+    (void)documentos_.LeDocumento(tipo_documento, &documento);
+    (void)tipos_.Le(tipo_documento, &documento);
+    codigo->second = Texto(documento.cCodigo);
+  }
+  return codigo->second;
+}
+
+// The categories file (TBCatego.dat): its two lines.
+HRESULT EscreveCategorias(CDestinoDeLinhas& destino) {
+  std::string caminho;
+  if (const int32_t codigo = destino.CriaVazio(kArquivoCategorias, caminho); codigo != QVARQ_OK) {
+    return codigo;
+  }
+  return destino.Acrescenta(caminho, LinhasTBCatego());
+}
+
+// The document types file (TBTipDoc.dat): the service's list, then the
+// connection's, into the same count and array; the connection's answer is
+// the one written.
+HRESULT EscreveTiposDocumento(IQVDF_Documento& documentos, CConexaoTipoDocumento& tipos,
+                              CDestinoDeLinhas& destino) {
+  CComBSTR filtro;
+  if (FAILED(filtro.AssignCp1252(kFiltroTodosOsTipos))) return E_OUTOFMEMORY;
+  uint16_t quantidade = 0;
+  std::vector<_REG_DOCUMENTOPS> lidos;
+  (void)documentos.ContaDocumentos(filtro, &quantidade);
+  lidos.assign(quantidade, _REG_DOCUMENTOPS{});
+  if (quantidade > 0) (void)documentos.ListaDocumentos(quantidade, lidos.data());
+  if (tipos.GetInterface() == nullptr) (void)tipos.CriaServidor();
+  if (IQVDF_Documento* conexao = tipos.GetInterface(); conexao != nullptr) {
+    (void)conexao->ContaDocumentos(filtro, &quantidade);
+    lidos.resize(quantidade, _REG_DOCUMENTOPS{});
+    if (quantidade > 0) (void)conexao->ListaDocumentos(quantidade, lidos.data());
+  }
+
+  std::string caminho;
+  if (const int32_t codigo = destino.CriaVazio(kArquivoTiposDocumento, caminho);
+      codigo != QVARQ_OK) {
+    return codigo;
+  }
+  std::string linha;
+  for (const _REG_DOCUMENTOPS& documento : lidos) {
+    MontaLinhaTBTipDoc(Texto(documento.cCodigo), Texto(documento.cNome), linha);
+    if (const int32_t codigo = destino.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
+      return codigo;
+    }
+  }
+  return S_OK;
+}
+
 }  // namespace
 
+// The files in the order they are made: the bills, the categories, the
+// document types. The services are opened before any file is written and
+// released as the run ends.
 HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::string& lista) {
-  const std::string& diretorio = m_base.Diretorio();
   const uint16_t usuario = m_base.Usuario();
   const int32_t sessao = m_base.NumeroSessao();
 
@@ -60,115 +205,9 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
   (void)cfrt.Inicializa(m_base.Empresa(), usuario, sessao);
   (void)cfrt.CriaServidor();
 
-  // One FNCF file per month, created empty even when the month has no bill.
-  CComBSTR selecao, situacao;
-  if (FAILED(selecao.AssignCp1252("")) || FAILED(situacao.AssignCp1252(kSituacaoLancadaTexto))) {
-    return E_OUTOFMEMORY;
-  }
-  CArquivosDeLinhas arquivos(diretorio);
-  std::string linha;
-  std::vector<tagREG_POSRECPAGPS> posicoes;
-  std::vector<tagREG_RECPAGPS> registros;
-  std::unordered_map<uint32_t, std::string> cnpjs;    // participant key -> register's CNPJ/CPF
-  std::unordered_map<uint16_t, std::string> codigos;  // document type -> its code text
-  for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
-    const std::string nome = "FNCF" + FormataMesMMAA(mes.mes) + ".dat";
-    const std::string caminho = diretorio + nome;
-    ListaArquivo(lista, nome);
-    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
-      return codigo;
-    }
-
-    // The bills whose entry date lies in the month.
-    int32_t quantidade = 0;
-    if (hr = titulos->ConsultaPeriodo(selecao, mes.primeiro_dia, mes.ultimo_dia, 0, 0,  // slot 4
-                                      situacao, &quantidade);
-        hr != S_OK) {
-      return hr;
-    }
-    if (quantidade <= 0) continue;
-
-    // Their positions and records; the results of the two reads are not
-    // examined.
-    posicoes.assign(static_cast<size_t>(quantidade), tagREG_POSRECPAGPS{});
-    registros.assign(static_cast<size_t>(quantidade), tagREG_RECPAGPS{});
-    (void)titulos->LePosicoes(quantidade, posicoes.data());                   // slot 6
-    (void)titulos->LeTitulos(quantidade, posicoes.data(), registros.data());  // slot 7
-
-    // One line per bill in the order received. The register and the
-    // document types do not change while the files are generated: each key
-    // is asked once a run.
-    for (size_t i = 0; i < registros.size(); ++i) {
-      const tagREG_RECPAGPS& titulo = registros[i];
-      // Copies: the record is packed, a reference to its fields would be
-      // misaligned.
-      const uint32_t chave_participante = titulo.lParticipante;
-      const uint16_t tipo_documento = titulo.iTipoDocumento;
-      auto [cnpj, novo_participante] = cnpjs.try_emplace(chave_participante);
-      if (novo_participante) {
-        _REG_CFRTPS participante{};
-        if (IQVDF_CFRT* servico = cfrt.GetInterface(); servico != nullptr) {
-          (void)servico->LeRegistros(1, &chave_participante, &participante);  // slot 22
-        }
-        cnpj->second = Texto(participante.cCNPJ);
-      }
-      auto [codigo, novo_tipo] = codigos.try_emplace(tipo_documento);
-      if (novo_tipo) {
-        _REG_DOCUMENTOPS documento{};
-        (void)documentos->LeDocumento(tipo_documento, &documento);  // slot 4
-        (void)tipos.Le(tipo_documento, &documento);
-        codigo->second = Texto(documento.cCodigo);
-      }
-      MontaLinhaFNCF({&titulo, cnpj->second, codigo->second, posicoes[i].lSequencia}, linha);
-      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
-        return codigo;
-      }
-    }
-  }
-
-  // The two categories.
-  {
-    const std::string caminho = diretorio + kArquivoCategorias;
-    ListaArquivo(lista, kArquivoCategorias);
-    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
-      return codigo;
-    }
-    if (const int32_t codigo = arquivos.Acrescenta(caminho, LinhasTBCatego());
-        codigo != QVARQ_OK) {
-      return codigo;
-    }
-  }
-
-  // The document types: the service's list, then the connection's, into
-  // the same count and array; the connection's answer is the one written.
-  {
-    CComBSTR filtro;
-    if (FAILED(filtro.AssignCp1252(kFiltroTodosOsTipos))) return E_OUTOFMEMORY;
-    uint16_t quantidade = 0;
-    std::vector<_REG_DOCUMENTOPS> lidos;
-    (void)documentos->ContaDocumentos(filtro, &quantidade);  // slot 5
-    lidos.assign(quantidade, _REG_DOCUMENTOPS{});
-    if (quantidade > 0) (void)documentos->ListaDocumentos(quantidade, lidos.data());  // slot 6
-    if (tipos.GetInterface() == nullptr) (void)tipos.CriaServidor();
-    if (IQVDF_Documento* conexao = tipos.GetInterface(); conexao != nullptr) {
-      (void)conexao->ContaDocumentos(filtro, &quantidade);  // slot 5
-      lidos.resize(quantidade, _REG_DOCUMENTOPS{});
-      if (quantidade > 0) (void)conexao->ListaDocumentos(quantidade, lidos.data());  // slot 6
-    }
-
-    const std::string caminho = diretorio + kArquivoTiposDocumento;
-    ListaArquivo(lista, kArquivoTiposDocumento);
-    if (const int32_t codigo = arquivos.CriaVazio(caminho); codigo != QVARQ_OK) {
-      return codigo;
-    }
-    for (const _REG_DOCUMENTOPS& documento : lidos) {
-      MontaLinhaTBTipDoc(Texto(documento.cCodigo), Texto(documento.cNome), linha);
-      if (const int32_t codigo = arquivos.Acrescenta(caminho, linha); codigo != QVARQ_OK) {
-        return codigo;
-      }
-    }
-  }
-
-  // The services are released as the run ends.
-  return S_OK;
+  CDestinoDeLinhas destino(m_base.Diretorio(), lista);
+  CEscritorFNCF fncf(*titulos.get(), *documentos.get(), tipos, cfrt, destino);
+  if (hr = fncf.Escreve(mes_inicial, mes_final); hr != S_OK) return hr;
+  if (hr = EscreveCategorias(destino); hr != S_OK) return hr;
+  return EscreveTiposDocumento(*documentos.get(), tipos, destino);
 }

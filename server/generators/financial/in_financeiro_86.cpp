@@ -172,43 +172,202 @@ HRESULT EscrevePlano(IQVDF_Plano& plano, const std::string& caminho, const std::
   return S_OK;
 }
 
+// The FNFI files of the period, one per month, created empty before
+// anything else and held open until the end; a line goes into the file of
+// its month.
+class CArquivosFNFI {
+ public:
+  // Creates the file of every month of the period, in month order.
+  [[nodiscard]] HRESULT Cria(const std::string& diretorio, uint16_t mes_inicial,
+                             uint16_t mes_final) {
+    mes_inicial_ = mes_inicial;
+    for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+      const std::string nome = "FNFI" + FormataMesMMAA(mes.mes) + ".dat";
+      ListaArquivo(nomes_, nome);
+      arquivos_.push_back(std::make_unique<CArquivoRegistros>());
+      if (const int32_t codigo = arquivos_.back()->Cria(diretorio + nome, kTamanhoFNFI);
+          codigo != QVARQ_OK) {
+        return ComBitsDeArquivo(codigo);
+      }
+    }
+    return S_OK;
+  }
+
+  // Writes `registro` into the file of `mes`, a month of the period.
+  [[nodiscard]] HRESULT Grava(uint16_t mes, const RegistroFNFI& registro) {
+    const int32_t codigo = arquivos_[mes - mes_inicial_]->Grava(registro.bytes);
+    return codigo == QVARQ_OK ? S_OK : ComBitsDeArquivo(codigo);
+  }
+
+  // Closes every file, in month order, and puts each in place.
+  [[nodiscard]] HRESULT Fecha() {
+    for (const auto& arquivo : arquivos_) {
+      if (const int32_t codigo = arquivo->Fecha(); codigo != QVARQ_OK) {
+        return ComBitsDeArquivo(codigo);
+      }
+    }
+    return S_OK;
+  }
+
+  // The names, each followed by a carriage return.
+  const std::string& Nomes() const { return nomes_; }
+
+ private:
+  uint16_t mes_inicial_ = 0;
+  std::vector<std::unique_ptr<CArquivoRegistros>> arquivos_;
+  std::string nomes_;
+};
+
+// The bills up to the end of the period and their settlements: a bill
+// entered in the period and each of its settlements dated in the period
+// give one FNFI line each, in the file of the line's month.
+class CEscritorTitulos {
+ public:
+  // Everything given outlives the object.
+  CEscritorTitulos(IQVFN_RecPag& titulos, CConsultas& consultas, uint16_t mes_inicial,
+                   uint16_t mes_final, CArquivosFNFI& fnfi)
+      : titulos_(titulos),
+        consultas_(consultas),
+        mes_inicial_(mes_inicial),
+        mes_final_(mes_final),
+        primeiro_dia_(DiaDoMes(1, mes_inicial)),
+        ultimo_dia_(UltimoDiaDoMes(mes_final)),
+        fnfi_(fnfi) {
+    filtro_.iDiaInicial = primeiro_dia_;
+    filtro_.iDiaFinal = ultimo_dia_;
+    filtro_.cSituacao = kSituacaoLancada;
+  }
+
+  [[nodiscard]] HRESULT Escreve() {
+    CComBSTR selecao, situacao;
+    if (FAILED(selecao.AssignCp1252(kSelecaoTodos)) ||
+        FAILED(situacao.AssignCp1252(kSituacaoLancadaTexto))) {
+      return E_OUTOFMEMORY;
+    }
+    // Asked for an empty period too: no bill or settlement then falls
+    // inside it, but a failing service still ends the run.
+    int32_t quantidade = 0;
+    HRESULT hr = titulos_.ConsultaPeriodo(selecao, 0, ultimo_dia_, 0, 0, situacao, &quantidade);
+    if (hr != S_OK) return hr;
+    (void)titulos_.Prepara();
+    std::vector<tagREG_POSRECPAGPS> posicoes(static_cast<size_t>(std::max(quantidade, 0)));
+    if (!posicoes.empty()) {
+      if (hr = titulos_.LePosicoes(quantidade, posicoes.data()); hr != S_OK) return hr;
+    }
+    for (const tagREG_POSRECPAGPS& posicao : posicoes) {
+      if (hr = EscreveTitulo(posicao); hr != S_OK) return hr;
+    }
+    return S_OK;
+  }
+
+ private:
+  HRESULT EscreveTitulo(const tagREG_POSRECPAGPS& posicao);
+  HRESULT EscreveBaixas(const tagREG_POSRECPAGPS& posicao, const tagREG_RECPAGPS& titulo,
+                        const std::string& valor_titulo);
+
+  IQVFN_RecPag& titulos_;
+  CConsultas& consultas_;
+  const uint16_t mes_inicial_;
+  const uint16_t mes_final_;
+  const uint16_t primeiro_dia_;
+  const uint16_t ultimo_dia_;
+  CArquivosFNFI& fnfi_;
+  _REG_FILTROBAIXAPS filtro_{};
+  CDatas datas_;
+  // Room kept from line to line.
+  std::string participante_, tipo_documento_, modelo_;
+  std::vector<_REG_BAIXAPS> baixas_;
+};
+
+// The bill at `posicao`: its own line when it was entered in the period
+// (into the file of its entry month), then its settlements.
+HRESULT CEscritorTitulos::EscreveTitulo(const tagREG_POSRECPAGPS& posicao) {
+  tagREG_RECPAGPS titulo{};
+  CComBSTR complemento;
+  HRESULT hr = titulos_.LeTitulo(posicao.lSequencia, posicao.iMes, &titulo, complemento.Receive());
+  if (hr != S_OK) return hr;
+  const uint32_t chave_participante = titulo.lParticipante & 0xFFFFu;
+  const std::string valor_titulo = CampoValorIN86(titulo.cyValor);
+
+  if (primeiro_dia_ <= titulo.iDataEntrada && titulo.iDataEntrada <= ultimo_dia_) {
+    if (hr = consultas_.Participante(chave_participante, participante_); hr != S_OK) return hr;
+    if (hr = consultas_.TipoDocumento(titulo.iTipoDocumento, tipo_documento_); FAILED(hr)) {
+      return hr;
+    }
+    modelo_.clear();
+    if (titulo.iHistorico > 0) {
+      if (hr = consultas_.Historico(titulo.iHistorico, modelo_); hr != S_OK) return hr;
+    }
+    const std::string historico =
+        HistoricoFNFI(titulo.iHistorico > 0, modelo_, complemento.ToCp1252());
+    RegistroFNFI registro;
+    MontaFNFI({participante_, titulo.iDataEntrada, historico, titulo.cyValor, 'C', tipo_documento_,
+               &titulo, valor_titulo},
+              datas_, registro);
+    if (hr = fnfi_.Grava(MesDoDia(titulo.iDataEntrada), registro); hr != S_OK) return hr;
+  }
+  return EscreveBaixas(posicao, titulo, valor_titulo);
+}
+
+// The settlements of a bill dated in the period, each into the file of its
+// month, whether or not the bill's own line was written.
+HRESULT CEscritorTitulos::EscreveBaixas(const tagREG_POSRECPAGPS& posicao,
+                                        const tagREG_RECPAGPS& titulo,
+                                        const std::string& valor_titulo) {
+  (void)titulos_.DefineFiltroBaixas(filtro_);
+  (void)titulos_.Prepara();
+  uint16_t k = 0, total = 0;
+  HRESULT hr = titulos_.ContaBaixas(posicao.iMes, posicao.lSequencia, &k, &total);
+  if (hr != S_OK) return hr;
+  if (k == 0) return S_OK;
+  baixas_.assign(k, _REG_BAIXAPS{});
+  if (hr = titulos_.LeBaixas(posicao.iMes, posicao.lSequencia, k, baixas_.data()); hr != S_OK) {
+    return hr;
+  }
+  for (const _REG_BAIXAPS& baixa : baixas_) {
+    const uint16_t mes = MesDoDia(baixa.iData);
+    if (mes < mes_inicial_ || mes > mes_final_) continue;
+    if (hr = consultas_.Participante(baixa.iParticipante, participante_); hr != S_OK) return hr;
+    if (hr = consultas_.TipoDocumento(titulo.iTipoDocumento, tipo_documento_); FAILED(hr)) {
+      return hr;
+    }
+    int64_t valor = 0;
+    if (hr = ValorDaBaixa(baixa, valor); hr != S_OK) return hr;
+    const char operacao =
+        ComparaMoeda(baixa.cyValores[kBaixaPrincipal], 0.0) == 0 ? 'B' : titulo.cTipo;
+    RegistroFNFI registro;
+    MontaFNFI(
+        {participante_, baixa.iData, "", valor, operacao, tipo_documento_, &titulo, valor_titulo},
+        datas_, registro);
+    if (hr = fnfi_.Grava(mes, registro); hr != S_OK) return hr;
+  }
+  return S_OK;
+}
+
 }  // namespace
 
+// The files in the order they are made: the FNFI files created empty, the
+// chart, the participants, then the bill and settlement lines into the FNFI
+// files, which close last. The file list names the FNFI files last.
 HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::string& lista) {
   const std::string& diretorio = m_base.Diretorio();
-  const uint16_t usuario = m_base.Usuario();
-  const int32_t sessao = m_base.NumeroSessao();
-
-  // The FNFI files of the period, created empty and held open until the
-  // end; a line is written into the file of its month.
-  std::string lista_fnfi;
-  std::vector<std::unique_ptr<CArquivoRegistros>> fnfi;
-  for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
-    const std::string nome = "FNFI" + FormataMesMMAA(mes.mes) + ".dat";
-    ListaArquivo(lista_fnfi, nome);
-    fnfi.push_back(std::make_unique<CArquivoRegistros>());
-    if (const int32_t codigo = fnfi.back()->Cria(diretorio + nome, kTamanhoFNFI);
-        codigo != QVARQ_OK) {
-      return ComBitsDeArquivo(codigo);
-    }
-  }
-  auto grava = [&](uint16_t mes, const RegistroFNFI& registro) -> HRESULT {
-    const int32_t codigo = fnfi[mes - mes_inicial]->Grava(registro.bytes);
-    return codigo == QVARQ_OK ? S_OK : ComBitsDeArquivo(codigo);
-  };
+  CArquivosFNFI fnfi;
+  HRESULT hr = fnfi.Cria(diretorio, mes_inicial, mes_final);
+  if (hr != S_OK) return hr;
 
   // The services, created and opened in this order.
   CComBSTR empresa;
   if (FAILED(empresa.AssignCp1252(m_base.Empresa()))) return E_OUTOFMEMORY;
   ServicosIN86 servicos;
-  HRESULT hr = CriaEAbre(m_base.Empresa(), empresa, usuario, sessao, servicos);
+  hr = CriaEAbre(m_base.Empresa(), empresa, m_base.Usuario(), m_base.NumeroSessao(), servicos);
   if (hr != S_OK) return hr;
 
   // The chart. One date of generation for the whole run: the clock is
   // read once.
   const std::string hoje = SoDigitos(DataHoje(true, m_relogio));
-  if (hr = EscrevePlano(*servicos.plano.get(), diretorio + kArquivoPlano, hoje); hr != S_OK)
+  if (hr = EscrevePlano(*servicos.plano.get(), diretorio + kArquivoPlano, hoje); hr != S_OK) {
     return hr;
+  }
   ListaArquivo(lista, kArquivoPlano);
 
   // The participants; the reader stays open for the bill lines.
@@ -219,109 +378,11 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
   }
   ListaArquivo(lista, nome_participantes);
 
-  // The bills up to the end of the period, and their settlements.
-  const uint16_t primeiro_dia = DiaDoMes(1, mes_inicial);
-  const uint16_t ultimo_dia = UltimoDiaDoMes(mes_final);
-  CComBSTR selecao, situacao;
-  if (FAILED(selecao.AssignCp1252(kSelecaoTodos)) ||
-      FAILED(situacao.AssignCp1252(kSituacaoLancadaTexto))) {
-    return E_OUTOFMEMORY;
-  }
-  IQVFN_RecPag& titulos = *servicos.titulos.get();
-  // Asked for an empty period too: no bill or settlement then falls inside
-  // it, but a failing service still ends the run.
-  int32_t quantidade = 0;
-  if (hr = titulos.ConsultaPeriodo(selecao, 0, ultimo_dia, 0, 0, situacao,  // slot 4
-                                   &quantidade);
-      hr != S_OK) {
-    return hr;
-  }
-  (void)titulos.Prepara();  // slot 5
-  std::vector<tagREG_POSRECPAGPS> posicoes(static_cast<size_t>(std::max(quantidade, 0)));
-  if (!posicoes.empty()) {
-    if (hr = titulos.LePosicoes(quantidade, posicoes.data()); hr != S_OK) return hr;  // slot 6
-  }
-
-  _REG_FILTROBAIXAPS filtro{};
-  filtro.iDiaInicial = primeiro_dia;
-  filtro.iDiaFinal = ultimo_dia;
-  filtro.cSituacao = kSituacaoLancada;
   CConsultas consultas(participantes, *servicos.documentos.get(), *servicos.historicos.get());
-  CDatas datas;
-  std::string participante, tipo_documento, modelo;
-  std::vector<_REG_BAIXAPS> baixas;
-  for (const tagREG_POSRECPAGPS& posicao : posicoes) {
-    tagREG_RECPAGPS titulo{};
-    CComBSTR complemento;
-    if (hr = titulos.LeTitulo(posicao.lSequencia, posicao.iMes, &titulo,  // slot 8
-                              complemento.Receive());
-        hr != S_OK) {
-      return hr;
-    }
-    const uint32_t chave_participante = titulo.lParticipante & 0xFFFFu;
-    const std::string valor_titulo = CampoValorIN86(titulo.cyValor);
-
-    // A bill entered in the period: its line goes into the file of its entry
-    // month, which the run created.
-    if (primeiro_dia <= titulo.iDataEntrada && titulo.iDataEntrada <= ultimo_dia) {
-      if (hr = consultas.Participante(chave_participante, participante); hr != S_OK) return hr;
-      if (hr = consultas.TipoDocumento(titulo.iTipoDocumento, tipo_documento); FAILED(hr)) {
-        return hr;
-      }
-      modelo.clear();
-      if (titulo.iHistorico > 0) {
-        if (hr = consultas.Historico(titulo.iHistorico, modelo); hr != S_OK) return hr;
-      }
-      const std::string historico =
-          HistoricoFNFI(titulo.iHistorico > 0, modelo, complemento.ToCp1252());
-      RegistroFNFI registro;
-      MontaFNFI({participante, titulo.iDataEntrada, historico, titulo.cyValor, 'C', tipo_documento,
-                 &titulo, valor_titulo},
-                datas, registro);
-      if (hr = grava(MesDoDia(titulo.iDataEntrada), registro); hr != S_OK) return hr;
-    }
-
-    // Its settlements dated in the period, each into the file of its
-    // month, whether or not the bill's own line was written.
-    (void)titulos.DefineFiltroBaixas(filtro);  // slot 9
-    (void)titulos.Prepara();                   // slot 5
-    uint16_t k = 0, total = 0;
-    if (hr = titulos.ContaBaixas(posicao.iMes, posicao.lSequencia, &k, &total); hr != S_OK) {
-      return hr;  // slot 10
-    }
-    if (k == 0) continue;
-    baixas.assign(k, _REG_BAIXAPS{});
-    if (hr = titulos.LeBaixas(posicao.iMes, posicao.lSequencia, k, baixas.data()); hr != S_OK) {
-      return hr;  // slot 11
-    }
-    for (const _REG_BAIXAPS& baixa : baixas) {
-      const uint16_t mes = MesDoDia(baixa.iData);
-      if (mes < mes_inicial || mes > mes_final) continue;
-      if (hr = consultas.Participante(baixa.iParticipante, participante); hr != S_OK) return hr;
-      if (hr = consultas.TipoDocumento(titulo.iTipoDocumento, tipo_documento); FAILED(hr)) {
-        return hr;
-      }
-      int64_t valor = 0;
-      if (hr = ValorDaBaixa(baixa, valor); hr != S_OK) return hr;
-      const char operacao =
-          ComparaMoeda(baixa.cyValores[kBaixaPrincipal], 0.0) == 0 ? 'B' : titulo.cTipo;
-      RegistroFNFI registro;
-      MontaFNFI(
-          {participante, baixa.iData, "", valor, operacao, tipo_documento, &titulo, valor_titulo},
-          datas, registro);
-      if (hr = grava(mes, registro); hr != S_OK) return hr;
-    }
-  }
-
-  // The FNFI files are complete.
-  for (const auto& arquivo : fnfi) {
-    if (const int32_t codigo = arquivo->Fecha(); codigo != QVARQ_OK) {
-      return ComBitsDeArquivo(codigo);
-    }
-  }
-  // The design ends the list with one more CR, an empty name that every
-  // reader of the list would count as a file; the list ends with the last
-  // name's CR instead.
-  lista += lista_fnfi;
+  CEscritorTitulos titulos(*servicos.titulos.get(), consultas, mes_inicial, mes_final, fnfi);
+  if (hr = titulos.Escreve(); hr != S_OK) return hr;
+  if (hr = fnfi.Fecha(); hr != S_OK) return hr;
+  lista += fnfi.Nomes();
+  lista += '\r';
   return S_OK;
 }

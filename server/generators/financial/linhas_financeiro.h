@@ -34,6 +34,7 @@
 #include <unordered_map>
 
 #include "platform/com/hresult.h"
+#include "server/generators/registro_fixo.h"
 #include "suite/records_accounting.h"
 #include "suite/records_financial.h"
 #include "suite/tamblo/cfrt_dados.h"
@@ -46,22 +47,7 @@ inline constexpr size_t kTamanhoFNPessoa = 266;
 inline constexpr size_t kTamanhoFNCFRT = 278;
 inline constexpr size_t kLarguraHistorico = 50;
 
-// A fixed record of N bytes, zero-filled at construction.
-template <size_t N>
-struct RegistroFixo {
-  char bytes[N] = {};
-
-  // Copies the first bytes of `texto`, at most `largura`, to the field that
-  // starts at position `inicio` (counted from 1).
-  void Poe(size_t inicio, size_t largura, std::string_view texto) {
-    std::memcpy(bytes + inicio - 1, texto.data(), texto.size() < largura ? texto.size() : largura);
-  }
-  // Poe of the text left-justified in the field ("%-Ns", then cut).
-  void PoeEsquerda(size_t inicio, size_t largura, std::string_view texto) {
-    std::memset(bytes + inicio - 1, ' ', largura);
-    Poe(inicio, largura, texto);
-  }
-};
+using qv::gerador::RegistroFixo;
 using RegistroFNPlano = RegistroFixo<kTamanhoFNPlano>;
 using RegistroFNFI = RegistroFixo<kTamanhoFNFI>;
 

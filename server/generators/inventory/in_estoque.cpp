@@ -35,7 +35,7 @@ struct Servicos {
 };
 
 HRESULT AbreServicos(const CBaseINMestre& base, Servicos& s) {
-  // 1. Created in order, then opened in order; each failure has its code.
+  // Created in order, then opened in order; each failure has its code.
   if (FAILED(CoCreateInstance(CLSID_QVES_Produto, nullptr, CLSCTX_ALL, IID_IQVES_Produto,
                               s.produtos.ReceiveVoid())) ||
       !s.produtos) {
@@ -111,6 +111,137 @@ HRESULT FechaArquivo(CQVArqGerado& arquivo) {
   return codigo == QVARQ_OK ? S_OK : ComBitsDeArquivo(codigo);
 }
 
+// The files of one run for one branch, each written through CQVArqGerado
+// and listed once it is in place: the product register, then month by
+// month the movements and the inventory.
+class CEscritorEstoque {
+ public:
+  // Everything given outlives the object. `hoje` is the date of generation
+  // (DDMMYYYY), one for the whole run.
+  CEscritorEstoque(Servicos& servicos, uint16_t filial, const std::string& hoje,
+                   const std::string& diretorio, std::string& lista)
+      : servicos_(servicos),
+        cadastros_(servicos),
+        filial_(filial),
+        hoje_(hoje),
+        diretorio_(diretorio),
+        lista_(lista) {}
+
+  // The product register (ESProdut.dat), every product of the service's
+  // list in its order.
+  HRESULT EscreveProdutos();
+
+  // The movements file of the month (ESCT<MMYY>.dat): written and listed
+  // only when the month has movements; only those of the branch go in.
+  HRESULT EscreveMovimentos(const MesDoPeriodo& mes);
+
+  // The inventory file of the month (ESIN<MMYY>.dat): the branch's stock on
+  // the month's last day; the file is created even when there is none, and
+  // listed only when there is.
+  HRESULT EscreveInventario(const MesDoPeriodo& mes);
+
+ private:
+  // Creates the file `nome` in the company directory.
+  HRESULT Cria(CQVArqGerado& arquivo, const std::string& nome) {
+    const int32_t codigo = arquivo.Cria(diretorio_ + nome);
+    return codigo == QVARQ_OK ? S_OK : ComBitsDeArquivo(codigo);
+  }
+
+  Servicos& servicos_;
+  CCadastrosLidos cadastros_;
+  const uint16_t filial_;
+  const std::string& hoje_;
+  const std::string& diretorio_;
+  std::string& lista_;
+  DatasDosMovimentos datas_;
+  std::vector<uint32_t> chaves_;             // room kept from month to month
+  std::vector<_REG_INVENTARIOPS> entradas_;  // room kept from month to month
+};
+
+HRESULT CEscritorEstoque::EscreveProdutos() {
+  CComBSTR filtro;
+  if (FAILED(filtro.AssignCp1252(kFiltroTodosProdutos))) return E_OUTOFMEMORY;
+  uint32_t quantidade = 0;
+  HRESULT hr = servicos_.produtos->ContaProdutos(filtro, 0, &quantidade);
+  if (FAILED(hr)) return hr;
+  chaves_.assign(quantidade, 0);
+  if (quantidade > 0) {
+    if (hr = servicos_.produtos->ListaProdutos(quantidade, chaves_.data()); FAILED(hr)) return hr;
+  }
+  CQVArqGerado arquivo;
+  if (hr = Cria(arquivo, kArquivoProdutos); hr != S_OK) return hr;
+  for (const uint32_t chave : chaves_) {
+    const _REG_PRODUTOPS* produto = nullptr;
+    if (hr = cadastros_.Produto(chave, produto); FAILED(hr)) return hr;
+    LinhaProduto linha;
+    MontaLinhaProduto(hoje_, *produto, linha);
+    if (arquivo.Grava(linha.bytes, sizeof linha.bytes) != QVARQ_OK) return QVES_E_GRAVA_PRODUTO;
+  }
+  if (hr = FechaArquivo(arquivo); hr != S_OK) return hr;
+  ListaArquivo(lista_, kArquivoProdutos);
+  return S_OK;
+}
+
+HRESULT CEscritorEstoque::EscreveMovimentos(const MesDoPeriodo& mes) {
+  uint32_t quantidade = 0;
+  HRESULT hr = servicos_.estoque->ContaMovimentos(mes.primeiro_dia, mes.ultimo_dia, &quantidade);
+  if (FAILED(hr)) return hr;
+  if (quantidade == 0) return S_OK;
+  chaves_.assign(quantidade, 0);
+  if (hr = servicos_.estoque->ListaMovimentos(quantidade, 0, chaves_.data()); FAILED(hr)) {
+    return hr;
+  }
+  const std::string nome = "ESCT" + FormataMesMMAA(mes.mes) + ".dat";
+  CQVArqGerado arquivo;
+  if (hr = Cria(arquivo, nome); hr != S_OK) return hr;
+  for (const uint32_t chave : chaves_) {
+    _REG_MOVESTOQUEPS movimento{};
+    if (hr = servicos_.estoque->LeMovimento(chave, &movimento); FAILED(hr)) return hr;
+    if (movimento.iFilial != filial_) continue;
+    const _REG_PRODUTOPS* produto = nullptr;
+    if (hr = cadastros_.Produto(movimento.lProduto, produto); FAILED(hr)) return hr;
+    const _REG_CONSULTADOCUMENTOPS* documento = nullptr;
+    if (hr = cadastros_.Documento(movimento.iTipoDocumento, documento); FAILED(hr)) return hr;
+    LinhaMovimento linha;
+    if (hr = MontaLinhaMovimento(movimento, *produto, *documento, datas_, linha); FAILED(hr)) {
+      return hr;
+    }
+    if (const int32_t codigo = arquivo.Grava(linha.bytes, sizeof linha.bytes); codigo != QVARQ_OK) {
+      return ComBitsDeArquivo(codigo);
+    }
+  }
+  if (hr = FechaArquivo(arquivo); hr != S_OK) return hr;
+  ListaArquivo(lista_, nome);
+  return S_OK;
+}
+
+HRESULT CEscritorEstoque::EscreveInventario(const MesDoPeriodo& mes) {
+  const std::string nome = "ESIN" + FormataMesMMAA(mes.mes) + ".dat";
+  CQVArqGerado arquivo;
+  HRESULT hr = Cria(arquivo, nome);
+  if (hr != S_OK) return hr;
+  uint32_t quantidade = 0;
+  hr = servicos_.estoque->ContaInventario(filial_, 0, mes.ultimo_dia, 0, 1, &quantidade);
+  if (FAILED(hr)) return hr;
+  if (quantidade > 0) {
+    entradas_.assign(quantidade, _REG_INVENTARIOPS{});
+    if (hr = servicos_.estoque->LeInventario(quantidade, entradas_.data()); FAILED(hr)) return hr;
+    for (const _REG_INVENTARIOPS& entrada : entradas_) {
+      const _REG_PRODUTOPS* produto = nullptr;
+      if (hr = cadastros_.Produto(entrada.lProduto, produto); FAILED(hr)) return hr;
+      LinhaInventario linha;
+      if (hr = MontaLinhaInventario(hoje_, entrada, *produto, linha); FAILED(hr)) return hr;
+      if (const int32_t codigo = arquivo.Grava(linha.bytes, sizeof linha.bytes);
+          codigo != QVARQ_OK) {
+        return ComBitsDeArquivo(codigo);
+      }
+    }
+  }
+  if (hr = FechaArquivo(arquivo); hr != S_OK) return hr;
+  if (quantidade > 0) ListaArquivo(lista_, nome);
+  return S_OK;
+}
+
 }  // namespace
 
 CINEstoque::CINEstoque(CBaseINMestre& base, const RelogioReal& relogio)
@@ -122,131 +253,27 @@ HRESULT CINEstoque::GeraArquivos(uint16_t filial, const std::string&, uint16_t m
   return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
     if (const HRESULT hr = Gera(filial, mes_inicial, mes_final, lista); hr != S_OK) return hr;
-    // 4. The outs, both or neither.
+    // The outs, both or neither.
     return qv::gerador::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
   });
 }
 
+// The files in the order they are made: the product register, then month
+// by month the movements and the inventory. The services are opened before
+// any file is written and released as the run ends.
 HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_final,
                          std::string& lista) {
-  const std::string& diretorio = m_base.Diretorio();
-
-  // 1. The services.
   Servicos servicos;
   HRESULT hr = AbreServicos(m_base, servicos);
   if (hr != S_OK) return hr;
-  CCadastrosLidos cadastros(servicos);
   // One date of generation for the whole run: the clock is read once.
   const std::string hoje = SoDigitos(DataHoje(true, m_relogio));
 
-  // 2. The product register.
-  CComBSTR filtro;
-  if (FAILED(filtro.AssignCp1252(kFiltroTodosProdutos))) return E_OUTOFMEMORY;
-  uint32_t quantidade = 0;
-  if (hr = servicos.produtos->ContaProdutos(filtro, 0, &quantidade); FAILED(hr)) {  // slot 4
-    return hr;
-  }
-  std::vector<uint32_t> chaves(quantidade, 0);
-  if (quantidade > 0) {
-    if (hr = servicos.produtos->ListaProdutos(quantidade, chaves.data()); FAILED(hr)) {  // slot 5
-      return hr;
-    }
-  }
-  CQVArqGerado arquivo;
-  if (const int32_t codigo = arquivo.Cria(diretorio + kArquivoProdutos);
-      codigo != QVARQ_OK) {
-    return ComBitsDeArquivo(codigo);
-  }
-  for (const uint32_t chave : chaves) {
-    const _REG_PRODUTOPS* produto = nullptr;
-    if (hr = cadastros.Produto(chave, produto); FAILED(hr)) return hr;
-    LinhaProduto linha;
-    MontaLinhaProduto(hoje, *produto, linha);
-    if (arquivo.Grava(linha.bytes, sizeof linha.bytes) != QVARQ_OK) return QVES_E_GRAVA_PRODUTO;
-  }
-  if (hr = FechaArquivo(arquivo); hr != S_OK) return hr;
-  ListaArquivo(lista, kArquivoProdutos);
-
-  // 3. Month by month.
-  std::vector<_REG_INVENTARIOPS> entradas;
-  DatasDosMovimentos datas;
+  CEscritorEstoque escritor(servicos, filial, hoje, m_base.Diretorio(), lista);
+  if (hr = escritor.EscreveProdutos(); hr != S_OK) return hr;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
-    // The month's suffix (MMYY) names its files.
-    const std::string sufixo = FormataMesMMAA(mes.mes);
-
-    // The movements of the month; only those of the branch are written.
-    quantidade = 0;
-    if (hr = servicos.estoque->ContaMovimentos(mes.primeiro_dia, mes.ultimo_dia,  // slot 4
-                                               &quantidade);
-        FAILED(hr)) {
-      return hr;
-    }
-    if (quantidade > 0) {
-      chaves.assign(quantidade, 0);
-      if (hr = servicos.estoque->ListaMovimentos(quantidade, 0, chaves.data());  // slot 5
-          FAILED(hr)) {
-        return hr;
-      }
-      const std::string nome = "ESCT" + sufixo + ".dat";
-      if (const int32_t codigo = arquivo.Cria(diretorio + nome);
-          codigo != QVARQ_OK) {
-        return ComBitsDeArquivo(codigo);
-      }
-      for (const uint32_t chave : chaves) {
-        _REG_MOVESTOQUEPS movimento{};
-        if (hr = servicos.estoque->LeMovimento(chave, &movimento); FAILED(hr)) {  // slot 6
-          return hr;
-        }
-        if (movimento.iFilial != filial) continue;
-        const _REG_PRODUTOPS* produto = nullptr;
-        if (hr = cadastros.Produto(movimento.lProduto, produto); FAILED(hr)) return hr;
-        const _REG_CONSULTADOCUMENTOPS* documento = nullptr;
-        if (hr = cadastros.Documento(movimento.iTipoDocumento, documento); FAILED(hr)) return hr;
-        LinhaMovimento linha;
-        if (hr = MontaLinhaMovimento(movimento, *produto, *documento, datas, linha); FAILED(hr)) {
-          return hr;
-        }
-        if (const int32_t codigo = arquivo.Grava(linha.bytes, sizeof linha.bytes);
-            codigo != QVARQ_OK) {
-          return ComBitsDeArquivo(codigo);
-        }
-      }
-      if (hr = FechaArquivo(arquivo); hr != S_OK) return hr;
-      ListaArquivo(lista, nome);
-    }
-
-    // The inventory of the branch on the month's last day; the file is
-    // created even when there is none, and listed only when there is.
-    const std::string nome = "ESIN" + sufixo + ".dat";
-    if (const int32_t codigo = arquivo.Cria(diretorio + nome);
-        codigo != QVARQ_OK) {
-      return ComBitsDeArquivo(codigo);
-    }
-    quantidade = 0;
-    if (hr = servicos.estoque->ContaInventario(filial, 0, mes.ultimo_dia, 0, 1,  // slot 7
-                                               &quantidade);
-        FAILED(hr)) {
-      return hr;
-    }
-    if (quantidade > 0) {
-      entradas.assign(quantidade, _REG_INVENTARIOPS{});
-      if (hr = servicos.estoque->LeInventario(quantidade, entradas.data()); FAILED(hr)) {  // slot 8
-        return hr;
-      }
-      for (const _REG_INVENTARIOPS& entrada : entradas) {
-        const _REG_PRODUTOPS* produto = nullptr;
-        if (hr = cadastros.Produto(entrada.lProduto, produto); FAILED(hr)) return hr;
-        LinhaInventario linha;
-        if (hr = MontaLinhaInventario(hoje, entrada, *produto, linha); FAILED(hr)) return hr;
-        if (const int32_t codigo = arquivo.Grava(linha.bytes, sizeof linha.bytes);
-            codigo != QVARQ_OK) {
-          return ComBitsDeArquivo(codigo);
-        }
-      }
-    }
-    if (hr = FechaArquivo(arquivo); hr != S_OK) return hr;
-    if (quantidade > 0) ListaArquivo(lista, nome);
+    if (hr = escritor.EscreveMovimentos(mes); hr != S_OK) return hr;
+    if (hr = escritor.EscreveInventario(mes); hr != S_OK) return hr;
   }
-  // The services are released as the run ends.
   return S_OK;
 }

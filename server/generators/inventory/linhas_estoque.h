@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "platform/com/hresult.h"
+#include "server/generators/registro_fixo.h"
 #include "suite/records_financial.h"
 #include "suite/records_inventory.h"
 
@@ -34,32 +35,10 @@ inline constexpr size_t kTamanhoProduto = 75;
 inline constexpr size_t kTamanhoMovimento = 156;
 inline constexpr size_t kTamanhoInventario = 68;
 
-// One line of a file: N bytes, zero until its fields are placed.
+// One line of a file: N bytes, zero until its fields are placed; a CR or LF
+// of a text becomes a blank in its field.
 template <size_t N>
-struct Linha {
-  char bytes[N] = {};
-
-  // Copies `texto` into the field at `inicio` (from 1), at most `largura`
-  // bytes of it; a CR or LF of the text becomes a blank.
-  void Poe(size_t inicio, size_t largura, std::string_view texto) {
-    const size_t n = texto.size() < largura ? texto.size() : largura;
-    for (size_t i = 0; i < n; ++i) {
-      const char c = texto[i];
-      bytes[inicio - 1 + i] = c == '\r' || c == '\n' ? ' ' : c;
-    }
-  }
-  // The text left-justified in the field: blanks after it, cut at the
-  // field's width; a CR or LF of the text becomes a blank.
-  void PoeEsquerda(size_t inicio, size_t largura, std::string_view texto) {
-    for (size_t i = 0; i < largura; ++i) bytes[inicio - 1 + i] = ' ';
-    Poe(inicio, largura, texto);
-  }
-  // The line end, CR LF, in the last two bytes.
-  void FimDeLinha() {
-    bytes[N - 2] = '\r';
-    bytes[N - 1] = '\n';
-  }
-};
+using Linha = qv::gerador::RegistroFixo<N, qv::gerador::Quebras::EmBranco>;
 using LinhaProduto = Linha<kTamanhoProduto>;
 using LinhaMovimento = Linha<kTamanhoMovimento>;
 using LinhaInventario = Linha<kTamanhoInventario>;
