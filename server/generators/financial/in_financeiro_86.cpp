@@ -382,7 +382,9 @@ HRESULT CINFinanceiro::Gera86(uint16_t mes_inicial, uint16_t mes_final, std::str
   CEscritorTitulos titulos(*servicos.titulos.get(), consultas, mes_inicial, mes_final, fnfi);
   if (hr = titulos.Escreve(); hr != S_OK) return hr;
   if (hr = fnfi.Fecha(); hr != S_OK) return hr;
+  // The design ends the list with one more CR, an empty name that every
+  // reader of the list would count as a file; the list ends with the last
+  // name's CR instead.
   lista += fnfi.Nomes();
-  lista += '\r';
   return S_OK;
 }
