@@ -8,7 +8,8 @@ payments, cost of goods sold, payroll, rent, energy, bank fees, transfers).
 The other modules come from demo_financeiro.py (customers, suppliers,
 document types, bills and settlements), demo_estoque.py (products, stock
 movements, inventory) and demo_px.py (tax-book and fixed-asset files, a
-second user). The numbers come from a seeded generator, so the file is the same every run:
+second user). demo_ecd.py writes the same books as the company's ECD of 2025.
+The numbers come from a seeded generator, so the files are the same every run:
 
     python3 scripts/make_demo.py
 """
@@ -19,6 +20,7 @@ import random
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import demo_ecd  # noqa: E402
 import demo_estoque  # noqa: E402
 import demo_financeiro  # noqa: E402
 import demo_px  # noqa: E402
@@ -182,6 +184,8 @@ def descricao():
 
 if __name__ == "__main__":
     SAIDA.parent.mkdir(parents=True, exist_ok=True)
-    SAIDA.write_text(json.dumps(descricao(), ensure_ascii=False, indent=1) + "\n",
-                     encoding="utf-8")
+    d = descricao()
+    SAIDA.write_text(json.dumps(d, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
     print(SAIDA)
+    # The same books as the company's ECD of the year (demo_ecd.py).
+    print(demo_ecd.escreve(d))

@@ -225,6 +225,13 @@ TEST(In68Demo, ImportsGeneratesAndWritesTheReports) {
   }
   EXPECT_NE(saida.find("EFEITENS.TXT\tItens das Notas Fiscais de Entrada"), std::string::npos)
       << saida;
+  // The same books from the demo's ECD, as a second company, to the same
+  // IN86 balances and entry lines.
+  EXPECT_NE(saida.find("CNSA iguais nos 12 meses (204 saldos); CNCO iguais nos 12 meses (1152 "
+                       "linhas de lançamento)"),
+            std::string::npos)
+      << saida;
+  EXPECT_GT(fs::file_size(home.dir() + "/empresas/DEMOECD/IN/CNCO1225.txt"), 0u);
   EXPECT_NE(saida.find("-m PT -i 01/2025 -f 12/2025 -v 68\n" + empresa +
                        "\nCPSAL68.DAT\nCPSUSP68.DAT\nCPBENS68.DAT\nTBPlanoPX.DAT\n"
                        "TBCCustos.DAT\nTBTPMov.DAT\nTBSitua.DAT\n"),

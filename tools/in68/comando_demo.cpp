@@ -1,7 +1,11 @@
 #include "tools/in68/comando_demo.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,33 +24,38 @@ namespace in68 {
 namespace {
 
 constexpr char kEmpresaDemo[] = "DEMO";
+// The same books imported from the demo's ECD of 2025.
+constexpr char kEmpresaDemoECD[] = "DEMOECD";
 
 enum class EstadoDemo { kAusente, kLegivel, kIlegivel };
 
 // Whether the demo company is there, and whether this version reads it: a
 // database of an earlier version (or a damaged one) gives no name.
-EstadoDemo Demo() {
+EstadoDemo Demo(const char* codigo = kEmpresaDemo) {
   std::vector<EmpresaCadastrada> empresas;
   if (FAILED(ListaEmpresas(empresas))) return EstadoDemo::kAusente;
   for (const EmpresaCadastrada& e : empresas) {
-    if (qv::text::EqualsNoCaseCp1252(e.codigo, kEmpresaDemo)) {
+    if (qv::text::EqualsNoCaseCp1252(e.codigo, codigo)) {
       return e.nome.empty() ? EstadoDemo::kIlegivel : EstadoDemo::kLegivel;
     }
   }
   return EstadoDemo::kAusente;
 }
 
-// The demo company's description: beside an installed in68 (in the
+// A file of the demo: beside an installed in68 (`instalado`, in the
 // installation's data directory), else in the source tree in68 was built
-// from.
-std::string ArquivoDemo() {
-  const std::filesystem::path instalado =
-      std::filesystem::path(qv::platform::ExecutablePath()).parent_path() / QV_DEMO_INSTALADO;
+// from (`fonte`).
+std::string ArquivoDaDemo(const char* instalado, const char* fonte) {
+  const std::filesystem::path caminho =
+      std::filesystem::path(qv::platform::ExecutablePath()).parent_path() / instalado;
   std::error_code erro;
-  if (std::filesystem::is_regular_file(instalado, erro)) {
-    return instalado.lexically_normal().string();
-  }
-  return QV_DEMO_JSON;
+  if (std::filesystem::is_regular_file(caminho, erro)) return caminho.lexically_normal().string();
+  return fonte;
+}
+
+// The demo company's description.
+std::string ArquivoDemo() {
+  return ArquivoDaDemo(QV_DEMO_INSTALADO, QV_DEMO_JSON);
 }
 
 // Runs one in68 command, printed first as a person would type it.
@@ -99,6 +108,65 @@ int DemoEstoqueEPX(const std::string& pdfs) {
   falhas += ModuloDemo("EF", {"-v", "68"}, "ef68", pdfs, todos);
   falhas += ModuloDemo("EF", {"-v", "87"}, "ef87", pdfs, {"leiaute"});
   falhas += ModuloDemo("PT", {"-v", "68"}, "pt", pdfs, todos);
+  return falhas;
+}
+
+// The company directory of `codigo` as the registry names it (UTF-8).
+std::string DiretorioDe(const char* codigo) {
+  std::vector<EmpresaCadastrada> empresas;
+  if (FAILED(ListaEmpresas(empresas))) return "";
+  for (const EmpresaCadastrada& e : empresas) {
+    if (qv::text::EqualsNoCaseCp1252(e.codigo, codigo)) return qv::text::Cp1252ToUtf8(e.diretorio);
+  }
+  return "";
+}
+
+std::string LeArquivo(const std::filesystem::path& caminho, bool& lido) {
+  std::ifstream in(caminho, std::ios::binary);
+  lido = static_cast<bool>(in);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The demo's books again, from its ECD of 2025: imported as DEMOECD, their
+// IN86 files generated, and the balances (CNSA) and entry lines (CNCO) of
+// every month compared with the JSON company's. The number of steps that
+// failed.
+int DemoECD() {
+  // Imported when missing, or again when this version cannot read it, as DEMO is.
+  const std::string ecd = ArquivoDaDemo(QV_DEMO_ECD_INSTALADO, QV_DEMO_ECD);
+  std::vector<std::string> importar = {"importar", "--ecd", ecd, "--codigo", kEmpresaDemoECD};
+  const EstadoDemo estado = Demo(kEmpresaDemoECD);
+  if (estado == EstadoDemo::kIlegivel) importar.push_back("--substituir");
+  if ((estado != EstadoDemo::kLegivel && Passo(importar) != kSaidaOk) ||
+      Passo({"gerar", "-e", kEmpresaDemoECD, "-m", "CN", "-i", "01/2025", "-f", "12/2025", "-v",
+             "86"}) != kSaidaOk) {
+    return 1;
+  }
+  const std::filesystem::path json = DiretorioDe(kEmpresaDemo),
+                              doecd = DiretorioDe(kEmpresaDemoECD);
+  size_t linhas[2] = {0, 0};  // CNSA, CNCO
+  std::cout << "\nIN86 de " << kEmpresaDemoECD << " (da ECD) e de " << kEmpresaDemo
+            << " (do JSON), mês a mês:\n";
+  int falhas = 0;
+  for (int mes = 1; mes <= 12; ++mes) {
+    for (int k = 0; k < 2; ++k) {
+      char nome[32];
+      std::snprintf(nome, sizeof nome, "%s%02d25.txt", k == 0 ? "CNSA" : "CNCO", mes);
+      bool lido_a = false, lido_b = false;
+      const std::string a = LeArquivo(json / nome, lido_a), b = LeArquivo(doecd / nome, lido_b);
+      if (!lido_a || !lido_b || a != b) {
+        std::cout << "  " << nome << ": DIFERENTES\n";
+        ++falhas;
+        continue;
+      }
+      linhas[k] += static_cast<size_t>(std::count(a.begin(), a.end(), '\n'));
+    }
+  }
+  if (falhas == 0) {
+    std::cout << "  CNSA iguais nos 12 meses (" << linhas[0] << " saldos); CNCO iguais nos 12 "
+              << "meses (" << linhas[1] << " linhas de lançamento). Os campos da empresa (código, "
+              << "inscrição estadual) diferem, mas não estão nesses arquivos.\n";
+  }
   return falhas;
 }
 
@@ -159,6 +227,7 @@ void AdicionaDemo(CLI::App& programa, int& saida) {
       }
     }
     falhas += DemoEstoqueEPX(pdfs);
+    falhas += DemoECD();
     std::cout << "\n"
               << (falhas == 0 ? "Demonstração concluída." : "Demonstração concluída com falhas.")
               << " Arquivos gerados: in68 arquivos -e DEMO; relatórios e PDFs em " << pdfs << "\n";
