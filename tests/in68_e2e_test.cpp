@@ -65,7 +65,7 @@ TEST_F(In68Test, ArquivosListsTheGeneratedFilesWithTheirSizes) {
   EXPECT_EQ(todas.status, 0) << todas.saida;
   EXPECT_EQ(todas.saida, dir_ + "/\n" +
                              "CNCO0115.TXT\t0 registros\t0 bytes\tvazio\n"
-                             "CNLC0115.TXT\t1 registros\t3 bytes\n"
+                             "CNLC0115.TXT\t1 registro\t3 bytes\n"
                              "CNLC0215.TXT\t2 registros\t6 bytes\n");
   const Execucao v68 = Roda({"arquivos", "-e", "EMP1", "-v", "68"});
   EXPECT_NE(v68.saida.find("CNLC0115.TXT\t"), std::string::npos) << v68.saida;
@@ -339,7 +339,7 @@ TEST(In68Importar, CountsTheRecordsOutsideThePeriod) {
       S_OK);
   EXPECT_EQ(status, 0) << saida;
   EXPECT_NE(saida.find("(2 contas, 0 históricos, 4 lançamentos); fora do período da empresa "
-                       "(2024-01-01 a 2024-12-31): 2 lançamentos\n"),
+                       "(01/01/2024 a 31/12/2024): 2 lançamentos\n"),
             std::string::npos)
       << saida;
 }

@@ -81,7 +81,7 @@ FormatadorPt::FormatadorPt(std::string versao) : versao_(std::move(versao)) {
   label("OPTIONS", "OPÇÕES");
   label("SUBCOMMAND", "COMANDO");
   label("SUBCOMMANDS", "COMANDOS");
-  label("REQUIRED", "(obrigatória)");
+  label("REQUIRED", "(obrigatório)");
   label("Positionals", "Argumentos");
   label("Env", "Variável");
   label("Needs", "Exige");
@@ -106,12 +106,48 @@ void PreparaComando(CLI::App& comando) {
   comando.set_help_flag("-h,--help", "Mostra esta ajuda e termina");
 }
 
+namespace {
+
+bool FaltaComando(const CLI::ParseError& erro) {
+  const std::string texto = erro.what();
+  return dynamic_cast<const CLI::RequiredError*>(&erro) != nullptr &&
+         (texto == "A subcommand is required" || Comeca(texto, "Requires at least"));
+}
+
+}  // namespace
+
+std::string MensagemErro(const CLI::ParseError& erro, const CLI::App& programa,
+                         const std::vector<std::string>& argumentos,
+                         const std::vector<std::string>& opcoes_com_valor) {
+  if (!FaltaComando(erro)) return MensagemErro(erro);
+  std::string comandos;
+  for (const CLI::App* comando : programa.get_subcommands({})) {
+    comandos += (comandos.empty() ? "" : ", ") + comando->get_name();
+  }
+  std::string no_lugar;
+  for (size_t i = 0; i < argumentos.size() && no_lugar.empty(); ++i) {
+    const std::string& a = argumentos[i];
+    bool com_valor = false;
+    for (const std::string& opcao : opcoes_com_valor) {
+      if (a == opcao) {
+        com_valor = true;
+        ++i;  // its value
+      } else if (Comeca(a, opcao + "=")) {
+        com_valor = true;
+      }
+    }
+    if (!com_valor) no_lugar = a;
+  }
+  const std::string lista = "; os comandos são: " + comandos + " (in68 COMANDO --help)";
+  if (no_lugar.empty()) return "falta o comando" + lista;
+  if (no_lugar[0] == '-') return "opção desconhecida: " + no_lugar + lista;
+  return "comando desconhecido: " + no_lugar + lista;
+}
+
 std::string MensagemErro(const CLI::ParseError& erro) {
   const std::string texto = erro.what();
   if (dynamic_cast<const CLI::RequiredError*>(&erro) != nullptr) {
-    if (texto == "A subcommand is required" || Comeca(texto, "Requires at least")) {
-      return "falta o comando; os comandos estão em in68 --help";
-    }
+    if (FaltaComando(erro)) return "falta o comando; os comandos estão em in68 --help";
     if (Termina(texto, " is required")) {
       return "falta " + texto.substr(0, texto.size() - 12) + ", que é obrigatória";
     }

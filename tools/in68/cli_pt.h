@@ -40,6 +40,15 @@ void PreparaComando(CLI::App& comando);
 
 // The Portuguese text of a parse error (without the "in68: " prefix).
 std::string MensagemErro(const CLI::ParseError& erro);
+// The same, knowing the program and its arguments as typed (without the
+// program's name): a line without a command names what stood in its place,
+// "comando desconhecido: gerra" or "opção desconhecida: -V" (or "falta o
+// comando" when nothing did), and lists the program's commands. An option
+// of the program that takes a value (`opcoes_com_valor`, "--home") is passed
+// over with its value.
+std::string MensagemErro(const CLI::ParseError& erro, const CLI::App& programa,
+                         const std::vector<std::string>& argumentos,
+                         const std::vector<std::string>& opcoes_com_valor);
 
 // Validators whose refusals are Portuguese.
 CLI::Validator Intervalo(int minimo, int maximo);

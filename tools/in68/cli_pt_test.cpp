@@ -56,6 +56,35 @@ TEST(MensagemErro, EveryParseErrorIsPortuguese) {
   }
 }
 
+// What stood where the command should: named, with the commands listed; an
+// option of the program that takes a value is passed over with it.
+TEST(MensagemErro, AnUnknownCommandOrOptionIsNamedWithTheCommands) {
+  const struct {
+    std::vector<std::string> argumentos;
+    const char* mensagem;
+  } casos[] = {
+      {{}, "falta o comando; os comandos são: caminho (in68 COMANDO --help)"},
+      {{"gerra"}, "comando desconhecido: gerra; os comandos são: caminho (in68 COMANDO --help)"},
+      {{"-V"}, "opção desconhecida: -V; os comandos são: caminho (in68 COMANDO --help)"},
+      {{"--home", "/tmp/h", "gerra"},
+       "comando desconhecido: gerra; os comandos são: caminho (in68 COMANDO --help)"},
+      {{"--home=/tmp/h"}, "falta o comando; os comandos são: caminho (in68 COMANDO --help)"},
+  };
+  for (const auto& c : casos) {
+    Programa p;
+    std::string home;
+    p.app.add_option("--home", home);
+    std::vector<std::string> invertidos(c.argumentos.rbegin(), c.argumentos.rend());
+    std::string mensagem = "(parsed)";
+    try {
+      p.app.parse(invertidos);
+    } catch (const CLI::ParseError& e) {
+      mensagem = MensagemErro(e, p.app, c.argumentos, {"--home"});
+    }
+    EXPECT_EQ(mensagem, c.mensagem);
+  }
+}
+
 TEST(FormatadorPt, HelpIsPortugueseAndAligned) {
   Programa p;
   const std::string geral = p.app.help();
@@ -68,7 +97,7 @@ TEST(FormatadorPt, HelpIsPortugueseAndAligned) {
   EXPECT_NE(geral.find("Uso: "), std::string::npos) << geral;
   EXPECT_NE(geral.find("Comandos:"), std::string::npos) << geral;
   EXPECT_NE(comando.find("teste 9.9.9, caminho: Mostra o diretório"), std::string::npos) << comando;
-  EXPECT_NE(comando.find("-e,--empresa TEXTO (obrigatória)"), std::string::npos) << comando;
+  EXPECT_NE(comando.find("-e,--empresa TEXTO (obrigatório)"), std::string::npos) << comando;
   EXPECT_NE(comando.find("-u,--usuario NÚMERO:[0 a 9]"), std::string::npos) << comando;
   // Descriptions start in one column, counted in characters.
   const size_t linha = comando.find("  -v,--versao");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/data/dates.h"
+#include "tools/in68/resumo_arquivos.h"
 
 namespace in68 {
 namespace {
@@ -27,6 +28,26 @@ TEST(LinhasDosArquivosTest, OneNameALine) {
   };
   for (const Caso& c : casos) {
     EXPECT_EQ(LinhasDosArquivos(c.lista, c.descricoes), c.linhas) << c.lista;
+  }
+}
+
+// One record, one byte, one file: the nouns agree with their numbers.
+TEST(LinhaDoArquivo, NounsAgreeWithTheirNumbers) {
+  const struct {
+    uintmax_t registros, bytes;
+    const char* linha;
+  } casos[] = {
+      {0, 0, "A.dat\t0 registros\t0 bytes\tvazio"},
+      {1, 1, "A.dat\t1 registro\t1 byte"},
+      {1, 3, "A.dat\t1 registro\t3 bytes"},
+      {2, 6, "A.dat\t2 registros\t6 bytes"},
+  };
+  for (const auto& c : casos) {
+    ResumoArquivo resumo;
+    resumo.existe = true;
+    resumo.registros = c.registros;
+    resumo.bytes = c.bytes;
+    EXPECT_EQ(LinhaDoArquivo("A.dat", resumo), c.linha);
   }
 }
 

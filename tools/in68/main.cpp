@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   programa.footer("Cada comando tem a sua ajuda: in68 COMANDO --help.");
   std::string home;
   const char* const kAjudaHome = "Diretório da instalação (no lugar de $CORVENA_HOME)";
-  programa.add_option("--home", home, kAjudaHome);
+  programa.add_option("--home", home, kAjudaHome)->type_name("DIR");
   programa.parse_complete_callback([&home] {
     if (!home.empty()) qv::platform::SetCorvenaHome(home);
   });
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   in68::AdicionaRelatorios(programa, saida);
   for (CLI::App* comando : programa.get_subcommands({})) {
     in68::PreparaComando(*comando);
-    comando->add_option("--home", home, kAjudaHome);
+    comando->add_option("--home", home, kAjudaHome)->type_name("DIR");
   }
 
   try {
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& e) {
     return programa.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "in68: " << in68::MensagemErro(e) << "\n";
+    const std::vector<std::string> argumentos(argv + 1, argv + argc);
+    std::cerr << "in68: " << in68::MensagemErro(e, programa, argumentos, {"--home"}) << "\n";
     return in68::kSaidaUsoInvalido;
   }
   return saida;

@@ -51,10 +51,14 @@ ResumoArquivo ResumeArquivo(const std::string& diretorio, const std::string& nom
   return resumo;
 }
 
+std::string Quantos(uintmax_t n, const char* singular, const char* plural) {
+  return std::to_string(n) + " " + (n == 1 ? singular : plural);
+}
+
 std::string LinhaDoArquivo(const std::string& nome, const ResumoArquivo& resumo) {
   if (!resumo.existe) return nome + "\tnão encontrado";
-  std::string linha = nome + "\t" + std::to_string(resumo.registros) + " registros\t" +
-                      std::to_string(resumo.bytes) + " bytes";
+  std::string linha = nome + "\t" + Quantos(resumo.registros, "registro", "registros") + "\t" +
+                      Quantos(resumo.bytes, "byte", "bytes");
   if (resumo.registros == 0) linha += "\tvazio";
   return linha;
 }
@@ -71,8 +75,9 @@ void ImprimeResumo(const std::string& diretorio, const std::vector<std::string>&
     bytes += resumo.bytes;
     saida << LinhaDoArquivo(nome, resumo) << "\n";
   }
-  saida << "Total: " << linhas.size() << (linhas.size() == 1 ? " arquivo, " : " arquivos, ")
-        << registros << " registros, " << bytes << " bytes\n";
+  saida << "Total: " << Quantos(linhas.size(), "arquivo", "arquivos") << ", "
+        << Quantos(registros, "registro", "registros") << ", " << Quantos(bytes, "byte", "bytes")
+        << "\n";
 }
 
 }  // namespace in68

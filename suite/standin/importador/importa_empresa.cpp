@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <utility>
 
@@ -73,7 +76,13 @@ HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& men
   return S_OK;
 }
 
-// "; fora do período da empresa (AAAA-MM-DD a AAAA-MM-DD): N lançamentos,
+// A description's date (AAAA-MM-DD) as the program writes dates, DD/MM/AAAA.
+std::string DataDDMMAAAA(const std::string& iso) {
+  if (iso.size() != 10) return iso;
+  return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4);
+}
+
+// "; fora do período da empresa (DD/MM/AAAA a DD/MM/AAAA): N lançamentos,
 // ..." for the sections that have records dated outside it; empty when none.
 std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
   const EmpresaLida& e = d.empresa;
@@ -108,7 +117,8 @@ std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
              (secao.n == 1 ? secao.um : secao.varios);
   }
   if (lista.empty()) return "";
-  return "; fora do período da empresa (" + e.inicio.iso + " a " + e.fim.iso + "): " + lista;
+  return "; fora do período da empresa (" + DataDDMMAAAA(e.inicio.iso) + " a " +
+         DataDDMMAAAA(e.fim.iso) + "): " + lista;
 }
 
 // The description is the text `json`, or, when `arquivo` is given, the text
@@ -250,6 +260,19 @@ HRESULT ImportaProtegido(std::string_view json, qv::suite::importador::CArquivoJ
 
 }  // namespace
 
+std::string MotivoDeNaoLer(const std::string& caminho) {
+  std::error_code erro;
+  const std::filesystem::file_status estado = std::filesystem::status(caminho, erro);
+  if (estado.type() == std::filesystem::file_type::not_found) return "arquivo inexistente";
+  if (estado.type() == std::filesystem::file_type::directory)
+    return "é um diretório, não um arquivo";
+  if (erro == std::errc::permission_denied) return "permissão negada";
+  errno = 0;
+  if (std::ifstream(caminho, std::ios::binary).is_open()) return "erro de leitura";
+  if (errno == EACCES || errno == EPERM) return "permissão negada";
+  return "não pôde ser aberto";
+}
+
 HRESULT ImportaEmpresaTexto(std::string_view json, const OpcoesImportacao& opcoes,
                             std::string& mensagem, EmpresaImportada* importada) {
   return ImportaProtegido(json, nullptr, opcoes, mensagem, importada);
@@ -261,10 +284,12 @@ HRESULT ImportaEmpresa(const std::string& caminho_json, const OpcoesImportacao& 
   // The file is read as it is parsed: its text is never held whole.
   qv::suite::importador::CArquivoJson arquivo;
   if (!arquivo.Abre(caminho_json)) {
-    mensagem = "não foi possível ler " + caminho_json;
+    mensagem = "não foi possível ler " + caminho_json + ": " + MotivoDeNaoLer(caminho_json);
     return QVIMP_E_ARQUIVO;
   }
   const HRESULT hr = ImportaProtegido({}, &arquivo, opcoes, mensagem, importada);
-  if (hr == QVIMP_E_ARQUIVO) mensagem = "não foi possível ler " + caminho_json;
+  if (hr == QVIMP_E_ARQUIVO) {
+    mensagem = "não foi possível ler " + caminho_json + ": " + MotivoDeNaoLer(caminho_json);
+  }
   return hr;
 }

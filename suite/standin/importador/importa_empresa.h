@@ -50,8 +50,13 @@ struct EmpresaImportada {
   size_t lancamentos = 0;
 };
 
+// Why a file cannot be read, in Portuguese: "arquivo inexistente", "é um
+// diretório, não um arquivo", "permissão negada", or a plainer reason.
+std::string MotivoDeNaoLer(const std::string& caminho);
+
 // Imports the description in the file `caminho_json` (UTF-8 path). On
-// success `mensagem` says what was imported and where.
+// success `mensagem` says what was imported and where; a file that cannot be
+// read is "não foi possível ler CAMINHO: " and MotivoDeNaoLer.
 [[nodiscard]] HRESULT ImportaEmpresa(const std::string& caminho_json,
                                      const OpcoesImportacao& opcoes, std::string& mensagem,
                                      EmpresaImportada* importada = nullptr);

@@ -363,6 +363,32 @@ TEST_F(ImportacaoNovaTest, ManyEntriesKeepTheirComplementsAtTheirOffsets) {
 
 // The progress line: each step with its records and time, rewritten in
 // place and cleared at the end; nothing at all when not on a terminal.
+// A description that cannot be read says why: missing, a folder, no
+// permission.
+TEST(MotivoDeNaoLer, SaysWhyTheFileCannotBeRead) {
+  qv::testing::TempHome home;
+  const std::string pasta = home.dir() + "/pasta.json";
+  fs::create_directories(pasta);
+  const std::string fechado = home.Write("fechado.json", "{}");
+  fs::permissions(fechado, fs::perms::none);
+  const bool raiz = geteuid() == 0;  // root reads it anyway
+  const struct {
+    std::string caminho;
+    const char* motivo;
+  } casos[] = {
+      {home.dir() + "/nao-existe.json", "arquivo inexistente"},
+      {pasta, "é um diretório, não um arquivo"},
+      {fechado, raiz ? "erro de leitura" : "permissão negada"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(MotivoDeNaoLer(c.caminho), c.motivo) << c.caminho;
+  }
+  std::string mensagem;
+  EXPECT_EQ(ImportaEmpresa(pasta, {}, mensagem), QVIMP_E_ARQUIVO);
+  EXPECT_EQ(mensagem, "não foi possível ler " + pasta + ": é um diretório, não um arquivo");
+  fs::permissions(fechado, fs::perms::owner_all);
+}
+
 TEST(ProgressoTest, ShowsStepsOnATerminalAndNothingElsewhere) {
   for (const bool terminal : {true, false}) {
     SCOPED_TRACE(terminal);
