@@ -130,6 +130,13 @@ std::vector<std::string> LinhasDoRegistro(std::string_view dados) {
     inicio += parte.size();
     if (inicio >= dados.size()) break;
   }
+  // The blanks that fill a record's last fields past the first hundred
+  // columns would print as lines that show nothing (every record of 112
+  // bytes would take two lines): lines after the first that hold only
+  // blanks at the record's end are left out.
+  while (linhas.size() > 1 && linhas.back().find_first_not_of(' ', 2) == std::string::npos) {
+    linhas.pop_back();
+  }
   return linhas;
 }
 

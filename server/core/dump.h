@@ -55,5 +55,7 @@ std::string RotulosDoArquivo(std::string_view nome, std::string_view modulo,
 
 // The content lines of one record's data: "D|" + the data when shorter than
 // 100 characters, else lines of 100 and a last one of the remaining 1 to 100.
-// Each line's text ends at its first NUL byte.
+// Each line's text ends at its first NUL byte. Lines after the first that
+// show nothing (only blanks, or nothing before a NUL) at the end of the
+// record are left out: a record of one line of text prints one line.
 std::vector<std::string> LinhasDoRegistro(std::string_view dados);

@@ -51,7 +51,7 @@ TEST(RotulosDoArquivo, FirstGroupThenTheFirstMatchOfTheSecond) {
   }
 }
 
-TEST(LinhasDoRegistro, LinesOfAHundredAndTheRest) {
+TEST(LinhasDoRegistro, LinesOfAHundredAndTheRestThatShowsSomething) {
   const std::string cem(100, 'a');
   const struct {
     std::string dados;
@@ -68,6 +68,12 @@ TEST(LinhasDoRegistro, LinesOfAHundredAndTheRest) {
       // A zero byte ends the text of its own line only.
       {std::string("ab\0cd", 5), {"D|ab"}},
       {std::string("\0", 1) + std::string(99, 'a') + "bb", {"D|", "D|bb"}},
+      // Lines at the end that show nothing are left out; one inside stays.
+      {cem + std::string(10, ' '), {"D|" + cem}},  // a 112-byte record
+      {cem + std::string("\0\0", 2), {"D|" + cem}},
+      {cem + std::string(100, ' ') + "c", {"D|" + cem, "D|" + std::string(100, ' '), "D|c"}},
+      {cem + std::string(150, ' '), {"D|" + cem}},
+      {std::string(110, ' '), {"D|" + std::string(100, ' ')}},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(LinhasDoRegistro(c.dados), c.linhas) << c.dados.size() << " bytes";
