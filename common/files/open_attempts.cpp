@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "common/files/cause_codes.h"
 #include "common/files/error_key.h"
 #include "common/files/file_codes.h"
 
@@ -20,38 +21,6 @@ int32_t CodigoDeAcessoNegado(const std::string& caminho, bool testa_somente_leit
     return QVARQ_READONLY;
   }
   return QVARQ_ACCESSDENIED;
-}
-
-// The code of a failed write attempt, or nullopt when the attempt is to be
-// made again.
-std::optional<int32_t> CodigoDeGravacao(CFileError::Cause causa, bool ultima) {
-  switch (causa) {
-    case CFileError::badSeek:
-      return QVARQ_BADSEEK;
-    case CFileError::hardIO:
-      return QVARQ_HARDIO;
-    case CFileError::fileNotFound:
-      return QVARQ_FILENOTFOUND;
-    case CFileError::badPath:
-      return QVARQ_BADPATH;
-    case CFileError::invalidFile:
-      return QVARQ_INVALIDFILE;
-    case CFileError::accessDenied:
-      if (ultima) return QVARQ_ACCESSDENIED;
-      break;
-    case CFileError::sharingViolation:
-      if (ultima) return QVARQ_SHARINGVIOLATION;
-      break;
-    case CFileError::lockViolation:
-      if (ultima) return QVARQ_LOCKVIOLATION;
-      break;
-    case CFileError::diskFull:
-      if (ultima) return QVARQ_DISKFULL;
-      break;
-    default:
-      break;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -73,11 +42,11 @@ int32_t TentaAbrir(CFile& arquivo, const std::string& caminho, char modo,
                    bool testa_somente_leitura, bool& nao_encontrado,
                    const CFileOpenOptions& opcoes) {
   nao_encontrado = false;
-  // 1. The refused requests; nothing is recorded.
+  // The refused requests; nothing is recorded.
   const std::optional<unsigned> flags = FlagsDoModo(modo);
   if (caminho.empty() || !flags) return QVARQ_INVALIDREQUEST;
 
-  // 2. The attempts.
+  // The attempts.
   for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
     // Without options through the overridable Open, as always.
     const bool simples = opcoes.directory == nullptr && !opcoes.append;
@@ -87,41 +56,20 @@ int32_t TentaAbrir(CFile& arquivo, const std::string& caminho, char modo,
       if (modo == 'C') (void)LimpaArquivoComErro(caminho);
       return QVARQ_OK;
     }
-    // 4. By cause. A missing file is the caller's to create or to record.
+    // By cause. A missing file is the caller's to create or to record.
     if (erro.cause == CFileError::fileNotFound) {
       nao_encontrado = true;
       return QVARQ_FILENOTFOUND;
     }
     (void)RegistraArquivoComErro(caminho);
-    const bool ultima = tentativa == kUltimaTentativa;
-    switch (erro.cause) {
-      case CFileError::badPath:
-        return QVARQ_BADPATH;
-      case CFileError::invalidFile:
-        return QVARQ_INVALIDFILE;
-      case CFileError::directoryFull:
-        return QVARQ_DIRECTORYFULL;
-      case CFileError::tooManyOpenFiles:
-        if (ultima) return QVARQ_TOOMANYOPENFILES;
-        break;
-      case CFileError::accessDenied:
-        if (ultima) return CodigoDeAcessoNegado(caminho, testa_somente_leitura);
-        break;
-      case CFileError::sharingViolation:
-        if (ultima) return QVARQ_SHARINGVIOLATION;
-        break;
-      case CFileError::lockViolation:
-        if (ultima) return QVARQ_LOCKVIOLATION;
-        break;
-      case CFileError::diskFull:
-        if (ultima) return QVARQ_DISKFULL;
-        break;
-      default:
-        break;
+    if (const std::optional<int32_t> codigo =
+            CodigoDaCausa(erro.cause, Operacao::Abrir, tentativa == kUltimaTentativa)) {
+      return *codigo == QVARQ_ACCESSDENIED ? CodigoDeAcessoNegado(caminho, testa_somente_leitura)
+                                           : *codigo;
     }
     std::this_thread::sleep_for(kPausaEntreTentativas);
   }
-  // 5. A cause outside the list failed every attempt.
+  // A cause without a code of its own failed every attempt.
   (void)RegistraArquivoComErro(caminho);
   return QVARQ_GENERIC;
 }
@@ -156,7 +104,7 @@ int32_t TentaGravar(CFile& arquivo, const std::string& caminho, std::optional<in
     }
     (void)RegistraArquivoComErro(caminho);
     if (const std::optional<int32_t> codigo =
-            CodigoDeGravacao(erro.cause, tentativa == kUltimaTentativa)) {
+            CodigoDaCausa(erro.cause, Operacao::Gravar, tentativa == kUltimaTentativa)) {
       return falha(*codigo);
     }
     // Written again at once, from the positioning.
@@ -192,7 +140,7 @@ int32_t TentaAcrescentar(CFile& arquivo, const std::string& caminho, const void*
     corta();
     (void)RegistraArquivoComErro(caminho);
     if (const std::optional<int32_t> codigo =
-            CodigoDeGravacao(erro.cause, tentativa == kUltimaTentativa)) {
+            CodigoDaCausa(erro.cause, Operacao::Gravar, tentativa == kUltimaTentativa)) {
       return *codigo;
     }
   }
@@ -203,40 +151,12 @@ int32_t TentaAcrescentar(CFile& arquivo, const std::string& caminho, const void*
 int32_t CodigoDeLeitura(const CFileError& erro, const std::string& caminho) {
   if (erro.cause == CFileError::endOfFile) return QVARQ_ENDOFFILE;
   (void)RegistraArquivoComErro(caminho);
-  switch (erro.cause) {
-    case CFileError::badSeek:
-      return QVARQ_BADSEEK;
-    case CFileError::hardIO:
-      return QVARQ_HARDIO;
-    case CFileError::accessDenied:
-      return QVARQ_ACCESSDENIED;
-    case CFileError::invalidFile:
-      return QVARQ_INVALIDFILE;
-    case CFileError::sharingViolation:
-      return QVARQ_SHARINGVIOLATION;
-    case CFileError::lockViolation:
-      return QVARQ_LOCKVIOLATION;
-    default:
-      return QVARQ_GENERIC;
-  }
+  return CodigoDaCausa(erro.cause, Operacao::Ler).value_or(QVARQ_GENERIC);
 }
 
 int32_t CodigoDeFechamento(const CFileError& erro, const std::string& caminho) {
   (void)RegistraArquivoComErro(caminho);
-  switch (erro.cause) {
-    case CFileError::hardIO:
-      return QVARQ_HARDIO;
-    case CFileError::accessDenied:
-      return QVARQ_ACCESSDENIED;
-    case CFileError::invalidFile:
-      return QVARQ_INVALIDFILE;
-    case CFileError::sharingViolation:
-      return QVARQ_SHARINGVIOLATION;
-    case CFileError::lockViolation:
-      return QVARQ_LOCKVIOLATION;
-    default:
-      return QVARQ_GENERIC;
-  }
+  return CodigoDaCausa(erro.cause, Operacao::Fechar).value_or(QVARQ_GENERIC);
 }
 
 }  // namespace qv::arq

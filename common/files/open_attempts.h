@@ -1,6 +1,7 @@
 // What both record-file classes do alike against the platform file: the
 // flags of the three open modes, the sixty opening attempts, the sixty
-// writing attempts, and the mapping of a failure's cause to a file error code.
+// writing attempts, and the codes of failed reads and closes (by the table of
+// cause_codes.h).
 // Private to common/files (CQVArqEx, CQVarq and the control file).
 //
 //   "L" read only, others may read and write, the file must exist
@@ -28,7 +29,7 @@ inline constexpr std::chrono::milliseconds kPausaEntreTentativas{10};
 // The open flags of a mode, or nullopt for a mode other than "L", "G", "C".
 std::optional<unsigned> FlagsDoModo(char modo);
 
-// Steps 1, 2, 4 and 5 of opening, on `arquivo` (which must not be open):
+// Opening `arquivo` (which must not be open), up to sixty attempts:
 // 0 once it is open (after a create-open, the error key is cleared if it
 // names this file); QVARQ_INVALIDREQUEST for an empty path or an unknown
 // mode; QVARQ_FILENOTFOUND with `nao_encontrado` set when the file does not

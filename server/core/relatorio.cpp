@@ -5,6 +5,7 @@
 #include <random>
 
 #include "common/env/registry_paths.h"
+#include "common/files/cause_codes.h"
 #include "common/files/file_codes.h"
 #include "platform/com/class_table.h"
 #include "platform/text/cp1252.h"
@@ -71,28 +72,8 @@ std::string SufixoTemporario() {
 
 // A failed rename or removal of the platform file, as a file error code.
 int32_t CodigoDoErro(const CFileError& erro) {
-  switch (erro.cause) {
-    case CFileError::none:
-      return QVARQ_OK;
-    case CFileError::fileNotFound:
-      return QVARQ_FILENOTFOUND;
-    case CFileError::badPath:
-      return QVARQ_BADPATH;
-    case CFileError::tooManyOpenFiles:
-      return QVARQ_TOOMANYOPENFILES;
-    case CFileError::accessDenied:
-      return QVARQ_ACCESSDENIED;
-    case CFileError::hardIO:
-      return QVARQ_HARDIO;
-    case CFileError::sharingViolation:
-      return QVARQ_SHARINGVIOLATION;
-    case CFileError::lockViolation:
-      return QVARQ_LOCKVIOLATION;
-    case CFileError::diskFull:
-      return QVARQ_DISKFULL;
-    default:
-      return QVARQ_GENERIC;
-  }
+  if (erro.ok()) return QVARQ_OK;
+  return qv::arq::CodigoDaCausa(erro.cause, qv::arq::Operacao::Renomear).value_or(QVARQ_GENERIC);
 }
 
 }  // namespace

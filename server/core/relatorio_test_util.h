@@ -25,6 +25,7 @@
 #include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "suite/company_service.h"
+#include "tests/support/golden.h"
 #include "tests/support/temp_home.h"
 
 namespace qv::testing {
@@ -182,33 +183,12 @@ inline std::string Legivel(const std::string& linha) {
   return saida;
 }
 
-// Compares a report's bytes with testdata/relatorios/<golden>; on a
-// difference, names the first line that differs with its neighbours.
+// Compares a report's bytes with testdata/relatorios/<golden>
+// (tests/support/golden.h, which also rewrites it on request).
 inline ::testing::AssertionResult IgualAoGolden(const std::string& caminho,
                                                 const std::string& golden) {
-  const std::string esperado =
-      LeTudo(std::string(QV_TEST_DATA_DIR) + "/testdata/relatorios/" + golden);
-  if (esperado.empty()) return ::testing::AssertionFailure() << "golden file missing: " << golden;
-  const std::string obtido = LeTudo(caminho);
-  if (obtido == esperado) return ::testing::AssertionSuccess();
-  const std::vector<std::string> e = Linhas(esperado);
-  const std::vector<std::string> o = Linhas(obtido);
-  size_t i = 0;
-  while (i < e.size() && i < o.size() && e[i] == o[i]) ++i;
-  std::ostringstream msg;
-  msg << caminho << " differs from " << golden << " (" << o.size() << " lines, expected "
-      << e.size() << ") at line " << i + 1 << ":\n";
-  for (size_t k = (i >= 2 ? i - 2 : 0); k < std::max(e.size(), o.size()) && k < i + 3; ++k) {
-    const std::string le = k < e.size() ? Legivel(e[k]) : "<none>";
-    const std::string lo = k < o.size() ? Legivel(o[k]) : "<none>";
-    if (le == lo) {
-      msg << "    " << k + 1 << "  " << le << "\n";
-    } else {
-      msg << "  - " << k + 1 << "  " << le << "\n  + " << k + 1 << "  " << lo << "\n";
-    }
-  }
-  if (i == e.size() && i == o.size()) msg << "  (the line ends differ)\n";
-  return ::testing::AssertionFailure() << msg.str();
+  return qv::testing::IgualAoArquivoGolden(
+      caminho, std::string(QV_TEST_DATA_DIR) + "/testdata/relatorios/" + golden, golden);
 }
 
 // A home with company EMP (directory empresa/, an InMestre.dat of zeros),

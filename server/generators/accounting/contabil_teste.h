@@ -4,9 +4,8 @@
 // directory, a clock that stands still, and the comparison of a generated
 // file with its golden file.
 //
-// Golden files live in testdata/golden/<case>/. With QV_ATUALIZA_GOLDEN=1 in
-// the environment the comparison writes the generated file there instead
-// (and the test says so); read the new files before they are committed.
+// Golden files live in testdata/golden/<case>/; the comparison, and its
+// rewriting with QV_ATUALIZA_GOLDEN=1, is tests/support/golden.h.
 //
 // Test code; one thread.
 #pragma once
@@ -30,6 +29,7 @@
 #include "server/generators/accounting/in_contabilidade.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
+#include "tests/support/golden.h"
 #include "tests/support/temp_home.h"
 
 namespace qv::contabilidade::teste {
@@ -42,81 +42,22 @@ inline const uint16_t kFev2025 = MesParaNumero(2, 2025);
 inline const uint16_t kMar2025 = MesParaNumero(3, 2025);
 inline const uint16_t kDez2026 = MesParaNumero(12, 2026);
 
-inline std::string LeArquivo(const std::string& caminho) {
-  std::ifstream entrada(caminho, std::ios::binary);
-  std::ostringstream conteudo;
-  conteudo << entrada.rdbuf();
-  return conteudo.str();
-}
+using qv::testing::LeArquivo;
+using qv::testing::Visivel;
 
 inline std::string DadosDeTeste(const std::string& relativo) {
   return std::string(QV_TEST_DATA_DIR) + "/testdata/" + relativo;
 }
 
-// One line of a file as a reader sees it: CR, LF and NUL shown, code page
-// 1252 turned into UTF-8.
-inline std::string Visivel(std::string_view linha) {
-  std::string texto;
-  for (char c : linha) {
-    if (c == '\r') {
-      texto += "<CR>";
-    } else if (c == '\n') {
-      texto += "<LF>";
-    } else if (c == '\0') {
-      texto += "<NUL>";
-    } else {
-      texto += c;
-    }
-  }
-  return qv::text::Cp1252ToUtf8(texto);
-}
-
 // The lines of a text, each with its line end.
 inline std::vector<std::string> Linhas(const std::string& texto) {
-  std::vector<std::string> linhas;
-  size_t inicio = 0;
-  while (inicio < texto.size()) {
-    size_t fim = texto.find('\n', inicio);
-    fim = fim == std::string::npos ? texto.size() : fim + 1;
-    linhas.push_back(texto.substr(inicio, fim - inicio));
-    inicio = fim;
-  }
-  return linhas;
+  return qv::testing::LinhasComFim(texto);
 }
 
-// The generated file equals the golden file byte for byte; otherwise the
-// first differing line of each, numbered, with the column where they part.
+// The generated file equals testdata/golden/<golden> byte for byte.
 inline ::testing::AssertionResult IgualAoGolden(const std::string& gerado,
                                                 const std::string& golden) {
-  const std::string caminho_golden = DadosDeTeste("golden/" + golden);
-  if (!fs::exists(gerado)) return ::testing::AssertionFailure() << gerado << " was not written";
-  const std::string obtido = LeArquivo(gerado);
-  if (const char* atualiza = std::getenv("QV_ATUALIZA_GOLDEN"); atualiza && *atualiza == '1') {
-    fs::create_directories(fs::path(caminho_golden).parent_path());
-    std::ofstream(caminho_golden, std::ios::binary) << obtido;
-    return ::testing::AssertionSuccess() << "golden file rewritten: " << caminho_golden;
-  }
-  if (!fs::exists(caminho_golden)) {
-    return ::testing::AssertionFailure() << "no golden file " << caminho_golden;
-  }
-  const std::string esperado = LeArquivo(caminho_golden);
-  if (obtido == esperado) return ::testing::AssertionSuccess();
-
-  const std::vector<std::string> a = Linhas(esperado);
-  const std::vector<std::string> b = Linhas(obtido);
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  auto falha = ::testing::AssertionFailure();
-  falha << golden << ": " << b.size() << " lines (" << obtido.size() << " bytes), expected "
-        << a.size() << " (" << esperado.size() << " bytes)\n";
-  const std::string la = i < a.size() ? a[i] : "";
-  const std::string lb = i < b.size() ? b[i] : "";
-  size_t coluna = 0;
-  while (coluna < la.size() && coluna < lb.size() && la[coluna] == lb[coluna]) ++coluna;
-  falha << "first difference at line " << i + 1 << ", column " << coluna + 1 << "\n"
-        << "  expected: " << (i < a.size() ? Visivel(la) : "(end of file)") << "\n"
-        << "  obtained: " << (i < b.size() ? Visivel(lb) : "(end of file)");
-  return falha;
+  return qv::testing::IgualAoArquivoGolden(gerado, DadosDeTeste("golden/" + golden), golden);
 }
 
 // A clock that always reads 18/12/2026 10:30.
