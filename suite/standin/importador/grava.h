@@ -5,7 +5,12 @@
 // Internal to the importer.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/com/hresult.h"
@@ -44,6 +49,37 @@ std::string MontaInMestreCpl(const PropriedadesLidas& propriedades);
 // transaction. `progresso`, when given, counts the entries written.
 [[nodiscard]] HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho,
                                  std::string& mensagem, CProgresso* progresso = nullptr);
+
+// The records of `registros` in the order of `chave(registro)`, a unique
+// unsigned key, so that a table's rows go in the order of its key: each row
+// at the end of the table, rather than a million inserts in random places.
+// The keys are sorted beside their places (not the records through
+// pointers), and only when they are not in order already.
+template <class Registro, class Chave>
+std::vector<const Registro*> EmOrdem(const std::vector<Registro>& registros, const Chave& chave) {
+  std::vector<std::pair<uint64_t, const Registro*>> chaves;
+  chaves.reserve(registros.size());
+  for (const Registro& r : registros) chaves.emplace_back(chave(r), &r);
+  const auto menor = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(chaves.begin(), chaves.end(), menor)) {
+    std::sort(chaves.begin(), chaves.end(), menor);
+  }
+  std::vector<const Registro*> ordem;
+  ordem.reserve(chaves.size());
+  for (const auto& [k, r] : chaves) ordem.push_back(r);
+  return ordem;
+}
+
+// The ISO text of a day number ("2025-03-01"), made once per day: the
+// records keep their dates as day numbers.
+class CDatasIso {
+ public:
+  std::string_view De(uint16_t dia);
+
+ private:
+  std::vector<std::pair<bool, std::array<char, 10>>> datas_ =
+      std::vector<std::pair<bool, std::array<char, 10>>>(size_t{UINT16_MAX} + 1);
+};
 
 // The rows of each group of services, inside GravaBanco's transaction;
 // false when an insert failed (the database keeps the failure).

@@ -16,34 +16,6 @@ namespace qv::suite::importador {
 
 namespace {
 
-// The ISO text of a day number, made once per day.
-class CDatasIso {
- public:
-  std::string_view De(uint16_t dia) {
-    auto& [feito, texto] = datas_[dia];
-    if (!feito) {
-      uint16_t d = 0, m = 0, a = 0;
-      NumeroParaDia(dia, &d, &m, &a);
-      const auto poe = [&texto](size_t inicio, size_t largura, unsigned valor) {
-        for (size_t k = inicio + largura; k-- > inicio; valor /= 10) {
-          texto[k] = static_cast<char>('0' + valor % 10);
-        }
-      };
-      poe(0, 4, a);
-      texto[4] = '-';
-      poe(5, 2, m);
-      texto[7] = '-';
-      poe(8, 2, d);
-      feito = true;
-    }
-    return {texto.data(), 10};
-  }
-
- private:
-  std::vector<std::pair<bool, std::array<char, 10>>> datas_ =
-      std::vector<std::pair<bool, std::array<char, 10>>>(size_t{UINT16_MAX} + 1);
-};
-
 bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso) {
   const EmpresaLida& e = d.empresa;
   CInsercao empresa(banco,
@@ -105,15 +77,8 @@ bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso
   // In key order, so that each row goes at the end of the table; a batch of
   // rows a statement, so that the table's cursor stays at its end from one
   // row to the next and the statement's own cost is paid once a batch.
-  std::vector<const LancamentoLido*> ordem;
-  ordem.reserve(d.lancamentos.size());
-  for (const LancamentoLido& l : d.lancamentos) ordem.push_back(&l);
-  const auto por_chave = [](const LancamentoLido* a, const LancamentoLido* b) {
-    return a->chave < b->chave;
-  };
-  if (!std::is_sorted(ordem.begin(), ordem.end(), por_chave)) {
-    std::sort(ordem.begin(), ordem.end(), por_chave);
-  }
+  const std::vector<const LancamentoLido*> ordem =
+      EmOrdem(d.lancamentos, [](const LancamentoLido& l) { return l.chave; });
   constexpr size_t kLote = 64;
   const auto insercao = [&banco](size_t linhas) {
     std::string sql =
@@ -147,17 +112,18 @@ bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso
   return true;
 }
 
-// Takes the indexes of the entries off while the rows go in, keeping their
-// statements in `indices` to make them again after: one sort of the filled
-// table costs far less than keeping three indexes in order through a
-// million inserts in random places.
+// Takes the indexes off while the rows go in, keeping their statements in
+// `indices` to make them again after: one sort of a filled table costs far
+// less than keeping its indexes in order through a million inserts in
+// random places. The indexes of the tables' own keys and unique columns
+// stay; the rows go in the order of the table's key.
 bool AdiaIndices(CBanco& banco, std::vector<std::string>& indices) {
   std::vector<std::string> nomes;
   {
     CComando lista;
     if (lista.Prepara(banco,
                       "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND "
-                      "tbl_name = 'lancamentos' AND sql IS NOT NULL") != SQLITE_OK) {
+                      "sql IS NOT NULL") != SQLITE_OK) {
       return false;
     }
     int rc = SQLITE_OK;
@@ -182,6 +148,26 @@ bool RefazIndices(CBanco& banco, const std::vector<std::string>& indices) {
 
 }  // namespace
 
+std::string_view CDatasIso::De(uint16_t dia) {
+  auto& [feito, texto] = datas_[dia];
+  if (!feito) {
+    uint16_t d = 0, m = 0, a = 0;
+    NumeroParaDia(dia, &d, &m, &a);
+    const auto poe = [&texto](size_t inicio, size_t largura, unsigned valor) {
+      for (size_t k = inicio + largura; k-- > inicio; valor /= 10) {
+        texto[k] = static_cast<char>('0' + valor % 10);
+      }
+    };
+    poe(0, 4, a);
+    texto[4] = '-';
+    poe(5, 2, m);
+    texto[7] = '-';
+    poe(8, 2, d);
+    feito = true;
+  }
+  return {texto.data(), 10};
+}
+
 HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho,
                    std::string& mensagem, CProgresso* progresso) {
   CBanco banco;
@@ -198,12 +184,16 @@ HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho
   // statement). WAL, the mode every reader of the company expects, is set
   // once the rows are in. Keys of the chart may point forward (a parent
   // listed after its child): the references are checked at COMMIT. The
-  // rows go in without the entry indexes (AdiaIndices), so a modest cache
-  // does; a larger one bought little when the indexes are sorted at the end
-  // (docs/database.md).
+  // rows go in without the indexes (AdiaIndices), so a small cache does:
+  // the rows go at the end of their tables. The indexes are then sorted
+  // by SQLite's sorter with worker threads, which it uses only with
+  // temporary files (the system's temporary directory; they are gone when
+  // the database closes): each worker sorts a cache's worth of keys and
+  // the pieces are merged, where one thread sorting a larger cache took
+  // half the import (docs/import-performance.md).
   if (banco.Executa("PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; "
-                    "PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768; PRAGMA temp_store = "
-                    "MEMORY; BEGIN; "
+                    "PRAGMA foreign_keys = ON; PRAGMA cache_size = -4096; PRAGMA temp_store = "
+                    "FILE; PRAGMA threads = 4; BEGIN; "
                     "PRAGMA defer_foreign_keys = ON") != SQLITE_OK) {
     return falha("início");
   }
@@ -213,7 +203,7 @@ HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho
       !GravaLinhasEstoque(banco, descricao) || !GravaLinhasPX(banco, descricao)) {
     return falha("gravação");
   }
-  if (progresso != nullptr) progresso->Passo("indexando lançamentos");
+  if (progresso != nullptr) progresso->Passo("indexando");
   if (!RefazIndices(banco, indices)) return falha("índices");
   if (progresso != nullptr) progresso->Passo("concluindo o banco");
   if (banco.Executa("COMMIT") != SQLITE_OK) return falha("conclusão");

@@ -7,6 +7,7 @@ namespace qv::suite::importador {
 
 bool GravaLinhasEstoque(CBanco& banco, const DescricaoEmpresa& descricao) {
   const EstoqueLido& e = descricao.estoque;
+  CDatasIso datas;
   CInsercao produto(banco,
                     "INSERT INTO produtos (chave, ordem, codigo, descricao, unidade, "
                     "natureza_estoque) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
@@ -26,9 +27,11 @@ bool GravaLinhasEstoque(CBanco& banco, const DescricaoEmpresa& descricao) {
                       "INSERT INTO movimentos_estoque (chave, data, filial, produto, tipo, "
                       "tipo_documento, documento, quantidade, custo_unitario) "
                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
-  for (const MovimentoEstoqueLido& m : e.movimentos) {
+  for (const MovimentoEstoqueLido* p :
+       EmOrdem(e.movimentos, [](const MovimentoEstoqueLido& m) { return m.chave; })) {
+    const MovimentoEstoqueLido& m = *p;
     if (!movimento.Inteiro(m.chave)
-             .Texto(m.data)
+             .Texto(datas.De(m.dia))
              .Inteiro(m.filial)
              .Inteiro(m.produto)
              .Inteiro(m.tipo)

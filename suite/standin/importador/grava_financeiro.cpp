@@ -8,6 +8,7 @@ namespace qv::suite::importador {
 
 bool GravaLinhasFinanceiro(CBanco& banco, const DescricaoEmpresa& descricao) {
   const FinanceiroLido& f = descricao.financeiro;
+  CDatasIso datas;
   CInsercao participante(
       banco,
       "INSERT INTO participantes (chave, ordem, categorias, tipo_pessoa, cnpj, inscricao_estadual, "
@@ -55,7 +56,8 @@ bool GravaLinhasFinanceiro(CBanco& banco, const DescricaoEmpresa& descricao) {
                    "INSERT INTO titulos (chave, mes, sequencia, tipo, participante, "
                    "tipo_documento, documento, emissao, vencimento, valor, historico, "
                    "complemento) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-  for (const TituloLido& t : f.titulos) {
+  for (const TituloLido* p : EmOrdem(f.titulos, [](const TituloLido& t) { return t.chave; })) {
+    const TituloLido& t = *p;
     if (!titulo.Inteiro(t.chave)
              .Inteiro(t.mes)
              .Inteiro(t.sequencia)
@@ -63,8 +65,8 @@ bool GravaLinhasFinanceiro(CBanco& banco, const DescricaoEmpresa& descricao) {
              .Inteiro(t.participante)
              .Inteiro(t.tipo_documento)
              .Texto(t.documento)
-             .Texto(t.emissao)
-             .Texto(t.vencimento)
+             .Texto(datas.De(t.dia_emissao))
+             .Texto(datas.De(t.dia_vencimento))
              .Inteiro(t.valor)
              .ChaveOuNulo(t.historico)
              .Texto(t.complemento)
@@ -77,8 +79,16 @@ bool GravaLinhasFinanceiro(CBanco& banco, const DescricaoEmpresa& descricao) {
                   "multa, correcao, abatimento, devolucao, despesas, acrescimos, irrf, retencoes, "
                   "outras_deducoes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
                   "?13, ?14, ?15, ?16)");
-  for (const BaixaLida& b : f.baixas) {
-    baixa.Inteiro(b.titulo).Inteiro(b.numero).Texto(b.data).Inteiro(b.valores[0]).Inteiro(b.saldo);
+  // In the order of the table's key, the bill and the settlement's number,
+  // so that each row goes at the end of the table.
+  for (const BaixaLida* p :
+       EmOrdem(f.baixas, [](const BaixaLida& b) { return uint64_t{b.titulo} << 16 | b.numero; })) {
+    const BaixaLida& b = *p;
+    baixa.Inteiro(b.titulo)
+        .Inteiro(b.numero)
+        .Texto(datas.De(b.dia))
+        .Inteiro(b.valores[0])
+        .Inteiro(b.saldo);
     for (size_t k = 1; k < b.valores.size(); ++k) baixa.Inteiro(b.valores[k]);
     if (!baixa.Grava()) return false;
   }

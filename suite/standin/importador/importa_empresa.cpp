@@ -1,10 +1,12 @@
 #include "suite/standin/importador/importa_empresa.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -105,7 +107,7 @@ std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
        "título", "títulos"},
       {conta(d.financeiro.baixas, [&](const BaixaLida& b) { return fora_dia(b.dia); }), "baixa",
        "baixas"},
-      {conta(d.estoque.movimentos, [&](const MovimentoEstoqueLido& m) { return fora_iso(m.data); }),
+      {conta(d.estoque.movimentos, [&](const MovimentoEstoqueLido& m) { return fora_dia(m.dia); }),
        "movimento de estoque", "movimentos de estoque"},
       {conta(d.estoque.inventario, [&](const InventarioLido& i) { return fora_iso(i.data); }),
        "inventário", "inventários"},
@@ -125,8 +127,9 @@ std::string ForaDoPeriodo(const DescricaoEmpresa& d) {
 // of that open file, read as it is parsed.
 HRESULT Importa(std::string_view json, CArquivoJson* arquivo, const OpcoesImportacao& opcoes,
                 std::string& mensagem, EmpresaImportada* importada) {
-  // The entries, by far the largest section, go from the text straight into
-  // their records; the tree holds the rest.
+  // The entries go from the text straight into their records; the elements
+  // of the other bulk sections are held in compact form until their
+  // section's place; the tree holds the rest.
   CProgresso progresso;
   progresso.Passo("lendo o texto");
   DescricaoEmpresa descricao;
@@ -136,26 +139,44 @@ HRESULT Importa(std::string_view json, CArquivoJson* arquivo, const OpcoesImport
     if (std::exchange(primeiro, false)) progresso.Passo("lendo lançamentos");
     progresso.Registro();
   };
-  SecaoEmFluxo fluxo{"lancamentos",
-                     [&](const Json& no) {
-                       registro();
-                       lancamentos.Elemento(no);
-                     },
-                     CLancamentosEmFluxo::Campos(),
-                     [&](const ElementoPlano& elemento) {
-                       registro();
-                       lancamentos.Plano(elemento);
-                     },
-                     [&](size_t tamanho) {
-                       // No entry is written in less than this: the room
-                       // is an upper bound, taken from the system only as
-                       // the records fill it.
-                       constexpr size_t kMenorLancamento = 50;
-                       descricao.lancamentos.reserve(tamanho / kMenorLancamento);
-                     }};
+  std::vector<SecaoEmFluxo> fluxos;
+  fluxos.reserve(1 + std::size(SecoesGuardadas::kNomes));
+  fluxos.push_back({"lancamentos",
+                    [&](const Json& no) {
+                      registro();
+                      lancamentos.Elemento(no);
+                    },
+                    CLancamentosEmFluxo::Campos(),
+                    [&](const ElementoPlano& elemento) {
+                      registro();
+                      lancamentos.Plano(elemento);
+                    },
+                    [&](size_t tamanho) {
+                      // No entry is written in less than this: the room
+                      // is an upper bound, taken from the system only as
+                      // the records fill it.
+                      constexpr size_t kMenorLancamento = 50;
+                      descricao.lancamentos.reserve(tamanho / kMenorLancamento);
+                    }});
+  SecoesGuardadas guardadas;
+  std::array<CListaGuardada*, std::size(SecoesGuardadas::kNomes)> abertas{};
+  for (size_t i = 0; i < abertas.size(); ++i) {
+    const std::string_view nome = SecoesGuardadas::kNomes[i];
+    fluxos.push_back({nome,
+                      [&abertas, i, &progresso](const Json& no) {
+                        abertas[i]->Guarda(no);
+                        progresso.Registro();
+                      },
+                      {},
+                      {},
+                      [&abertas, i, nome, &guardadas, &progresso](size_t) {
+                        progresso.Passo("lendo o texto");
+                        abertas[i] = &guardadas.listas[std::string(nome)];
+                      }});
+  }
   Json raiz;
-  const bool analisado = arquivo != nullptr ? AnalisaJson(*arquivo, raiz, mensagem, &fluxo)
-                                            : AnalisaJson(json, raiz, mensagem, &fluxo);
+  const bool analisado = arquivo != nullptr ? AnalisaJson(*arquivo, raiz, mensagem, fluxos)
+                                            : AnalisaJson(json, raiz, mensagem, fluxos);
   if (arquivo != nullptr && arquivo->Falhou()) {
     mensagem = "não foi possível ler o arquivo da descrição";
     return QVIMP_E_ARQUIVO;
@@ -163,7 +184,7 @@ HRESULT Importa(std::string_view json, CArquivoJson* arquivo, const OpcoesImport
   if (!analisado) return QVIMP_E_DADOS;
   progresso.Passo("conferindo as seções");
   CLeitorJson leitor;
-  if (!LeDescricao(raiz, leitor, descricao, &lancamentos)) {
+  if (!LeDescricao(raiz, leitor, descricao, &lancamentos, &guardadas)) {
     mensagem = leitor.Erro();
     return QVIMP_E_DADOS;
   }

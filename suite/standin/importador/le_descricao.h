@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,9 +62,39 @@ class CLancamentosEmFluxo {
   std::string cp1252_, motivo_;  // room reused by the checks of the texts
 };
 
-// With `fluxo`, the entries were read by it while the text was parsed.
+// The bulk sections besides the entries, whose elements the parse holds in
+// compact form (CListaGuardada) instead of the tree, for their readers to
+// take in the section's place: every check and refusal stays where it was.
+// A section is in `listas` when the parse met it as a list of the root.
+struct SecoesGuardadas {
+  static constexpr std::string_view kNomes[] = {"titulos",    "baixas",         "movimentos",
+                                                "inventario", "escrita_fiscal", "patrimonio"};
+  std::map<std::string, CListaGuardada, std::less<>> listas;
+};
+
+// A list section of the root, element by element: from the tree, or held by
+// the parse.
+class CElementos {
+ public:
+  explicit CElementos(const Json& lista) : lista_(&lista) {}
+  explicit CElementos(CListaGuardada& guardada) : guardada_(&guardada) {}
+  size_t size() const { return lista_ != nullptr ? lista_->size() : guardada_->Tamanho(); }
+  // Element `i`, taken once each in order; a held one is made in `espaco`.
+  const Json& Em(size_t i, Json& espaco) const {
+    if (lista_ != nullptr) return (*lista_)[i];
+    espaco = guardada_->Toma(i);
+    return espaco;
+  }
+
+ private:
+  const Json* lista_ = nullptr;
+  CListaGuardada* guardada_ = nullptr;
+};
+
+// With `fluxo`, the entries were read by it while the text was parsed; with
+// `guardadas`, the elements of those sections were held by it.
 bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
-                 const CLancamentosEmFluxo* fluxo = nullptr);
+                 const CLancamentosEmFluxo* fluxo = nullptr, SecoesGuardadas* guardadas = nullptr);
 
 // The sections, in the order LeDescricao reads them.
 bool LeEmpresa(const Json& no, CLeitorJson& leitor, EmpresaLida& empresa);
@@ -73,14 +105,55 @@ bool LeUsuarios(const Json& no, CLeitorJson& leitor, std::vector<UsuarioLido>& u
 bool LeContabil(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
                 const CLancamentosEmFluxo* fluxo);
 // participantes, tipos_documento, titulos and baixas (le_financeiro.cpp).
-bool LeFinanceiro(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+bool LeFinanceiro(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+                  SecoesGuardadas* guardadas);
 // produtos, movimentos and inventario (le_estoque.cpp).
-bool LeEstoque(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+bool LeEstoque(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+               SecoesGuardadas* guardadas);
 // escrita_fiscal and patrimonio (le_px.cpp).
-bool LePX(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao);
+bool LePX(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+          SecoesGuardadas* guardadas);
 // A list section of the root: null when absent, or when it is not a list
 // (the refusal is then kept by the reader).
 const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor);
+// The same for a section the parse may have held: its elements, or nothing
+// (absent, or refused: see leitor.Falhou()).
+std::optional<CElementos> Elementos(const Json& raiz, const char* nome, CLeitorJson& leitor,
+                                    SecoesGuardadas* guardadas);
+// Drops the held elements of a section once it is read.
+void Libera(SecoesGuardadas* guardadas, std::string_view nome);
+// Reads the list section `nome`, when present, with `le(const CElementos&)`
+// (false after its refusal), then drops its held elements.
+template <class Le>
+bool LeLista(const Json& raiz, const char* nome, CLeitorJson& leitor, SecoesGuardadas* guardadas,
+             const Le& le) {
+  const std::optional<CElementos> lista = Elementos(raiz, nome, leitor, guardadas);
+  if (leitor.Falhou() || (lista && !le(*lista))) return false;
+  Libera(guardadas, nome);
+  return true;
+}
+
+// The key of element `indice`, `posta` as the map of keys to the index of
+// the element where each was first seen answered putting it (that index,
+// and whether the key is new): a key seen before is refused at
+// `onde(indice)`, the JSON path of the key of element `indice`, as Unica
+// does. The paths are made only for a refusal.
+// What putting a key into a CIndiceChaves or a map's emplace answered, as
+// UnicaNo takes it.
+inline std::pair<size_t, bool> Posta(std::pair<uint32_t*, bool> posta) {
+  return {*posta.first, posta.second};
+}
+template <class Iterador>
+std::pair<size_t, bool> Posta(std::pair<Iterador, bool> posta) {
+  return {posta.first->second, posta.second};
+}
+template <class Onde, class Texto>
+bool UnicaNo(std::pair<size_t, bool> posta, size_t indice, const Onde& onde, CLeitorJson& leitor,
+             Texto&& repetido) {
+  if (posta.second) return true;
+  return leitor.Recusa(onde(indice),
+                       std::string(repetido()) + " (já em " + onde(posta.first) + ")");
+}
 
 // Records where `chave` was first seen (`onde`, a JSON path) in `vistos`, a
 // map from keys to paths; a key seen before is refused at `onde` with the

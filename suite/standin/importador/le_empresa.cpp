@@ -181,8 +181,27 @@ const Json* Secao(const Json& raiz, const char* nome, CLeitorJson& leitor) {
   return secao;
 }
 
+std::optional<CElementos> Elementos(const Json& raiz, const char* nome, CLeitorJson& leitor,
+                                    SecoesGuardadas* guardadas) {
+  const Json* secao = Secao(raiz, nome, leitor);
+  if (secao == nullptr) return std::nullopt;
+  if (guardadas != nullptr) {
+    if (auto it = guardadas->listas.find(std::string_view(nome)); it != guardadas->listas.end()) {
+      return CElementos(it->second);
+    }
+  }
+  return CElementos(*secao);
+}
+
+void Libera(SecoesGuardadas* guardadas, std::string_view nome) {
+  if (guardadas == nullptr) return;
+  if (const auto it = guardadas->listas.find(nome); it != guardadas->listas.end()) {
+    guardadas->listas.erase(it);
+  }
+}
+
 bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
-                 const CLancamentosEmFluxo* fluxo) {
+                 const CLancamentosEmFluxo* fluxo, SecoesGuardadas* guardadas) {
   if (!raiz.is_object()) return leitor.Recusa("$", "esperava um objeto");
   for (const auto& [secao, valor] : raiz.items()) {
     constexpr std::string_view kConhecidas[] = {
@@ -206,8 +225,9 @@ bool LeDescricao(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descri
   }
   // Later sections refer to earlier ones: the financial ones to accounts,
   // the inventory ones to document types and participants.
-  return LeContabil(raiz, leitor, descricao, fluxo) && LeFinanceiro(raiz, leitor, descricao) &&
-         LeEstoque(raiz, leitor, descricao) && LePX(raiz, leitor, descricao);
+  return LeContabil(raiz, leitor, descricao, fluxo) &&
+         LeFinanceiro(raiz, leitor, descricao, guardadas) &&
+         LeEstoque(raiz, leitor, descricao, guardadas) && LePX(raiz, leitor, descricao, guardadas);
 }
 
 }  // namespace qv::suite::importador

@@ -5,9 +5,11 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "suite/records_inventory.h"
+#include "suite/standin/importador/indice_chaves.h"
 #include "suite/standin/importador/le_descricao.h"
 
 namespace qv::suite::importador {
@@ -75,22 +77,26 @@ class CEstoque {
     return true;
   }
 
-  bool Movimentos(const Json& lista) {
-    Vistos<int64_t> chaves;
+  bool Movimentos(const CElementos& lista) {
+    CIndiceChaves chaves;  // key -> index of its movement
+    chaves.Reserva(lista.size());
+    const auto onde_chave = [](size_t i) { return Caminho(Caminho("$.movimentos", i), "chave"); };
     e_.movimentos.reserve(lista.size());
+    Json espaco;
     for (size_t i = 0; i < lista.size(); ++i) {
-      const Json& no = lista[i];
+      const Json& no = lista.Em(i, espaco);
       const std::string c = Caminho("$.movimentos", i);
       MovimentoEstoqueLido m;
-      uint16_t dia = 0;
+      std::string iso;
       int64_t chave = 0, filial = 0, produto = 0, tipo = 0, tipo_documento = 0;
       if (!leitor_.Objeto(no, c,
                           {"chave", "data", "filial", "produto", "tipo", "tipo_documento",
                            "documento", "quantidade", "custo_unitario"}) ||
           !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave) ||
-          !Unica(chaves, chave, Caminho(c, "chave"), leitor_,
-                 [&] { return "chave " + std::to_string(chave) + " repetida"; }) ||
-          !leitor_.Data(no, c, "data", kObrigatorio, dia, m.data) ||
+          !UnicaNo(Posta(chaves.Poe(static_cast<uint32_t>(chave), static_cast<uint32_t>(i))), i,
+                   onde_chave, leitor_,
+                   [&] { return "chave " + std::to_string(chave) + " repetida"; }) ||
+          !leitor_.Data(no, c, "data", kObrigatorio, m.dia, iso) ||
           !leitor_.Inteiro(no, c, "filial", kOpcional, 0, UINT16_MAX, filial) ||
           !Produto(no, c, produto) ||
           !leitor_.Inteiro(no, c, "tipo", kObrigatorio, kTipoMovimentoMinimo, kTipoMovimentoMaximo,
@@ -110,10 +116,15 @@ class CEstoque {
     return true;
   }
 
-  bool Inventario(const Json& lista) {
-    Vistos<std::tuple<std::string, int64_t, int64_t>> posicoes;
+  bool Inventario(const CElementos& lista) {
+    // (day, branch, product) -> index of its entry
+    std::map<std::tuple<uint16_t, int64_t, int64_t>, size_t> posicoes;
+    const auto onde_produto = [](size_t i) {
+      return Caminho(Caminho("$.inventario", i), "produto");
+    };
+    Json espaco;
     for (size_t i = 0; i < lista.size(); ++i) {
-      const Json& no = lista[i];
+      const Json& no = lista.Em(i, espaco);
       const std::string c = Caminho("$.inventario", i);
       InventarioLido v;
       uint16_t dia = 0;
@@ -122,11 +133,12 @@ class CEstoque {
           !leitor_.Data(no, c, "data", kObrigatorio, dia, v.data) ||
           !leitor_.Inteiro(no, c, "filial", kOpcional, 0, UINT16_MAX, filial) ||
           !Produto(no, c, produto) ||
-          !Unica(posicoes, std::make_tuple(v.data, filial, produto), Caminho(c, "produto"), leitor_,
-                 [&] {
-                   return "produto " + std::to_string(produto) + " repetido no inventário de " +
-                          v.data + " da filial " + std::to_string(filial);
-                 }) ||
+          !UnicaNo(Posta(posicoes.emplace(std::make_tuple(dia, filial, produto), i)), i,
+                   onde_produto, leitor_,
+                   [&] {
+                     return "produto " + std::to_string(produto) + " repetido no inventário de " +
+                            v.data + " da filial " + std::to_string(filial);
+                   }) ||
           !Quantidades(no, c, v.quantidade, v.custo_unitario)) {
         return false;
       }
@@ -211,14 +223,15 @@ class CEstoque {
 
 }  // namespace
 
-bool LeEstoque(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao) {
+bool LeEstoque(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+               SecoesGuardadas* guardadas) {
   CEstoque estoque(leitor, descricao);
   const Json* produtos = Secao(raiz, "produtos", leitor);
   if (leitor.Falhou() || (produtos != nullptr && !estoque.Produtos(*produtos))) return false;
-  const Json* movimentos = Secao(raiz, "movimentos", leitor);
-  if (leitor.Falhou() || (movimentos != nullptr && !estoque.Movimentos(*movimentos))) return false;
-  const Json* inventario = Secao(raiz, "inventario", leitor);
-  return !leitor.Falhou() && (inventario == nullptr || estoque.Inventario(*inventario));
+  return LeLista(raiz, "movimentos", leitor, guardadas,
+                 [&](const CElementos& lista) { return estoque.Movimentos(lista); }) &&
+         LeLista(raiz, "inventario", leitor, guardadas,
+                 [&](const CElementos& lista) { return estoque.Inventario(lista); });
 }
 
 }  // namespace qv::suite::importador

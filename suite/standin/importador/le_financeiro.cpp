@@ -10,6 +10,7 @@
 #include "common/data/dates.h"
 #include "suite/records_company.h"
 #include "suite/records_financial.h"
+#include "suite/standin/importador/indice_chaves.h"
 #include "suite/standin/importador/le_descricao.h"
 
 namespace qv::suite::importador {
@@ -123,21 +124,25 @@ class CFinanceiro {
     return true;
   }
 
-  bool Titulos(const Json& lista) {
+  bool Titulos(const CElementos& lista) {
     f_.titulos.reserve(lista.size());
+    indice_titulos_.Reserva(lista.size());
+    const auto onde_chave = [](size_t i) { return Caminho(Caminho("$.titulos", i), "chave"); };
+    Json espaco;
     for (size_t i = 0; i < lista.size(); ++i) {
-      const Json& no = lista[i];
+      const Json& no = lista.Em(i, espaco);
       const std::string c = Caminho("$.titulos", i);
       TituloLido t;
       int64_t chave = 0, participante = 0, tipo_documento = 0, historico = 0;
-      uint16_t vencimento = 0;
       std::string tipo;
       if (!leitor_.Objeto(no, c,
                           {"chave", "tipo", "participante", "tipo_documento", "documento",
                            "emissao", "vencimento", "valor", "historico", "complemento"}) ||
           !leitor_.Inteiro(no, c, "chave", kObrigatorio, 1, UINT32_MAX, chave) ||
-          !Unica(titulos_, chave, Caminho(c, "chave"), leitor_,
-                 [&] { return "chave " + std::to_string(chave) + " repetida"; }) ||
+          !UnicaNo(
+              Posta(indice_titulos_.Poe(static_cast<uint32_t>(chave), static_cast<uint32_t>(i))), i,
+              onde_chave, leitor_,
+              [&] { return "chave " + std::to_string(chave) + " repetida"; }) ||
           !leitor_.Texto(no, c, "tipo", kObrigatorio, NaoVazioAte(1), tipo) ||
           !Letra(Caminho(c, "tipo"), "tipo", tipo, "RP", "R (a receber) ou P (a pagar)") ||
           !Referencia(no, c, "participante", 1, kMaxChaveParticipante, participantes_,
@@ -145,8 +150,8 @@ class CFinanceiro {
           !Referencia(no, c, "tipo_documento", 1, kMaxCodigoTipoDocumento, tipos_,
                       "tipo de documento", tipo_documento) ||
           !leitor_.Texto(no, c, "documento", kOpcional, Ate(kMaxDocumentoTitulo), t.documento) ||
-          !leitor_.Data(no, c, "emissao", kObrigatorio, t.dia_emissao, t.emissao) ||
-          !leitor_.Data(no, c, "vencimento", kObrigatorio, vencimento, t.vencimento) ||
+          !leitor_.Data(no, c, "emissao", kObrigatorio, t.dia_emissao, iso_) ||
+          !leitor_.Data(no, c, "vencimento", kObrigatorio, t.dia_vencimento, iso_) ||
           !leitor_.Valor(no, c, "valor", kObrigatorio, t.valor) ||
           !Faixa(Caminho(c, "valor"), "valor", t.valor) || !HistoricoOpcional(no, c, historico) ||
           !leitor_.Texto(no, c, "complemento", kOpcional, LinhasAte(kMaxComplementoTitulo),
@@ -159,17 +164,18 @@ class CFinanceiro {
       t.tipo_documento = static_cast<int32_t>(tipo_documento);
       t.historico = static_cast<uint16_t>(historico);
       t.mes = MesDoDia(t.dia_emissao);
-      indice_titulos_.emplace(t.chave, f_.titulos.size());
       f_.titulos.push_back(std::move(t));
     }
     return Posiciona();
   }
 
-  bool Baixas(const Json& lista) {
+  bool Baixas(const CElementos& lista) {
     f_.baixas.reserve(lista.size());
-    std::unordered_map<uint32_t, size_t> por_titulo;
+    CIndiceChaves por_titulo;  // bill -> its settlements so far
+    por_titulo.Reserva(indice_titulos_.Tamanho());
+    Json espaco;
     for (size_t i = 0; i < lista.size(); ++i) {
-      const Json& no = lista[i];
+      const Json& no = lista.Em(i, espaco);
       const std::string c = Caminho("$.baixas", i);
       BaixaLida b;
       int64_t titulo = 0;
@@ -178,8 +184,8 @@ class CFinanceiro {
           "multa",      "correcao", "abatimento", "devolucao",      "despesas",
           "acrescimos", "irrf",     "retencoes",  "outras_deducoes"};
       if (!leitor_.Objeto(no, c, campos) ||
-          !Referencia(no, c, "titulo", 1, UINT32_MAX, titulos_, "título", titulo) ||
-          !leitor_.Data(no, c, "data", kObrigatorio, b.dia, b.data)) {
+          !Referencia(no, c, "titulo", 1, UINT32_MAX, indice_titulos_, "título", titulo) ||
+          !leitor_.Data(no, c, "data", kObrigatorio, b.dia, iso_)) {
         return false;
       }
       for (size_t k = 0; k < b.valores.size(); ++k) {
@@ -190,7 +196,7 @@ class CFinanceiro {
         }
       }
       b.titulo = static_cast<uint32_t>(titulo);
-      if (++por_titulo[b.titulo] > UINT16_MAX) {
+      if (++*por_titulo.Poe(b.titulo, 0).first > UINT16_MAX) {
         return leitor_.Recusa(Caminho(c, "titulo"),
                               "o título " + std::to_string(titulo) + " tem mais de 65535 baixas");
       }
@@ -206,11 +212,12 @@ class CFinanceiro {
                           "não existe conta com a chave " + std::to_string(conta));
   }
 
-  // An integer field that names something read before.
+  // An integer field that names something read before (a key of `existentes`).
+  template <class Mapa>
   bool Referencia(const Json& no, const std::string& c, const char* campo, int64_t minimo,
-                  int64_t maximo, const Vistos& existentes, const char* nome, int64_t& valor) {
+                  int64_t maximo, const Mapa& existentes, const char* nome, int64_t& valor) {
     if (!leitor_.Inteiro(no, c, campo, kObrigatorio, minimo, maximo, valor)) return false;
-    if (existentes.contains(valor)) return true;
+    if (existentes.contains(static_cast<typename Mapa::key_type>(valor))) return true;
     return leitor_.Recusa(Caminho(c, campo),
                           std::string("não existe ") + nome + " " + std::to_string(valor));
   }
@@ -274,24 +281,26 @@ class CFinanceiro {
   // that month, by date and then key. The sequence is the number of the
   // bill's archive number in the IN68 files, which holds seven digits: a
   // month with more bills is refused.
+  // The order is sorted as (date, key) numbers beside each bill's index, not
+  // through the records.
   bool Posiciona() {
-    std::vector<TituloLido*> ordem;
+    std::vector<std::pair<uint64_t, uint32_t>> ordem;
     ordem.reserve(f_.titulos.size());
-    for (TituloLido& t : f_.titulos) ordem.push_back(&t);
-    std::sort(ordem.begin(), ordem.end(), [](const TituloLido* a, const TituloLido* b) {
-      if (a->dia_emissao != b->dia_emissao) return a->dia_emissao < b->dia_emissao;
-      return a->chave < b->chave;
-    });
+    for (size_t i = 0; i < f_.titulos.size(); ++i) {
+      const TituloLido& t = f_.titulos[i];
+      ordem.emplace_back(uint64_t{t.dia_emissao} << 32 | t.chave, static_cast<uint32_t>(i));
+    }
+    std::sort(ordem.begin(), ordem.end());
     uint16_t mes = 0;
     int32_t sequencia = 0;
-    for (TituloLido* t : ordem) {
+    for (const auto& [data_chave, i] : ordem) {
+      TituloLido* t = &f_.titulos[i];
       if (t->mes != mes) {
         mes = t->mes;
         sequencia = 0;
       }
       t->sequencia = ++sequencia;
       if (t->sequencia > kMaxSequenciaTitulo) {
-        const size_t i = static_cast<size_t>(t - f_.titulos.data());
         return leitor_.Recusa(Caminho(Caminho("$.titulos", i), "emissao"),
                               "o mês " + FormataMes(mes, true) + " tem mais de " +
                                   std::to_string(kMaxSequenciaTitulo) +
@@ -304,29 +313,31 @@ class CFinanceiro {
 
   // Each settlement's number within its bill (by date, then description
   // order) and the bill's balance after it, which must stay within the
-  // amounts a bill may have.
+  // amounts a bill may have. The order is sorted as (bill, date) numbers
+  // beside each settlement's index, which keeps the description order of a
+  // bill's settlements of one day.
   bool Numera() {
-    std::vector<BaixaLida*> ordem;
+    std::vector<std::pair<uint64_t, uint32_t>> ordem;
     ordem.reserve(f_.baixas.size());
-    for (BaixaLida& b : f_.baixas) ordem.push_back(&b);
-    std::stable_sort(ordem.begin(), ordem.end(), [](const BaixaLida* a, const BaixaLida* b) {
-      if (a->titulo != b->titulo) return a->titulo < b->titulo;
-      return a->dia < b->dia;
-    });
+    for (size_t i = 0; i < f_.baixas.size(); ++i) {
+      const BaixaLida& b = f_.baixas[i];
+      ordem.emplace_back(uint64_t{b.titulo} << 16 | b.dia, static_cast<uint32_t>(i));
+    }
+    std::sort(ordem.begin(), ordem.end());
     uint32_t titulo = 0;
     uint16_t numero = 0;
     int64_t saldo = 0;
-    for (BaixaLida* b : ordem) {
+    for (const auto& [titulo_dia, i] : ordem) {
+      BaixaLida* b = &f_.baixas[i];
       if (b->titulo != titulo || numero == 0) {
         titulo = b->titulo;
         numero = 0;
-        saldo = f_.titulos[indice_titulos_.at(titulo)].valor;
+        saldo = f_.titulos[*indice_titulos_.Acha(titulo)].valor;
       }
       b->numero = ++numero;
       // Both are within kMaxValor, so the difference cannot overflow.
       saldo -= b->valores[0];
       if (saldo < -kMaxValor || saldo > kMaxValor) {
-        const size_t i = static_cast<size_t>(b - f_.baixas.data());
         return leitor_.Recusa(Caminho(Caminho("$.baixas", i), "principal"),
                               "o saldo do título " + std::to_string(titulo) +
                                   " após esta baixa excede 999999999999.9999 em valor absoluto");
@@ -339,22 +350,24 @@ class CFinanceiro {
   CLeitorJson& leitor_;
   FinanceiroLido& f_;
   std::unordered_map<uint32_t, const ContaLida*> contas_;
-  Vistos historicos_, participantes_, tipos_, titulos_;
-  std::unordered_map<uint32_t, size_t> indice_titulos_;  // bill key -> index in f_.titulos
+  Vistos historicos_, participantes_, tipos_;
+  CIndiceChaves indice_titulos_;  // bill key -> index in f_.titulos
+  std::string iso_;               // room for the text of a date
 };
 
 }  // namespace
 
-bool LeFinanceiro(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao) {
+bool LeFinanceiro(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+                  SecoesGuardadas* guardadas) {
   CFinanceiro financeiro(leitor, descricao);
   const Json* secao = Secao(raiz, "participantes", leitor);
   if (leitor.Falhou() || (secao != nullptr && !financeiro.Participantes(*secao))) return false;
   secao = Secao(raiz, "tipos_documento", leitor);
   if (leitor.Falhou() || (secao != nullptr && !financeiro.TiposDocumento(*secao))) return false;
-  secao = Secao(raiz, "titulos", leitor);
-  if (leitor.Falhou() || (secao != nullptr && !financeiro.Titulos(*secao))) return false;
-  secao = Secao(raiz, "baixas", leitor);
-  return !leitor.Falhou() && (secao == nullptr || financeiro.Baixas(*secao));
+  return LeLista(raiz, "titulos", leitor, guardadas,
+                 [&](const CElementos& lista) { return financeiro.Titulos(lista); }) &&
+         LeLista(raiz, "baixas", leitor, guardadas,
+                 [&](const CElementos& lista) { return financeiro.Baixas(lista); });
 }
 
 }  // namespace qv::suite::importador

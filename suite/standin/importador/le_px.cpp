@@ -51,15 +51,15 @@ bool LeLinhas(const Json& lista, const std::string& c, CLeitorJson& leitor,
 
 bool LeArquivos(const Json& raiz, const char* secao, ProdutoPX produto, const char* modulo,
                 CLeitorJson& leitor, const std::vector<std::string>& modulos,
-                std::vector<ArquivoPXLido>& arquivos) {
-  const Json* lista = leitor.Campo(raiz, "$", secao, kOpcional);
-  if (lista == nullptr) return !leitor.Falhou();
+                SecoesGuardadas* guardadas, std::vector<ArquivoPXLido>& arquivos) {
+  const std::optional<CElementos> lista = Elementos(raiz, secao, leitor, guardadas);
+  if (!lista) return !leitor.Falhou();
   const std::string cs = Caminho("$", secao);
-  if (!leitor.Lista(*lista, cs)) return false;
   const bool fiscal = produto == ProdutoPX::kFiscal;
   std::unordered_map<std::string, std::string> vistos;  // upper-case name -> where
+  Json espaco;
   for (size_t i = 0; i < lista->size(); ++i) {
-    const Json& no = (*lista)[i];
+    const Json& no = lista->Em(i, espaco);
     const std::string c = Caminho(cs, i);
     ArquivoPXLido arquivo;
     const bool campos = fiscal ? leitor.Objeto(no, c, {"arquivo", "descricao", "linhas"})
@@ -98,12 +98,13 @@ bool LeArquivos(const Json& raiz, const char* secao, ProdutoPX produto, const ch
 
 }  // namespace
 
-bool LePX(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao) {
+bool LePX(const Json& raiz, CLeitorJson& leitor, DescricaoEmpresa& descricao,
+          SecoesGuardadas* guardadas) {
   const auto& modulos = descricao.empresa.modulos;
   return LeArquivos(raiz, "escrita_fiscal", ProdutoPX::kFiscal, kModuloFiscal, leitor, modulos,
-                    descricao.px.fiscal) &&
+                    guardadas, descricao.px.fiscal) &&
          LeArquivos(raiz, "patrimonio", ProdutoPX::kPatrimonio, kModuloPatrimonio, leitor, modulos,
-                    descricao.px.patrimonio);
+                    guardadas, descricao.px.patrimonio);
 }
 
 }  // namespace qv::suite::importador

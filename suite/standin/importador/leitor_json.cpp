@@ -21,18 +21,15 @@ namespace {
 // report: a field named twice in one object (the tree would keep the last
 // silently) and a value nested deeper than the format goes; and it builds
 // the tree as the library's own builder does, except that it hands out each
-// element of the root's list `fluxo.nome` as soon as it is whole and keeps
-// none of them: that list stays empty in the tree. An element that is an
-// object of scalars with known fields is not built at all: its values go
-// straight to `fluxo.plano`. The library's builder with a filter callback
-// would drop the elements too, but it looks through the whole enclosing
-// list each time a value inside it ends, which makes a long list of objects
-// cost the square of its length.
+// element of a root's list named by one of the `fluxos` as soon as it is
+// whole and keeps none of them: that list stays empty in the tree. An
+// element that is an object of scalars with known fields is not built at
+// all: its values go straight to the section's `plano`. The library's builder with a filter
+// callback would drop the elements too, but it looks through the whole enclosing list each time a
+// value inside it ends, which makes a long list of objects cost the square of its length.
 class CAnalisador final : public nlohmann::json_sax<Json> {
  public:
-  CAnalisador(Json& raiz, SecaoEmFluxo* fluxo) : raiz_(raiz), fluxo_(fluxo) {
-    if (fluxo_ != nullptr) plano_.valores.resize(fluxo_->campos.size());
-  }
+  CAnalisador(Json& raiz, std::span<SecaoEmFluxo> fluxos) : raiz_(raiz), fluxos_(fluxos) {}
 
   std::string erro;         // the first fault of the text; empty while there is none
   size_t posicao_erro = 0;  // of a syntax error, as the parser counts (from 1)
@@ -93,7 +90,12 @@ class CAnalisador final : public nlohmann::json_sax<Json> {
       }
       ParaArvore(false);
     }
-    if (pilha_.size() == 1) campo_da_secao_ = fluxo_ != nullptr && campo == fluxo_->nome;
+    if (pilha_.size() == 1) {
+      proximo_ = nullptr;
+      for (SecaoEmFluxo& f : fluxos_) {
+        if (campo == f.nome) proximo_ = &f;
+      }
+    }
     campo_ = &(*pilha_.back())[campo];
     return true;
   }
@@ -109,10 +111,12 @@ class CAnalisador final : public nlohmann::json_sax<Json> {
   bool start_array(std::size_t) override {
     if (!Abre(true)) return false;
     if (plano_ativo_) ParaArvore(true);
-    const bool abre_secao = pilha_.size() == 1 && campo_da_secao_;
+    const bool abre_secao = pilha_.size() == 1 && proximo_ != nullptr;
     pilha_.push_back(Poe(Json::array()));
     if (abre_secao) {
       secao_ = pilha_.back();
+      fluxo_ = std::exchange(proximo_, nullptr);
+      plano_.valores.resize(fluxo_->campos.size());
       fluxo_->lida = true;
       if (fluxo_->tamanho) fluxo_->tamanho(tamanho_texto);
     }
@@ -120,7 +124,10 @@ class CAnalisador final : public nlohmann::json_sax<Json> {
   }
   bool end_array() override {
     Fecha();
-    if (pilha_.back() == secao_) secao_ = nullptr;
+    if (pilha_.back() == secao_) {
+      secao_ = nullptr;
+      fluxo_ = nullptr;
+    }
     return Desempilha();
   }
   bool parse_error(std::size_t posicao, const std::string& ultimo,
@@ -271,13 +278,14 @@ class CAnalisador final : public nlohmann::json_sax<Json> {
   size_t profundidade_ = 0;  // levels open
 
   Json& raiz_;
-  SecaoEmFluxo* fluxo_;
-  std::vector<Json*> pilha_;  // the open objects and lists, the innermost last
-  Json* campo_ = nullptr;     // the value of the field named last
-  Json* secao_ = nullptr;     // the streamed list while it is open
-  bool campo_da_secao_ = false;
-  Json elemento_;        // the streamed element being built
-  ElementoPlano plano_;  // the streamed element read without a tree
+  std::span<SecaoEmFluxo> fluxos_;
+  SecaoEmFluxo* fluxo_ = nullptr;    // of the streamed list while it is open
+  SecaoEmFluxo* proximo_ = nullptr;  // of the root's field named last, if any
+  std::vector<Json*> pilha_;         // the open objects and lists, the innermost last
+  Json* campo_ = nullptr;            // the value of the field named last
+  Json* secao_ = nullptr;            // the streamed list while it is open
+  Json elemento_;                    // the streamed element being built
+  ElementoPlano plano_;              // the streamed element read without a tree
   bool plano_ativo_ = false;
   size_t campo_plano_ = 0;  // its field named last
 };
@@ -360,11 +368,11 @@ constexpr std::string_view kMotivoMarca =
 // takes a NUL for the end of the text: one the walk reached is reported as
 // itself, wherever it is, rather than as an end or as nothing.
 template <class Iterador>
-bool Analisa(Iterador inicio, Iterador fim, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo,
-             size_t tamanho, const std::function<size_t()>& nulo,
+bool Analisa(Iterador inicio, Iterador fim, Json& raiz, std::string& erro,
+             std::span<SecaoEmFluxo> fluxos, size_t tamanho, const std::function<size_t()>& nulo,
              const std::function<CLinhaColuna(size_t)>& lugar) {
   try {
-    CAnalisador analisador(raiz, fluxo);
+    CAnalisador analisador(raiz, fluxos);
     analisador.tamanho_texto = tamanho;
     const bool lido = Json::sax_parse(inicio, fim, &analisador);
     const size_t posicao_nulo = nulo();
@@ -455,6 +463,27 @@ std::string MensagemDeSintaxe(std::size_t linha, std::size_t coluna, const std::
 
 }  // namespace
 
+void CListaGuardada::Guarda(const Json& elemento) {
+  escrito_.clear();
+  Json::to_msgpack(elemento, nlohmann::detail::output_adapter<uint8_t>(escrito_));
+  if (blocos_.empty() || blocos_.back().capacity() - blocos_.back().size() < escrito_.size()) {
+    blocos_.emplace_back().reserve(std::max(kBloco, escrito_.size()));
+  }
+  std::vector<uint8_t>& bloco = blocos_.back();
+  inicios_.push_back((static_cast<uint64_t>(blocos_.size() - 1) << 32) | bloco.size());
+  bloco.insert(bloco.end(), escrito_.begin(), escrito_.end());
+}
+
+Json CListaGuardada::Toma(size_t i) {
+  const uint64_t inicio = inicios_[i];
+  const size_t b = static_cast<size_t>(inicio >> 32), de = static_cast<uint32_t>(inicio);
+  if (b > 0 && !blocos_[b - 1].empty()) std::vector<uint8_t>().swap(blocos_[b - 1]);
+  const bool ultimo_do_bloco = i + 1 == inicios_.size() || (inicios_[i + 1] >> 32) != b;
+  const size_t ate = ultimo_do_bloco ? blocos_[b].size() : static_cast<uint32_t>(inicios_[i + 1]);
+  const uint8_t* bytes = blocos_[b].data();
+  return Json::from_msgpack(bytes + de, bytes + ate);
+}
+
 std::string Caminho(const std::string& base, std::string_view campo) {
   return base + "." + Trecho(campo);
 }
@@ -463,7 +492,8 @@ std::string Caminho(const std::string& base, size_t indice) {
   return base + "[" + std::to_string(indice) + "]";
 }
 
-bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo) {
+bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro,
+                 std::span<SecaoEmFluxo> fluxos) {
   if (texto.substr(0, 3) == kMarca) texto.remove_prefix(3);
   const auto lugar = [texto](size_t posicao) {
     CLinhaColuna onde(posicao);
@@ -477,11 +507,12 @@ bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro, SecaoEmF
   }
   const size_t nulo = texto.find('\0');
   return Analisa(
-      texto.begin(), texto.end(), raiz, erro, fluxo, texto.size(),
+      texto.begin(), texto.end(), raiz, erro, fluxos, texto.size(),
       [nulo] { return nulo == std::string_view::npos ? 0 : nulo + 1; }, lugar);
 }
 
-bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro, SecaoEmFluxo* fluxo) {
+bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro,
+                 std::span<SecaoEmFluxo> fluxos) {
   // The line and column are counted on a second reading, so that the text
   // is never held whole.
   const auto lugar = [&arquivo](size_t posicao) {
@@ -504,7 +535,7 @@ bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro, SecaoEmFl
     return false;
   }
   return Analisa(
-      CIteradorArquivo(&arquivo), CIteradorArquivo(nullptr), raiz, erro, fluxo, arquivo.Tamanho(),
+      CIteradorArquivo(&arquivo), CIteradorArquivo(nullptr), raiz, erro, fluxos, arquivo.Tamanho(),
       [&arquivo] { return arquivo.PrimeiroNulo(); }, lugar);
 }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,27 @@ struct SecaoEmFluxo {
   bool lida = false;
 };
 
+// The elements of a list section held in a compact binary form
+// (MessagePack, a fraction of the tree's size and about that of the text
+// without its spaces) from the parse until the section is read in its place,
+// so that the section is never held as a tree. The bytes live in blocks that
+// never move, and each block is given back as soon as the reading has taken
+// its last element. One thread.
+class CListaGuardada {
+ public:
+  void Guarda(const Json& elemento);
+  size_t Tamanho() const { return inicios_.size(); }
+  // Element `i` as the tree would hold it. The elements are taken once
+  // each, in order: the blocks of those before `i` are gone.
+  Json Toma(size_t i);
+
+ private:
+  static constexpr size_t kBloco = size_t{1} << 20;
+  std::vector<std::vector<uint8_t>> blocos_;
+  std::vector<uint64_t> inicios_;  // block << 32 | offset of each element
+  std::vector<uint8_t> escrito_;   // room reused by the encoding
+};
+
 // A file of JSON text read piece by piece, so that the text is never held
 // whole. Internal to the parser's callers; one thread.
 class CArquivoJson {
@@ -132,14 +154,15 @@ class CArquivoJson {
 // value nested deeper than kProfundidadeMaxima). A NUL byte anywhere, a
 // second byte-order mark and anything but blanks after the value are
 // refused at their line and column.
-// Such a fault of the text stops the walk; with `fluxo`, the elements of its
-// section met before it were handed out already.
+// Such a fault of the text stops the walk; the elements of the `fluxos`'
+// sections met before it were handed out already. Each of `fluxos` names a
+// different section.
 bool AnalisaJson(std::string_view texto, Json& raiz, std::string& erro,
-                 SecaoEmFluxo* fluxo = nullptr);
+                 std::span<SecaoEmFluxo> fluxos = {});
 // The same for the text of an open file; after a failed read (`arquivo`
 // Falhou) the result says nothing about the text.
 bool AnalisaJson(CArquivoJson& arquivo, Json& raiz, std::string& erro,
-                 SecaoEmFluxo* fluxo = nullptr);
+                 std::span<SecaoEmFluxo> fluxos = {});
 
 // The message of a syntax error at byte `posicao` (from 1, as the parser
 // counts) of `texto`: "$: JSON inválido na linha L, coluna C: " and what the

@@ -18,7 +18,7 @@ struct ProdutoLido {
 
 struct MovimentoEstoqueLido {
   uint32_t chave = 0;
-  std::string data;  // "YYYY-MM-DD"
+  uint16_t dia = 0;  // day number
   uint16_t filial = 0;
   uint32_t produto = 0;  // a key of EstoqueLido::produtos
   uint8_t tipo = 0;      // 1 to 14

@@ -1,5 +1,7 @@
 // The financeiro sections of a company description after they were read and
-// checked: participants, document types, bills (with the position the bills
+// checked, kept small (a description may hold millions of bills and
+// settlements; dates as day numbers, whose ISO text is made when a row is
+// written): participants, document types, bills (with the position the bills
 // service gives each) and settlements (with their number within the bill
 // and the bill's balance after them). Internal to the importer.
 #pragma once
@@ -32,8 +34,7 @@ struct TituloLido {
   uint32_t participante = 0;
   int32_t tipo_documento = 0;
   std::string documento;
-  std::string emissao, vencimento;  // ISO dates
-  uint16_t dia_emissao = 0;
+  uint16_t dia_emissao = 0, dia_vencimento = 0;  // day numbers
   int64_t valor = 0;
   uint16_t historico = 0;   // 0: none
   std::string complemento;  // UTF-8, lines separated by LF
@@ -48,9 +49,8 @@ inline constexpr const char* kCamposValorBaixa[12] = {
     "devolucao", "despesas", "acrescimos", "irrf",  "retencoes", "outras_deducoes"};
 
 struct BaixaLida {
-  uint32_t titulo = 0;  // the bill's key
-  std::string data;     // ISO date
-  uint16_t dia = 0;
+  uint32_t titulo = 0;                // the bill's key
+  uint16_t dia = 0;                   // day number
   std::array<int64_t, 12> valores{};  // as kCamposValorBaixa
   uint16_t numero = 0;                // within its bill, by date then description order
   int64_t saldo = 0;                  // the bill's amount less the principal settled up to this one
