@@ -226,6 +226,15 @@ const Defeito kDefeitos[] = {
     {"an unknown account",
      [](auto& l) { Troca(l, "|I250|1101||500,00|D|", "|I250|1109||500,00|D||0007|Venda||"); },
      "linha 39, registro I250, campo COD_CTA: conta \"1109\" não está no plano de contas (I050)"},
+    {"an unknown account of accented letters, quoted in UTF-8",
+     [](auto& l) { Troca(l, "|I250|1101||500,00|D|", "|I250|A\xE7\xE3o||500,00|D||0007|Venda||"); },
+     "linha 39, registro I250, campo COD_CTA: conta \"Ação\" não está no plano de contas (I050)"},
+    {"a long value, quoted in part",
+     [](auto& l) {
+       Troca(l, "|I250|1101||500,00|D|", "|I250|1101||" + std::string(60, '9') + "x|D|||||");
+     },
+     "linha 39, registro I250, campo VL_DC: valor \"9999999999999999999999999999999999999999…\" "
+     "inválido: algarismos, vírgula decimal e até duas casas, sem sinal nem separador de milhar"},
     {"a synthetic account in an entry",
      [](auto& l) { Troca(l, "|I250|1101||500,00|D|", "|I250|11||500,00|D||0007|Venda||"); },
      "linha 39, registro I250, campo COD_CTA: conta \"11\" é sintética e não recebe lançamentos"},

@@ -101,6 +101,32 @@ std::string_view Nome(uint32_t codigo) {
   return {texto, 4};
 }
 
+// ISO 8859-1 is the first 256 code points of Unicode: each byte is the
+// character of its value.
+void DeLatin1(std::string_view latin1, std::string& utf8) {
+  utf8.clear();
+  for (const char c : latin1) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      utf8.push_back(c);
+    } else {
+      utf8.push_back(static_cast<char>(0xC0 | (b >> 6)));
+      utf8.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+  }
+}
+std::string DeLatin1(std::string_view latin1) {
+  std::string utf8;
+  DeLatin1(latin1, utf8);
+  return utf8;
+}
+
+// A field of the file as a message quotes it: in UTF-8, between double
+// quotes, at most kCitacaoMaxima characters.
+std::string Cita(std::string_view latin1) {
+  return Citado(DeLatin1(latin1));
+}
+
 // "1234,56" of a value in ten-thousandths (the decimals the value has, at
 // least two), as the files write it.
 std::string Dinheiro(int64_t valor) {
@@ -258,7 +284,7 @@ class CLeitorECD {
       inicio = fim + 1;
     }
     const std::string_view reg = campos_[0];
-    if (reg.size() != 4) return RecusaLinha("registro \"" + std::string(reg) + "\" inválido");
+    if (reg.size() != 4) return RecusaLinha("registro " + Cita(reg) + " inválido");
     reg_ = reg;
     ++contagem_[Codigo(reg)];
     if (linha_ == 1 && reg != "0000") {
@@ -267,7 +293,7 @@ class CLeitorECD {
     const Registro r = Qual(reg);
     if (r != Registro::kI250 && lancamento_aberto_ && !FechaLancamento()) return false;
     if (r == Registro::kOutro) {
-      ++resumo_.ignorados[std::string(reg)];
+      ++resumo_.ignorados[DeLatin1(reg)];
       return true;
     }
     if (r != Registro::k0000 && !Campos(r)) return false;
@@ -317,7 +343,7 @@ class CLeitorECD {
   bool Campos(Registro r) {
     leiaute_ = &Leiautes()[static_cast<size_t>(r)];
     if (campos_.size() == leiaute_->campos.size()) return true;
-    return RecusaLinha("registro " + std::string(reg_) + " com " + std::to_string(campos_.size()) +
+    return RecusaLinha("registro " + DeLatin1(reg_) + " com " + std::to_string(campos_.size()) +
                        " campos; o leiaute " + std::string(kLeiaute) + " tem " +
                        std::to_string(leiaute_->campos.size()));
   }
@@ -337,8 +363,7 @@ class CLeitorECD {
   }
   bool RecusaEm(const std::string& onde, std::string_view reg, std::string_view campo,
                 const std::string& motivo) {
-    erro_ =
-        onde + ", registro " + std::string(reg) + ", campo " + std::string(campo) + ": " + motivo;
+    erro_ = onde + ", registro " + DeLatin1(reg) + ", campo " + std::string(campo) + ": " + motivo;
     return false;
   }
 
@@ -351,12 +376,12 @@ class CLeitorECD {
       return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
     if (t.size() != 8 || !digitos()) {
-      return Recusa(i, "data \"" + std::string(t) + "\" não está na forma DDMMAAAA");
+      return Recusa(i, "data " + Cita(t) + " não está na forma DDMMAAAA");
     }
     const std::string iso = std::string(t.substr(4, 4)) + "-" + std::string(t.substr(2, 2)) + "-" +
                             std::string(t.substr(0, 2));
     if (!LeDataIso(iso, dia, motivo_)) {
-      return Recusa(i, "data \"" + std::string(t) + "\" inválida (" + motivo_ + ")");
+      return Recusa(i, "data " + Cita(t) + " inválida (" + motivo_ + ")");
     }
     return true;
   }
@@ -370,8 +395,8 @@ class CLeitorECD {
   bool Valor(size_t i, int64_t& valor) {
     const std::string_view t = campos_[i];
     const auto recusa = [&] {
-      return Recusa(i, "valor \"" + std::string(t) +
-                           "\" inválido: algarismos, vírgula decimal e até duas casas, sem "
+      return Recusa(i, "valor " + Cita(t) +
+                           " inválido: algarismos, vírgula decimal e até duas casas, sem "
                            "sinal nem separador de milhar");
     };
     const size_t virgula = t.find(',');
@@ -401,7 +426,7 @@ class CLeitorECD {
   bool Lado(size_t i, bool& debito) {
     const std::string_view t = campos_[i];
     if (t != "D" && t != "C") {
-      return Recusa(i, "indicador \"" + std::string(t) + "\" deve ser D (débito) ou C (crédito)");
+      return Recusa(i, "indicador " + Cita(t) + " deve ser D (débito) ou C (crédito)");
     }
     debito = t == "D";
     return true;
@@ -417,23 +442,12 @@ class CLeitorECD {
                              std::to_string(regra.limite) +
                              (cortavel ? " (--cortar o corta nessa largura)" : ""));
       }
-      resumo_.cortes.push_back(Onde() + ", registro " + std::string(reg_) + ", campo " +
+      resumo_.cortes.push_back(Onde() + ", registro " + DeLatin1(reg_) + ", campo " +
                                std::string(leiaute_->campos[i]) + ": " + std::to_string(t.size()) +
                                " caracteres cortados em " + std::to_string(regra.limite));
       t = t.substr(0, regra.limite);
     }
-    // ISO 8859-1 is the first 256 code points of Unicode: each byte is the
-    // character of its value.
-    utf8.clear();
-    for (const char c : t) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 0x80) {
-        utf8.push_back(c);
-      } else {
-        utf8.push_back(static_cast<char>(0xC0 | (b >> 6)));
-        utf8.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-      }
-    }
+    DeLatin1(t, utf8);
     if (!ValidaTexto(utf8, regra, cp1252_, motivo_)) return Recusa(i, motivo_);
     return true;
   }
@@ -442,12 +456,11 @@ class CLeitorECD {
   bool Conta(size_t i, uint32_t& indice, const char* uso) {
     const auto it = contas_.find(campos_[i]);
     if (it == contas_.end()) {
-      return Recusa(
-          i, "conta \"" + std::string(campos_[i]) + "\" não está no plano de contas " + "(I050)");
+      return Recusa(i, "conta " + Cita(campos_[i]) + " não está no plano de contas (I050)");
     }
     indice = it->second;
     if (d_.contas[indice].tipo == "T") {
-      return Recusa(i, "conta \"" + std::string(campos_[i]) + "\" é sintética e " + uso);
+      return Recusa(i, "conta " + Cita(campos_[i]) + " é sintética e " + uso);
     }
     return true;
   }
@@ -472,8 +485,8 @@ class CLeitorECD {
     leiaute_ = &l;
     if (linha_ != 1) return RecusaLinha("registro 0000 fora da primeira linha");
     if (campos_.size() >= 2 && campos_[1] != kLeiaute) {
-      return Recusa(1, "leiaute \"" + std::string(campos_[1]) + "\"; lê-se o leiaute " +
-                           std::string(kLeiaute));
+      return Recusa(1,
+                    "leiaute " + Cita(campos_[1]) + "; lê-se o leiaute " + std::string(kLeiaute));
     }
     if (!Campos(Registro::k0000)) return false;
     uint16_t inicio = 0, fim = 0;
@@ -482,11 +495,11 @@ class CLeitorECD {
     const std::string_view cnpj = campos_[5];
     if (cnpj.size() != 14 ||
         !std::all_of(cnpj.begin(), cnpj.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      return Recusa(5, "CNPJ \"" + std::string(cnpj) + "\" deve ter 14 algarismos");
+      return Recusa(5, "CNPJ " + Cita(cnpj) + " deve ter 14 algarismos");
     }
     const std::string_view uf = campos_[6];
     if (uf.size() != 2 || uf[0] < 'A' || uf[0] > 'Z' || uf[1] < 'A' || uf[1] > 'Z') {
-      return Recusa(6, "UF \"" + std::string(uf) + "\" deve ter duas letras maiúsculas");
+      return Recusa(6, "UF " + Cita(uf) + " deve ter duas letras maiúsculas");
     }
     std::string nome, ie;
     if (!Texto(4, NaoVazioAte(kMaxNomeEmpresa), nome) || !Texto(7, Ate(kMaxInscricaoEmpresa), ie)) {
@@ -516,7 +529,7 @@ class CLeitorECD {
     }
     if (cnpj != cnpj_) {
       return Recusa(
-          5, "CNPJ " + std::string(cnpj) + " de outra empresa: o primeiro arquivo é do " + cnpj_);
+          5, "CNPJ " + DeLatin1(cnpj) + " de outra empresa: o primeiro arquivo é do " + cnpj_);
     }
     const uint16_t esperado = static_cast<uint16_t>(d_.empresa.fim.dia + 1);
     if (inicio != esperado) {
@@ -534,11 +547,11 @@ class CLeitorECD {
     const std::string_view forma = campos_[1];
     if (forma == "G" || forma == "R") return true;
     if (forma == "A" || forma == "B" || forma == "Z") {
-      return Recusa(1, "livro auxiliar (IND_ESC \"" + std::string(forma) +
-                           "\"): importe o arquivo do livro Diário da empresa (G, Diário "
+      return Recusa(1, "livro auxiliar (IND_ESC " + Cita(forma) +
+                           "): importe o arquivo do livro Diário da empresa (G, Diário "
                            "geral, ou R, Diário com escrituração resumida)");
     }
-    return Recusa(1, "forma de escrituração \"" + std::string(forma) + "\" desconhecida");
+    return Recusa(1, "forma de escrituração " + Cita(forma) + " desconhecida");
   }
 
   bool RI030() {
@@ -557,8 +570,7 @@ class CLeitorECD {
     }
     const std::string_view indicador = campos_[3];
     if (indicador != "S" && indicador != "A") {
-      return Recusa(3, "indicador \"" + std::string(indicador) +
-                           "\" deve ser S (sintética) ou A (analítica)");
+      return Recusa(3, "indicador " + Cita(indicador) + " deve ser S (sintética) ou A (analítica)");
     }
     const auto [it, nova] =
         contas_.emplace(std::string(campos_[5]), static_cast<uint32_t>(d_.contas.size()));
@@ -640,8 +652,8 @@ class CLeitorECD {
     if (!Data(2, dia) || !Valor(3, lancamento_.valor) || !DataOpcional(5)) return false;
     const std::string_view indicador = campos_[4];
     if (indicador != "N" && indicador != "E" && indicador != "X") {
-      return Recusa(4, "indicador \"" + std::string(indicador) +
-                           "\" deve ser N (normal), E (encerramento) ou X (extemporâneo)");
+      return Recusa(4, "indicador " + Cita(indicador) +
+                           " deve ser N (normal), E (encerramento) ou X (extemporâneo)");
     }
     if (dia < periodo_inicio_ || dia > periodo_fim_) {
       return Recusa(2, "data " + DataDDMMAAAA(dia) + " fora do período do arquivo");
@@ -686,8 +698,7 @@ class CLeitorECD {
     }
     const std::string_view historico = campos_[6];
     if (!historico.empty() && !historicos_.contains(historico)) {
-      return Recusa(6, "histórico \"" + std::string(historico) +
-                           "\" não está na tabela de históricos (I075)");
+      return Recusa(6, "histórico " + Cita(historico) + " não está na tabela de históricos (I075)");
     }
     CentroDeCusto(2);
     ++npartidas_;
@@ -748,7 +759,7 @@ class CLeitorECD {
 
   bool R9900() {
     const std::string_view reg = campos_[1];
-    if (reg.size() != 4) return Recusa(1, "registro \"" + std::string(reg) + "\" inválido");
+    if (reg.size() != 4) return Recusa(1, "registro " + Cita(reg) + " inválido");
     size_t quantos = 0;
     if (!Quantidade(2, quantos)) return false;
     declarados_.push_back({Codigo(reg), quantos, linha_});
@@ -766,7 +777,7 @@ class CLeitorECD {
     const std::string_view t = campos_[i];
     if (t.empty() || t.size() > 12 ||
         !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      return Recusa(i, "quantidade \"" + std::string(t) + "\" inválida");
+      return Recusa(i, "quantidade " + Cita(t) + " inválida");
     }
     n = 0;
     for (const char c : t) n = n * 10 + static_cast<size_t>(c - '0');
@@ -794,14 +805,14 @@ class CLeitorECD {
       if (lidos != quantos) {
         return RecusaEm(Onde(linha), "9900", "QTD_REG_BLC",
                         "o arquivo tem " + std::to_string(lidos) + " registros " +
-                            std::string(Nome(reg)) + " e o registro diz " +
-                            std::to_string(quantos) + " (arquivo truncado?)");
+                            DeLatin1(Nome(reg)) + " e o registro diz " + std::to_string(quantos) +
+                            " (arquivo truncado?)");
       }
     }
     for (const auto& [reg, lidos] : contagem_) {
       if (!vistos.contains(reg)) {
         erro_ = arquivo_ + ": nenhum registro 9900 conta os " + std::to_string(lidos) +
-                " registros " + std::string(Nome(reg));
+                " registros " + DeLatin1(Nome(reg));
         return false;
       }
     }
@@ -878,7 +889,7 @@ class CLeitorECD {
       const auto it = contas_.find(info.superior);
       if (it == contas_.end()) {
         return RecusaEm(info.onde, "I050", "COD_CTA_SUP",
-                        "conta superior \"" + info.superior + "\" não está no plano de contas");
+                        "conta superior " + Cita(info.superior) + " não está no plano de contas");
       }
       d_.contas[i].pai = it->second + 1;
     }
@@ -902,12 +913,12 @@ class CLeitorECD {
     for (size_t i = 0; i < historicos_ecd_.size(); ++i) {
       if (numero[i] != 0) continue;
       if (++maior > UINT16_MAX) {
-        erro_ = "históricos (I075) demais: o código \"" + historicos_ecd_[i].codigo +
-                "\" não cabe nos números de 1 a 65535";
+        erro_ = "históricos (I075) demais: o código " + Cita(historicos_ecd_[i].codigo) +
+                " não cabe nos números de 1 a 65535";
         return false;
       }
       numero[i] = static_cast<uint16_t>(maior);
-      resumo_.renumerados.emplace_back(historicos_ecd_[i].codigo, numero[i]);
+      resumo_.renumerados.emplace_back(DeLatin1(historicos_ecd_[i].codigo), numero[i]);
     }
     for (size_t i = 0; i < historicos_ecd_.size(); ++i) {
       d_.historicos.push_back({numero[i], std::move(historicos_ecd_[i].texto)});
