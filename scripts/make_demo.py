@@ -182,10 +182,15 @@ def descricao():
     return d
 
 
+def texto_json(d):
+    """The bytes of DEMO.json for the description `d`."""
+    return (json.dumps(d, ensure_ascii=False, indent=1) + "\n").encode("utf-8")
+
+
 if __name__ == "__main__":
     SAIDA.parent.mkdir(parents=True, exist_ok=True)
     d = descricao()
-    SAIDA.write_text(json.dumps(d, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
+    SAIDA.write_bytes(texto_json(d))
     print(SAIDA)
     # The same books as the company's ECD of the year (demo_ecd.py).
     print(demo_ecd.escreve(d))

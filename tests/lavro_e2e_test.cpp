@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// The idle time of the servers these tests start (QV_LAVRO_OCIOSO_MS), so
+// that a server's end is seen in about two seconds rather than six.
+constexpr auto kOcioso = 1000ms;
 using Relogio = std::chrono::steady_clock;
 
 std::string LeArquivo(const std::string& caminho) {
@@ -89,10 +94,12 @@ class LavroE2ETest : public ::testing::Test {
                     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvena\\Empresas\\A\xC3\x87\xC3\x83O]\n"
                     "\"IN\"=\"" +
                     home_.dir() + "/dados/a\xC3\xA7\xC3\xA3o\"\n");
+    setenv("QV_LAVRO_OCIOSO_MS", std::to_string(kOcioso.count()).c_str(), 1);
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     ASSERT_EQ(qv::lavro::RegistraProxyStubMestre(), S_OK);
   }
   void TearDown() override {
+    unsetenv("QV_LAVRO_OCIOSO_MS");
     // A server this test left behind is not left running.
     for (pid_t pid : ServidoresLavro(home_.dir())) kill(pid, SIGKILL);
     CoUninitialize();
@@ -216,7 +223,7 @@ TEST_F(LavroE2ETest, RegisteredServedAndEndedWhenIdle) {
             S_OK);
   EXPECT_EQ(ServidoresLavro(home_.dir()), servidores);
   mestre.Reset();
-  std::this_thread::sleep_for(7s);
+  std::this_thread::sleep_for(kOcioso + 1500ms);
   ASSERT_TRUE(Vivo(pid));
   ASSERT_EQ(segundo->PegaCaminho(caminho.Receive()), S_OK);
   EXPECT_EQ(caminho.ToCp1252(), "");  // a new object: no session yet
@@ -227,8 +234,8 @@ TEST_F(LavroE2ETest, RegisteredServedAndEndedWhenIdle) {
   while (Vivo(pid) && Relogio::now() - liberado < 15s) std::this_thread::sleep_for(20ms);
   const auto levou = Relogio::now() - liberado;
   EXPECT_FALSE(Vivo(pid));
-  EXPECT_GE(levou, 4s);
-  EXPECT_LE(levou, 10s);
+  EXPECT_GE(levou, kOcioso);
+  EXPECT_LE(levou, kOcioso + 6s);
 
   // Unregistered, the class can no longer be activated.
   EXPECT_EQ(RodaLavro({"-UnregServer"}), 0);

@@ -1,5 +1,6 @@
 #include "server/com/modulo_lavro.h"
 
+#include <cstdlib>
 #include <utility>
 
 int32_t CModuloLavro::Lock() {
@@ -66,7 +67,20 @@ void CModuloLavro::Monitora(std::function<void()> ocioso) {
   if (ocioso) ocioso();
 }
 
+std::chrono::milliseconds EsperaOciosoDoTexto(const char* texto) {
+  if (texto == nullptr || *texto == '\0') return CModuloLavro::kEsperaOcioso;
+  int64_t ms = 0;
+  for (const char* c = texto; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return CModuloLavro::kEsperaOcioso;
+    ms = ms * 10 + (*c - '0');
+    if (ms > CModuloLavro::kEsperaOcioso.count()) return CModuloLavro::kEsperaOcioso;
+  }
+  return ms == 0 ? CModuloLavro::kEsperaOcioso : std::chrono::milliseconds(ms);
+}
+
 CModuloLavro& Modulo() {
-  static CModuloLavro* modulo = new CModuloLavro;  // never destroyed: objects may outlive main
+  // Never destroyed: objects may outlive main.
+  static CModuloLavro* modulo =
+      new CModuloLavro(EsperaOciosoDoTexto(std::getenv("QV_LAVRO_OCIOSO_MS")));
   return *modulo;
 }

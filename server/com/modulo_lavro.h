@@ -11,7 +11,9 @@
 // message) and ends; otherwise it starts waiting again.
 //
 // Lock and Unlock may be called from any thread; IniciaMonitor and
-// TerminaMonitor from the main thread. The process has one module, Modulo().
+// TerminaMonitor from the main thread. The process has one module, Modulo(),
+// whose idle time a test may shorten through the environment
+// (QV_LAVRO_OCIOSO_MS, see EsperaOciosoDoTexto).
 #pragma once
 
 #include <atomic>
@@ -64,3 +66,9 @@ class CModuloLavro {
 
 // The module of this process.
 CModuloLavro& Modulo();
+
+// The idle time a QV_LAVRO_OCIOSO_MS text asks for: a whole number of
+// milliseconds from 1 to 5000, so that a test need not wait five seconds for
+// a server to end. Anything else (no text, other characters, 0, more than
+// the default) gives the default: the variable can only shorten the wait.
+std::chrono::milliseconds EsperaOciosoDoTexto(const char* texto);

@@ -99,4 +99,19 @@ TEST(ModuloLavro, EndingTheMonitorRunsNoIdleAction) {
   EXPECT_EQ(chamadas, 0);
 }
 
+// The environment may only shorten the idle time, to whole milliseconds.
+TEST(ModuloLavro, TheEnvironmentOnlyShortensTheIdleTime) {
+  const struct {
+    const char* texto;
+    std::chrono::milliseconds espera;
+  } kCasos[] = {
+      {"1", 1ms},     {"250", 250ms},    {"5000", 5000ms}, {nullptr, 5000ms},
+      {"", 5000ms},   {"0", 5000ms},     {"5001", 5000ms}, {"99999999999999", 5000ms},
+      {"-1", 5000ms}, {"250ms", 5000ms}, {" 250", 5000ms}, {"1e3", 5000ms},
+  };
+  for (const auto& c : kCasos) {
+    EXPECT_EQ(EsperaOciosoDoTexto(c.texto), c.espera) << (c.texto ? c.texto : "(none)");
+  }
+}
+
 }  // namespace
