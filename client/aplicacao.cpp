@@ -9,6 +9,7 @@
 #include "client/janela_principal.h"
 #include "platform/com/class_table.h"
 #include "platform/home/home.h"
+#include "platform/qt/ambiente_qt.h"
 #include "platform/ui/message_box.h"
 #include "server/com/iqvin_mestre_ps.h"
 #include "suite/standin/registro.h"
@@ -16,9 +17,17 @@
 namespace velin68 {
 
 int ExecutaVelin68(int argc, char** argv) {
+  // --help and --version print and end before Qt looks for a screen.
+  if (const char* texto = TextoSemJanela(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::fputs(texto, stdout);
+    return 0;
+  }
+  qv::qt::InstalaFiltroAvisosQt();
   QApplication aplicacao(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VelIN68"));
-  CarregaTraducoes(aplicacao);
+  QApplication::setApplicationVersion(QStringLiteral(QV_VERSAO));
+  QApplication::setDesktopFileName(QStringLiteral("velin68"));
+  (void)qv::qt::CarregaTraducoesQt(aplicacao);
 
   // --home DIR, as every program of the installation takes it; the rest is
   // the switches of the client.
@@ -55,12 +64,18 @@ int ExecutaVelin68(int argc, char** argv) {
   EstadoAplicacao estado = EstadoInicial(parametros);
   int saida = 0;
   {
+    // The window shows before the company opens, so that a slow server is
+    // waited for in a painted window, with the time and a way out.
     CMainFrame janela(estado);
+    janela.AtualizaComandos();
+    janela.Mostra();
+    QApplication::processEvents();
     if (janela.Documento().OnNewDocument()) {
       janela.AtualizaComandos();
-      janela.Mostra();
       janela.setWindowTitle(QString::fromStdString(estado.titulo));
       saida = aplicacao.exec();
+    } else if (estado.empresa_linha_comando) {
+      saida = 1;  // the company named on the command line could not be opened
     }
   }
   qv::ui::SetMessageBoxHandler({});

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -14,9 +15,12 @@
 namespace velin68 {
 namespace {
 
-// Column widths in (device-independent) pixels.
+// The columns' widths, in the proportion of the original grid's 100 and
+// 170 pixels (drawn with an 8-point Windows font, whose average character is
+// about 6 pixels wide).
 constexpr int kLarguraNome = 100;
 constexpr int kLarguraIdentificacao = 170;
+constexpr int kCaractereOriginal = 6;
 
 }  // namespace
 
@@ -35,18 +39,33 @@ DialogoArquivos::DialogoArquivos(QWidget* pai, const CIN68Doc& documento) : QDia
   grade_->verticalHeader()->setVisible(false);
   QHeaderView* cabecalho = grade_->horizontalHeader();
   cabecalho->setSectionsMovable(false);
-  cabecalho->setSectionResizeMode(QHeaderView::Fixed);
   cabecalho->setSectionsClickable(false);
+  // Scaled to the font, and never narrower than the header's title or the
+  // longest name; the identification takes what the dialog has left.
   const int caractere = fontMetrics().averageCharWidth();
-  grade_->setColumnWidth(0, kLarguraNome);
-  grade_->setColumnWidth(1, kLarguraIdentificacao);
+  int largura_nome = kLarguraNome * caractere / kCaractereOriginal;
+  const QFontMetrics metricas_cabecalho(cabecalho->font());
+  largura_nome = std::max(
+      largura_nome,
+      metricas_cabecalho.horizontalAdvance(QStringLiteral("Nome do Arquivo")) + 3 * caractere);
+  for (const std::string& nome : lista.nomes) {
+    largura_nome =
+        std::max(largura_nome, fontMetrics().horizontalAdvance(DeCp1252(nome)) + 2 * caractere);
+  }
+  const int largura_identificacao = largura_nome * kLarguraIdentificacao / kLarguraNome;
+  cabecalho->setSectionResizeMode(0, QHeaderView::Fixed);
+  cabecalho->setSectionResizeMode(1, QHeaderView::Stretch);
+  grade_->setColumnWidth(0, largura_nome);
+  grade_->setColumnWidth(1, largura_identificacao);
   for (size_t i = 0; i < lista.nomes.size(); ++i) {
     const int linha = static_cast<int>(i);
     grade_->setItem(linha, 0, new QTableWidgetItem(DeCp1252(lista.nomes[i])));
     grade_->setItem(linha, 1,
                     new QTableWidgetItem(QString::fromStdString(Identificacao(lista, i))));
   }
-  grade_->setMinimumWidth(kLarguraNome + kLarguraIdentificacao + 4 * caractere);
+  grade_->setMinimumWidth(largura_nome + largura_identificacao +
+                          grade_->verticalScrollBar()->sizeHint().width() +
+                          2 * grade_->frameWidth());
   grade_->setMinimumHeight(grade_->verticalHeader()->defaultSectionSize() * 12);
   layout->addWidget(grade_);
 

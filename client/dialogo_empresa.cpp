@@ -12,12 +12,14 @@
 
 #include "client/interface_qt.h"
 #include "platform/text/cp1252.h"
+#include "platform/ui/message_box.h"
 #include "suite/standin/empresas.h"
 
 namespace velin68 {
 
-DialogoEmpresa::DialogoEmpresa(QWidget* pai, const std::string& empresa, uint16_t usuario)
-    : QDialog(pai) {
+DialogoEmpresa::DialogoEmpresa(QWidget* pai, const std::string& empresa, uint16_t usuario,
+                               CInterfaceUsuario::Recusa recusa)
+    : QDialog(pai), recusa_(std::move(recusa)) {
   setWindowTitle(QStringLiteral("Abrir Empresa"));
   auto* layout = new QVBoxLayout(this);
   auto* rotulo = new QLabel(QStringLiteral("&Empresas:"), this);
@@ -80,6 +82,19 @@ DialogoEmpresa::DialogoEmpresa(QWidget* pai, const std::string& empresa, uint16_
           [this](QTreeWidgetItem* atual) { ok_->setEnabled(atual != nullptr); });
   setTabOrder(lista_, usuario_);
   lista_->setFocus();
+}
+
+void DialogoEmpresa::accept() {
+  if (recusa_) {
+    if (const std::string motivo = recusa_(Empresa(), Usuario()); !motivo.empty()) {
+      (void)qv::ui::MessageBox(qv::text::Utf8ToCp1252(motivo), "Abrir Empresa",
+                               qv::ui::MB_OK | qv::ui::MB_ICONEXCLAMATION);
+      usuario_->setFocus();
+      usuario_->selectAll();
+      return;
+    }
+  }
+  QDialog::accept();
 }
 
 std::string DialogoEmpresa::Empresa() const {

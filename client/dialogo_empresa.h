@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include "client/documento.h"
+
 class QSpinBox;
 class QTreeWidget;
 class QPushButton;
@@ -20,8 +22,11 @@ class DialogoEmpresa final : public QDialog {
   Q_OBJECT
 
  public:
-  // `empresa` (code page 1252) and `usuario` are preselected.
-  DialogoEmpresa(QWidget* pai, const std::string& empresa, uint16_t usuario);
+  // `empresa` (code page 1252) and `usuario` are preselected. OK asks
+  // `recusa` about the choice: a reason keeps the dialog open and shows it.
+  DialogoEmpresa(QWidget* pai, const std::string& empresa, uint16_t usuario,
+                 CInterfaceUsuario::Recusa recusa);
+  void accept() override;
 
   std::string Empresa() const;  // code page 1252
   uint16_t Usuario() const;
@@ -33,6 +38,7 @@ class DialogoEmpresa final : public QDialog {
   QTreeWidget* lista_;
   QSpinBox* usuario_;
   QPushButton* ok_;
+  CInterfaceUsuario::Recusa recusa_;
 };
 
 }  // namespace velin68

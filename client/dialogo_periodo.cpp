@@ -1,31 +1,24 @@
 #include "client/dialogo_periodo.h"
 
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "client/ajuda.h"
 #include "client/rindel.h"
 #include "client/visualizador.h"
 #include "common/data/dates.h"
+#include "platform/text/cp1252.h"
+#include "platform/ui/message_box.h"
 
 namespace velin68 {
 namespace {
-
-QDateEdit* NovoCampoMes(QWidget* pai) {
-  auto* campo = new QDateEdit(pai);
-  campo->setDisplayFormat(QStringLiteral("MM/yyyy"));
-  // The years a month number can hold; the company's own period is tested
-  // when the operator confirms, with its message.
-  campo->setDateRange(QDate(kPrimeiroAnoValido, 1, 1), QDate(kUltimoAnoValido, 12, 1));
-  campo->setCurrentSection(QDateTimeEdit::MonthSection);
-  return campo;
-}
 
 QString TextoMes(uint16_t mes) {
   return QString::fromStdString(FormataMes(mes, true));
@@ -33,22 +26,38 @@ QString TextoMes(uint16_t mes) {
 
 }  // namespace
 
-uint16_t DialogoMeses::Mes(const QDateEdit& campo) {
-  const QDate d = campo.date();
-  return MesParaNumero(static_cast<uint16_t>(d.month()), static_cast<uint16_t>(d.year()));
+CampoMes::CampoMes(QWidget* pai) : QLineEdit(pai) {
+  // What a month can be while it is typed; LeMesDigitado reads the whole.
+  setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,2}/[0-9]{0,4}|[0-9]{0,6}")), this));
+  setMaxLength(7);
+  setPlaceholderText(QStringLiteral("MM/AAAA"));
+  setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00000")) + 16);
 }
 
-void DialogoMeses::DefineMes(QDateEdit& campo, uint16_t mes) {
-  uint16_t m = 0;
-  uint16_t a = 0;
-  NumeroParaMes(mes, &m, &a);
-  if (mes != 0) campo.setDate(QDate(a, m, 1));
+uint16_t CampoMes::Mes() const {
+  return LeMesDigitado(text().toStdString());
+}
+
+void CampoMes::DefineMes(uint16_t mes) {
+  setText(mes != 0 ? TextoMes(mes) : QString());
+}
+
+void CampoMes::focusInEvent(QFocusEvent* evento) {
+  QLineEdit::focusInEvent(evento);
+  // After a click has placed the cursor.
+  QTimer::singleShot(0, this, &QLineEdit::selectAll);
+}
+
+void CampoMes::focusOutEvent(QFocusEvent* evento) {
+  if (const uint16_t mes = Mes(); mes != 0) DefineMes(mes);
+  QLineEdit::focusOutEvent(evento);
 }
 
 DialogoMeses::DialogoMeses(QWidget* pai, CIN68Doc& documento, const ChamadasPeriodo& chamadas)
     : QDialog(pai), documento_(documento) {
-  inicial_ = NovoCampoMes(this);
-  final_ = NovoCampoMes(this);
+  inicial_ = new CampoMes(this);
+  final_ = new CampoMes(this);
   periodo_ = LePeriodoEmpresa(documento.empresa, documento.usuario, documento.sessao, chamadas);
   const uint16_t primeiro = MesDoDia(periodo_.primeiro_dia);
   const uint16_t ultimo = MesDoDia(periodo_.ultimo_dia);
@@ -65,10 +74,21 @@ DialogoMeses::DialogoMeses(QWidget* pai, CIN68Doc& documento, const ChamadasPeri
 }
 
 void DialogoMeses::Processa() {
+  for (CampoMes* campo : {inicial_, final_}) {
+    if (campo->Mes() == 0) {
+      (void)qv::ui::MessageBox(
+          qv::text::Utf8ToCp1252("Mês inválido: \"" + campo->text().toStdString() +
+                                 "\". Digite o mês e o ano como MM/AAAA."),
+          "Velora IN68", qv::ui::MB_OK | qv::ui::MB_ICONEXCLAMATION);
+      campo->setFocus();
+      campo->selectAll();
+      return;
+    }
+  }
   const ResultadoPeriodo r = ValidaPeriodo(periodo_, Mes(*inicial_), Mes(*final_));
   if (!r.aceito) {
     QVMensagem(r.mensagem, kSistemaIN);
-    QDateEdit* campo = r.foco == Campo::kFinal ? final_ : inicial_;
+    CampoMes* campo = r.foco == Campo::kFinal ? final_ : inicial_;
     campo->setFocus();
     campo->selectAll();
     return;
@@ -80,10 +100,14 @@ void DialogoMeses::Processa() {
 
 void DialogoMeses::keyPressEvent(QKeyEvent* evento) {
   if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
-    Processa();
+    if (auto* botao = qobject_cast<QPushButton*>(focusWidget())) {
+      botao->click();
+    } else {
+      Processa();
+    }
     return;
   }
-  QDialog::keyPressEvent(evento);
+  QDialog::keyPressEvent(evento);  // Escape: reject
 }
 
 QDialogButtonBox* DialogoMeses::MontaLayout() {
@@ -102,7 +126,8 @@ QDialogButtonBox* DialogoMeses::MontaLayout() {
 QPushButton* DialogoMeses::Botao(QDialogButtonBox& botoes, const char* texto,
                                  QDialogButtonBox::ButtonRole papel) {
   QPushButton* botao = botoes.addButton(QString::fromUtf8(texto), papel);
-  // Enter is the OK processing of keyPressEvent, whichever button has the focus.
+  // Return reaches keyPressEvent, which presses the focused button or, in an
+  // edit, runs the OK processing.
   botao->setAutoDefault(false);
   return botao;
 }

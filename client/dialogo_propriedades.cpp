@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -64,6 +66,13 @@ DialogoPropriedades::DialogoPropriedades(QWidget* pai, CIN68Doc& documento)
   QGroupBox* grupo = nullptr;
   QFormLayout* formulario = nullptr;
   const char* grupo_atual = nullptr;
+  // One label width for all fields, so that the edits of the groups and of
+  // the fields outside them line up.
+  int largura_rotulo = 0;
+  for (const CampoPropriedade& c : CamposPropriedades()) {
+    largura_rotulo = std::max(
+        largura_rotulo, fontMetrics().horizontalAdvance(QString::fromUtf8(c.rotulo).remove('&')));
+  }
   for (const CampoPropriedade& c : CamposPropriedades()) {
     if (grupo_atual == nullptr || std::string_view(grupo_atual) != c.grupo) {
       grupo_atual = c.grupo;
@@ -73,6 +82,17 @@ DialogoPropriedades::DialogoPropriedades(QWidget* pai, CIN68Doc& documento)
         grupo->setLayout(formulario);
         layout->addWidget(grupo);
       } else {
+        // As far in as the edits inside a group box: its frame and margin.
+        QStyleOptionGroupBox opcao;
+        opcao.initFrom(this);
+        opcao.rect = QRect(0, 0, 400, 200);
+        opcao.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxContents;
+        opcao.lineWidth = 1;
+        const QRect dentro =
+            style()->subControlRect(QStyle::CC_GroupBox, &opcao, QStyle::SC_GroupBoxContents, this);
+        const int margem = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+        formulario->setContentsMargins(dentro.left() + margem, 0,
+                                       opcao.rect.right() - dentro.right() + margem, 0);
         layout->addLayout(formulario);
       }
     }
@@ -102,13 +122,12 @@ DialogoPropriedades::DialogoPropriedades(QWidget* pai, CIN68Doc& documento)
     auto* linha = new QHBoxLayout;
     linha->addWidget(campo, 1);
     linha->addWidget(uso);
-    formulario->addRow(QString::fromUtf8(c.rotulo), linha);
-    // The label's mnemonic reaches the edit.
-    if (auto* rotulo = qobject_cast<QLabel*>(formulario->labelForField(linha))) {
-      rotulo->setBuddy(campo);
-    }
+    auto* rotulo = new QLabel(QString::fromUtf8(c.rotulo), this);
+    rotulo->setMinimumWidth(largura_rotulo);
+    rotulo->setBuddy(campo);  // the label's mnemonic reaches the edit
+    formulario->addRow(rotulo, linha);
     campo->setMinimumWidth(campo->fontMetrics().horizontalAdvance(
-        QString(static_cast<qsizetype>(c.limite), QLatin1Char('N'))));
+        QString(static_cast<qsizetype>(std::min<size_t>(c.limite, 40)), QLatin1Char('N'))));
     campos_.push_back(campo);
   }
   layout->addWidget(aviso_);

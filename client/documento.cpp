@@ -6,10 +6,13 @@
 #include "client/documento.h"
 #include "client/rindel.h"
 #include "common/env/registry_paths.h"
+#include "common/env/result_text.h"
 #include "platform/com/class_table.h"
 #include "platform/text/cp1252.h"
+#include "platform/ui/message_box.h"
 #include "suite/company_service.h"
 #include "suite/session_services.h"
+#include "suite/suite_results.h"
 
 namespace velin68 {
 namespace {
@@ -39,6 +42,14 @@ bool CIN68Doc::OnNewDocument() {
 
 void CIN68Doc::SelecionaEmpresa() {
   if (aplicacao_.empresa_linha_comando) {
+    // A company or user the installation lacks is said once, and nothing
+    // is opened (the program then ends).
+    if (const std::string motivo = RecusaEmpresa(aplicacao_.empresa, aplicacao_.usuario);
+        !motivo.empty()) {
+      (void)qv::ui::MessageBox(qv::text::Utf8ToCp1252(motivo), kTitulo,
+                               qv::ui::MB_OK | qv::ui::MB_ICONEXCLAMATION);
+      return;
+    }
     empresa = aplicacao_.empresa;
     usuario = aplicacao_.usuario;
     sessao = aplicacao_.sessao;
@@ -47,7 +58,8 @@ void CIN68Doc::SelecionaEmpresa() {
   }
   const std::string empresa_anterior = empresa;
   const uint16_t usuario_anterior = usuario;
-  if (ui_.EscolheEmpresa(empresa, usuario)) {
+  const auto recusa = [this](const std::string& e, uint16_t u) { return RecusaEmpresa(e, u); };
+  if (ui_.EscolheEmpresa(empresa, usuario, recusa)) {
     // The session belongs to the company it was opened in.
     EncerraSessaoDe(empresa_anterior);
     AbreEmpresa();
@@ -55,6 +67,32 @@ void CIN68Doc::SelecionaEmpresa() {
     empresa = empresa_anterior;
     usuario = usuario_anterior;
   }
+}
+
+std::string CIN68Doc::RecusaEmpresa(const std::string& codigo, uint16_t numero) const {
+  const std::string nome = qv::text::Cp1252ToUtf8(codigo);
+  ComPtr<IQVDF_Direitos> servico;
+  HRESULT hr = Cria(CLSID_QVDF_Direitos, IID_IQVDF_Direitos, servico);
+  if (SUCCEEDED(hr)) {
+    _REG_ABREDIREITOSPS abertura{};
+    std::strncpy(abertura.cEmpresa, codigo.c_str(), sizeof abertura.cEmpresa - 1);
+    abertura.iUsuario = numero;
+    hr = servico->Abre(abertura);
+  }
+  if (hr == QVDB_E_EMPRESA) {
+    return "A empresa \"" + nome +
+           "\" não está cadastrada nesta instalação.\nCadastre-a com \"in68 importar "
+           "ARQUIVO.json\".";
+  }
+  // Any other failure is the opening's to report, call by call.
+  if (FAILED(hr)) return {};
+  _REG_USUARIOPS registro{};
+  hr = servico->LeUsuario(numero, &registro, 0);
+  if (hr == QVDB_E_NAO_ENCONTRADO) {
+    return "O usuário " + std::to_string(numero) + " não está cadastrado na empresa \"" + nome +
+           "\".";
+  }
+  return {};
 }
 
 void CIN68Doc::AbreEmpresa() {

@@ -35,8 +35,11 @@ class CIN68Doc;
 class CInterfaceUsuario {
  public:
   // The company chooser (CQVEmp::GetEmpresa of system "IN"): true when the
-  // operator chose; the two values carry the current ones in.
-  virtual bool EscolheEmpresa(std::string& empresa, uint16_t& usuario) = 0;
+  // operator chose; the two values carry the current ones in. A choice that
+  // `recusa` answers with a reason (UTF-8) is not taken: the chooser shows
+  // the reason and stays open.
+  using Recusa = std::function<std::string(const std::string& empresa, uint16_t usuario)>;
+  virtual bool EscolheEmpresa(std::string& empresa, uint16_t& usuario, const Recusa& recusa) = 0;
   // The period dialog "Gerar Arquivos": true on OK, the months then stored
   // in the document.
   virtual bool PedePeriodo(CIN68Doc& documento) = 0;
@@ -69,6 +72,11 @@ class CIN68Doc {
   bool OnNewDocument();
 
   void SelecionaEmpresa();  // Arquivo > Abrir Empresa
+  // Why `empresa` (code page 1252) cannot be opened for `usuario` (UTF-8):
+  // a company the installation does not have, or a user the company does
+  // not have. Empty otherwise: a service that fails is reported by the
+  // opening, call by call. Nothing of the document changes.
+  std::string RecusaEmpresa(const std::string& empresa, uint16_t usuario) const;
   void AbreEmpresa();
   void EncerraSessao();
   void FechaEmpresa();  // Arquivo > Fechar Empresa

@@ -166,6 +166,7 @@ void CIN68Doc::ArquivosGerados() {
   if (hr != S_OK) QVTrataErro2(hr, 239771, 0, {kUnidade, empresa});
   diretorio = TextoBstr(bs_diretorio);
   arquivos = DivideLista(TextoBstr(bs_lista));
+  RemoveRepetidos(arquivos);
   ui_.MostraArquivosGerados(*this);
 }
 
@@ -202,7 +203,10 @@ void CIN68Doc::Cadastro(const char* nome) {
   // The register windows belong to the suite's base product, which runs
   // them in its own programs; this installation has none.
   Mensagem(std::string("O cadastro de ") + nome +
-           " é feito no Velora Base, que não está instalado nesta máquina.");
+           " é feito no Velora Base, que não está instalado nesta máquina.\n\n"
+           "Nesta instalação a empresa, as filiais, os usuários e os seus direitos vêm da "
+           "descrição JSON da empresa: corrija-a e importe-a de novo com \"in68 importar "
+           "--substituir ARQUIVO.json\" (o formato está em docs/data-format.md).");
 }
 
 }  // namespace velin68

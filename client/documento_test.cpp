@@ -148,6 +148,46 @@ TEST_F(Documento, CommandLineCompanyIsOpenedWithoutAskingAndKeepsItsSession) {
   }
 }
 
+TEST_F(Documento, AnUnknownCompanyOrUserIsRefusedAndNothingIsOpened) {
+  CIN68Doc doc(app_, ui_);
+  Abre(doc, kEmpresa1);
+  const int32_t sessao = doc.sessao;
+  const std::string titulo = ui_.titulo;
+  const size_t chamadas = ServidorFalso().chamadas.size();
+  // The chooser stays open on each refused choice; cancelled at the end.
+  ui_.escolhas = {{"XYZ", 1}, {kEmpresa1, 999}};
+  doc.SelecionaEmpresa();
+  ASSERT_EQ(ui_.recusas.size(), 2u);
+  EXPECT_EQ(ui_.recusas[0],
+            "A empresa \"XYZ\" não está cadastrada nesta instalação.\nCadastre-a com \"in68 "
+            "importar ARQUIVO.json\".");
+  EXPECT_EQ(ui_.recusas[1], "O usuário 999 não está cadastrado na empresa \"EMP1\".");
+  // The open company, its session, its title and lavro are as they were.
+  EXPECT_EQ(doc.empresa, kEmpresa1);
+  EXPECT_EQ(doc.usuario, 1);
+  EXPECT_EQ(doc.sessao, sessao);
+  EXPECT_TRUE(SessaoAberta(kEmpresa1, sessao));
+  EXPECT_EQ(ui_.titulo, titulo);
+  EXPECT_EQ(ServidorFalso().chamadas.size(), chamadas);
+  EXPECT_TRUE(caixas_.empty()) << Mensagens();
+
+  // On the command line: one message, and no company for the program to open.
+  for (const std::vector<std::string>& linha :
+       {std::vector<std::string>{"-EXYZ", "-U1"}, std::vector<std::string>{"-EEMP1", "-U999"}}) {
+    caixas_.clear();
+    CQVParametros p;
+    std::string erro;
+    ASSERT_TRUE(LeParametros(linha, p, erro));
+    EstadoAplicacao app = EstadoInicial(p);
+    CIN68Doc outro(app, ui_);
+    EXPECT_FALSE(outro.OnNewDocument()) << linha[0];
+    ASSERT_EQ(caixas_.size(), 1u) << Mensagens();
+    EXPECT_NE(caixas_[0].texto.find("não está cadastrad"), std::string::npos) << Mensagens();
+    EXPECT_EQ(outro.sessao, 0);
+  }
+  EXPECT_EQ(ServidorFalso().chamadas.size(), chamadas);
+}
+
 TEST_F(Documento, ClosingEndsTheSessionAndKeepsPropertiesAvailable) {
   CIN68Doc doc(app_, ui_);
   Abre(doc, kEmpresa1);

@@ -89,13 +89,21 @@ Servidor& ServidorFalso() {
   return servidor;
 }
 
-bool InterfaceFalsa::EscolheEmpresa(std::string& empresa, uint16_t& usuario) {
+bool InterfaceFalsa::EscolheEmpresa(std::string& empresa, uint16_t& usuario, const Recusa& recusa) {
   ++chamadas_escolha;
-  if (escolhas.empty()) return false;
-  empresa = escolhas.front().first;
-  usuario = escolhas.front().second;
-  escolhas.pop_front();
-  return true;
+  // A refused choice keeps the chooser open for the next one.
+  while (!escolhas.empty()) {
+    const auto [e, u] = escolhas.front();
+    escolhas.pop_front();
+    if (std::string motivo = recusa(e, u); !motivo.empty()) {
+      recusas.push_back(std::move(motivo));
+      continue;
+    }
+    empresa = e;
+    usuario = u;
+    return true;
+  }
+  return false;
 }
 
 bool InterfaceFalsa::PedePeriodo(CIN68Doc& documento) {

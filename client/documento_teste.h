@@ -36,7 +36,7 @@ struct CaixaMensagem {
 
 class InterfaceFalsa : public CInterfaceUsuario {
  public:
-  bool EscolheEmpresa(std::string& empresa, uint16_t& usuario) override;
+  bool EscolheEmpresa(std::string& empresa, uint16_t& usuario, const Recusa& recusa) override;
   bool PedePeriodo(CIN68Doc& documento) override;
   int PedeRelatorio(CIN68Doc& documento, const char* titulo) override;
   void MostraArquivosGerados(const CIN68Doc& documento) override;
@@ -48,6 +48,7 @@ class InterfaceFalsa : public CInterfaceUsuario {
 
   std::deque<std::pair<std::string, uint16_t>> escolhas;  // none left: cancel
   int chamadas_escolha = 0;
+  std::vector<std::string> recusas;  // what the chooser said of refused choices
   bool confirma_periodo = true;
   uint16_t inicial = 0, final_ = 0;  // months the period dialog confirms
   int escolha_relatorio = kVisualizar;

@@ -1,18 +1,21 @@
 #include "client/interface_qt.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTranslator>
 
 #include "client/dialogo_arquivos.h"
 #include "client/dialogo_empresa.h"
@@ -30,8 +33,8 @@ std::string ParaCp1252(const QString& texto) {
   return qv::text::Utf8ToCp1252(texto.toStdString());
 }
 
-bool CInterfaceQt::EscolheEmpresa(std::string& empresa, uint16_t& usuario) {
-  DialogoEmpresa dialogo(&janela_, empresa, usuario);
+bool CInterfaceQt::EscolheEmpresa(std::string& empresa, uint16_t& usuario, const Recusa& recusa) {
+  DialogoEmpresa dialogo(&janela_, empresa, usuario, recusa);
   if (dialogo.exec() != QDialog::Accepted) return false;
   empresa = dialogo.Empresa();
   usuario = dialogo.Usuario();
@@ -57,21 +60,107 @@ void CInterfaceQt::DefineTitulo(const std::string& titulo) {
   janela_.setWindowTitle(QString::fromStdString(titulo));
 }
 
+namespace {
+
+// Drops the operator's input while a call runs, so that nothing typed or
+// clicked meanwhile replays into the dialog that follows; the progress
+// dialog, when it shows, still takes its own.
+class FiltroEntrada final : public QObject {
+ public:
+  explicit FiltroEntrada(QWidget* permitido) : permitido_(permitido) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~FiltroEntrada() override { QApplication::instance()->removeEventFilter(this); }
+  void Permite(QWidget* janela) { permitido_ = janela; }
+  int Descartados() const { return descartados_; }
+
+ protected:
+  bool eventFilter(QObject* alvo, QEvent* evento) override {
+    switch (evento->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::Close:
+        break;
+      default:
+        return false;
+    }
+    if (auto* w = qobject_cast<QWidget*>(alvo);
+        w != nullptr && permitido_ != nullptr && permitido_->isAncestorOf(w)) {
+      return false;
+    }
+    if (alvo == permitido_) return false;
+    if (evento->type() == QEvent::Close) {
+      evento->ignore();
+    }
+    ++descartados_;
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> permitido_;
+  int descartados_ = 0;
+};
+
+QString Segundos(const QElapsedTimer& relogio) {
+  return QLocale().toString(static_cast<double>(relogio.elapsed()) / 1000.0, 'f', 1);
+}
+
+}  // namespace
+
 HRESULT CInterfaceQt::Executa(const std::string& o_que, const std::function<HRESULT()>& chamada) {
   // The call runs on a thread of its own while this one keeps painting and
-  // counts the time; the operator's input waits until the call is over.
+  // counts the time. After a second a progress dialog shows the elapsed
+  // time; its button ends the program, the one way out of a server that
+  // does not answer.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const QString texto = QString::fromStdString(o_que);
   QElapsedTimer relogio;
   relogio.start();
   QStatusBar* barra = janela_.statusBar();
+  FiltroEntrada filtro(nullptr);
+  std::unique_ptr<QProgressDialog> progresso;  // made once the call has run a second
+  QEventLoop laco;
+  const auto desiste = [&] {
+    progresso->hide();
+    QApplication::restoreOverrideCursor();
+    const auto resposta =
+        QMessageBox::question(&janela_, QStringLiteral("Velora IN68"),
+                              QStringLiteral("%1: o servidor lavro ainda não respondeu (%2 s).\n\n"
+                                             "Encerrar o Velora IN68 sem esperar pela resposta?")
+                                  .arg(texto, Segundos(relogio)),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (resposta == QMessageBox::Yes) {
+      // The call's thread cannot be stopped: the process ends with it.
+      std::fflush(nullptr);
+      std::_Exit(kSaidaDesistencia);
+    }
+    progresso->show();
+  };
   const auto mostra = [&] {
-    barra->showMessage(QStringLiteral("%1... %2 s")
-                           .arg(texto)
-                           .arg(QLocale().toString(relogio.elapsed() / 1000.0, 'f', 1)));
+    const QString linha = QStringLiteral("%1... %2 s").arg(texto, Segundos(relogio));
+    barra->showMessage(linha);
+    if (!progresso && relogio.elapsed() >= kEsperaAntesDoProgresso) {
+      progresso = std::make_unique<QProgressDialog>(&janela_);
+      progresso->setWindowTitle(QStringLiteral("Velora IN68"));
+      progresso->setRange(0, 0);
+      progresso->setAutoReset(false);
+      progresso->setAutoClose(false);
+      progresso->setCancelButtonText(QStringLiteral("&Desistir..."));
+      QObject::connect(progresso.get(), &QProgressDialog::canceled, &laco, desiste);
+      progresso->setWindowModality(Qt::WindowModal);
+      filtro.Permite(progresso.get());
+      progresso->show();
+    }
+    if (progresso) progresso->setLabelText(linha);
   };
   mostra();
-  QEventLoop laco;
   QTimer tempo;
   QObject::connect(&tempo, &QTimer::timeout, &laco, mostra);
   tempo.start(100);
@@ -80,13 +169,15 @@ HRESULT CInterfaceQt::Executa(const std::string& o_que, const std::function<HRES
     resultado = chamada();
     QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  laco.exec(QEventLoop::ExcludeUserInputEvents);
+  laco.exec();
   fio.join();
   tempo.stop();
-  barra->showMessage(QStringLiteral("%1: %2 s")
-                         .arg(texto)
-                         .arg(QLocale().toString(relogio.elapsed() / 1000.0, 'f', 1)),
-                     5000);
+  progresso.reset();
+  // Input that came meanwhile and is still queued is dropped as well.
+  QApplication::sendPostedEvents();
+  QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  barra->clearMessage();  // the next dialog opens over a free bar
+  descartados_ += filtro.Descartados();
   QApplication::restoreOverrideCursor();
   return resultado;
 }
@@ -132,17 +223,6 @@ void InstalaCaixasDeMensagem() {
     caixa.exec();
     return caixa.clickedButton() == ok ? qv::ui::IDOK : qv::ui::IDCANCEL;
   });
-}
-
-void CarregaTraducoes(QApplication& aplicacao) {
-  if (QLocale().language() != QLocale::Portuguese) return;
-  auto* traducao = new QTranslator(&aplicacao);
-  if (traducao->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(traducao);
-  } else {
-    delete traducao;
-  }
 }
 
 }  // namespace velin68

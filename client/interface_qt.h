@@ -1,7 +1,8 @@
 // The screen side of the document: the dialogs it asks for, the window
 // title, and long calls run with the busy cursor and the elapsed time in the
-// status bar. Also the message boxes of the process (qv::ui::MessageBox) as
-// real Qt message boxes, and Qt's own Portuguese texts.
+// status bar (and in a progress dialog after a second), the operator's input
+// dropped meanwhile. Also the message boxes of the process (qv::ui::MessageBox) as
+// real Qt message boxes.
 //
 // UI thread only.
 #pragma once
@@ -10,7 +11,6 @@
 
 #include "client/documento.h"
 
-class QApplication;
 class QMainWindow;
 
 namespace velin68 {
@@ -19,15 +19,24 @@ class CInterfaceQt final : public CInterfaceUsuario {
  public:
   explicit CInterfaceQt(QMainWindow& janela) : janela_(janela) {}
 
-  bool EscolheEmpresa(std::string& empresa, uint16_t& usuario) override;
+  bool EscolheEmpresa(std::string& empresa, uint16_t& usuario, const Recusa& recusa) override;
   bool PedePeriodo(CIN68Doc& documento) override;
   int PedeRelatorio(CIN68Doc& documento, const char* titulo) override;
   void MostraArquivosGerados(const CIN68Doc& documento) override;
   void DefineTitulo(const std::string& titulo) override;
   HRESULT Executa(const std::string& o_que, const std::function<HRESULT()>& chamada) override;
 
+  // The input events dropped during calls so far (for the tests).
+  int Descartados() const { return descartados_; }
+
+  // How long a call runs before its progress dialog shows (ms).
+  static constexpr int kEsperaAntesDoProgresso = 1000;
+  // The exit status when the operator gives up waiting for the server.
+  static constexpr int kSaidaDesistencia = 3;
+
  private:
   QMainWindow& janela_;
+  int descartados_ = 0;
 };
 
 // Code page 1252 <-> Qt.
@@ -36,9 +45,5 @@ std::string ParaCp1252(const QString& texto);
 
 // Makes qv::ui::MessageBox show a QMessageBox over the active window.
 void InstalaCaixasDeMensagem();
-
-// Loads Qt's Portuguese translations (standard buttons, context menus) when
-// the system's language is Portuguese and they are installed.
-void CarregaTraducoes(QApplication& aplicacao);
 
 }  // namespace velin68

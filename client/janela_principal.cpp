@@ -97,13 +97,18 @@ void CMainFrame::CriaBarras() {
   // The bar's own toggle (its context menu) keeps the menu's check mark true.
   connect(barra_, &QToolBar::visibilityChanged, acoes_[ID_BARRA_FERRAMENTAS], &QAction::setChecked);
 
+  // The idle text makes way for a menu prompt or a call's progress, one
+  // message at a time, and comes back when the bar is free again.
   auto* ocioso = new QLabel(QString::fromUtf8(kTextoOcioso), this);
   statusBar()->addWidget(ocioso, 1);
+  connect(statusBar(), &QStatusBar::messageChanged, ocioso,
+          [ocioso](const QString& mensagem) { ocioso->setVisible(mensagem.isEmpty()); });
   painel_usuario_ = new QLabel(this);
   painel_usuario_->setMinimumWidth(
       painel_usuario_->fontMetrics().horizontalAdvance(QString::fromUtf8(kLarguraUsuario)));
   statusBar()->addPermanentWidget(painel_usuario_);
 
+  restoreState(QByteArray::fromBase64(QByteArray::fromStdString(LePerfil(kValorEstadoBarras))));
   if (LePerfil(kValorBarraFerramentas) == "0") barra_->hide();
   if (LePerfil(kValorBarraStatus) == "0") statusBar()->hide();
   acoes_[ID_BARRA_FERRAMENTAS]->setChecked(!barra_->isHidden());
@@ -221,6 +226,7 @@ void CMainFrame::GravaPosicao() {
   (void)GravaPerfil(kValorPosicao, FormataPosicao(p));
   (void)GravaPerfil(kValorBarraFerramentas, barra_->isHidden() ? "0" : "1");
   (void)GravaPerfil(kValorBarraStatus, statusBar()->isHidden() ? "0" : "1");
+  (void)GravaPerfil(kValorEstadoBarras, saveState().toBase64().toStdString());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* evento) {

@@ -2,11 +2,13 @@
 // activation in a temporary home: what an operator does, dialog by dialog.
 #include "client/janela_principal.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include <QAction>
-#include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -124,8 +126,16 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
     EXPECT_EQ(grade.horizontalHeaderItem(0)->text(), "Nome do Arquivo");
     EXPECT_EQ(grade.horizontalHeaderItem(1)->text(), "Identificação");
     EXPECT_TRUE(Rotulos(d).contains("Local dos Arquivos:")) << Rotulos(d).join('|').toStdString();
-    EXPECT_EQ(grade.columnWidth(0), 100);
-    EXPECT_EQ(grade.columnWidth(1), 170);
+    // The original's 100 to 170, scaled to the font: the header's title fits,
+    // and the grid takes the dialog's width.
+    EXPECT_GE(grade.columnWidth(0),
+              grade.horizontalHeader()->fontMetrics().horizontalAdvance("Nome do Arquivo"));
+    EXPECT_GE(grade.columnWidth(1) * 100, grade.columnWidth(0) * 170 - 100);
+    EXPECT_GE(grade.width(), d.width() - 2 * d.layout()->contentsMargins().left() - 2);
+    // Every name once.
+    QStringList nomes;
+    for (int i = 0; i < grade.rowCount(); ++i) nomes << grade.item(i, 0)->text().toUpper();
+    EXPECT_EQ(nomes.removeDuplicates(), 0) << nomes.join(' ').toStdString();
     EXPECT_EQ(grade.item(0, 0)->text().toUpper(), "CNLC0125.DAT");
     EXPECT_EQ(grade.item(0, 1)->text(), "Lançamentos");
     EXPECT_TRUE(
@@ -190,12 +200,21 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
     Captura(d, "dialogo_propriedades");
     d.accept();
   });
+  _REG_IN_MESTREPS antes{};
+  janela.Documento().LePropriedades(antes);
+  ASSERT_NE(antes.cEmailAnalista[0], '\0');  // the fixture has the e-mails
   janela.Acao(ID_PROPRIEDADES)->trigger();
   _REG_IN_MESTREPS lido{};
   janela.Documento().LePropriedades(lido);
   EXPECT_STREQ(lido.cNomeResponsavel, "Maria Jos\xE9");
   EXPECT_STREQ(lido.cCPFResponsavel, "123.456.789-01");
-  EXPECT_EQ(lido.cEmailAnalista[0], '\0');  // no control: sent empty
+  // What the operator did not touch is sent back as it was stored.
+  EXPECT_EQ(std::string(lido.cEmailAnalista, strnlen(lido.cEmailAnalista, 50)),
+            std::string(antes.cEmailAnalista, strnlen(antes.cEmailAnalista, 50)));
+  EXPECT_EQ(std::string(lido.cEmailResponsavel, strnlen(lido.cEmailResponsavel, 50)),
+            std::string(antes.cEmailResponsavel, strnlen(antes.cEmailResponsavel, 50)));
+  EXPECT_EQ(std::string(lido.cMeioFisico, strnlen(lido.cMeioFisico, 20)),
+            std::string(antes.cMeioFisico, strnlen(antes.cMeioFisico, 20)));
 
   // Ajuda > Sobre.
   QuandoAbrir<QMessageBox>([](QMessageBox& d) {

@@ -1,5 +1,7 @@
 #include "client/lista_arquivos.h"
 
+#include <set>
+
 #include "platform/text/cp1252.h"
 
 namespace velin68 {
@@ -60,6 +62,17 @@ std::string Identificacao(const ListaArquivos& lista, size_t indice) {
   }
   if (indice < lista.descricoes.size()) return qv::text::Cp1252ToUtf8(lista.descricoes[indice]);
   return {};
+}
+
+void RemoveRepetidos(ListaArquivos& lista) {
+  std::set<std::string> vistos;
+  ListaArquivos unica;
+  for (size_t i = 0; i < lista.nomes.size(); ++i) {
+    if (!lista.nomes[i].empty() && !vistos.insert(lista.nomes[i]).second) continue;
+    unica.nomes.push_back(std::move(lista.nomes[i]));
+    if (i < lista.descricoes.size()) unica.descricoes.push_back(std::move(lista.descricoes[i]));
+  }
+  lista = std::move(unica);
 }
 
 }  // namespace velin68

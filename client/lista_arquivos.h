@@ -29,6 +29,11 @@ ListaArquivos DivideLista(std::string_view lista);
 // without a description gets an empty one.
 ListaArquivos DivideListaComDescricoes(std::string_view lista);
 
+// Keeps the first of each name the list holds more than once (with its
+// description); empty names stay as they are. The generated files of several
+// periods name the shared tables once each.
+void RemoveRepetidos(ListaArquivos& lista);
+
 // What the file of the list at `indice` holds, from its name (letter case
 // ignored), else its description when the list has one, else empty.
 std::string Identificacao(const ListaArquivos& lista, size_t indice);

@@ -80,5 +80,19 @@ TEST(ListaArquivos, IdentificationByNameThenDescription) {
   EXPECT_EQ(Identificacao(ef, 2), "");
 }
 
+TEST(ListaArquivos, ANameListedTwiceIsShownOnce) {
+  ListaArquivos lista = DivideListaComDescricoes(
+      "CNLC0125.DAT\rum\rTBHist.dat\rdois\rTBPlano.dat\rtrês\rTBHist.dat\rquatro\r\r\r"
+      "TBPlano.dat\rcinco\r\r\r");
+  RemoveRepetidos(lista);
+  EXPECT_EQ(lista.nomes,
+            (std::vector<std::string>{"CNLC0125.DAT", "TBHist.dat", "TBPlano.dat", "", ""}));
+  EXPECT_EQ(lista.descricoes, (std::vector<std::string>{"um", "dois", "três", "", ""}));
+  ListaArquivos sem_descricoes = DivideLista("A.DAT\rB.DAT\rA.DAT\r");
+  RemoveRepetidos(sem_descricoes);
+  EXPECT_EQ(sem_descricoes.nomes, (std::vector<std::string>{"A.DAT", "B.DAT"}));
+  EXPECT_TRUE(sem_descricoes.descricoes.empty());
+}
+
 }  // namespace
 }  // namespace velin68

@@ -77,4 +77,30 @@ EstadoAplicacao EstadoInicial(const CQVParametros& p) {
   return estado;
 }
 
+const char* TextoUsoVelin68() {
+  return "velin68 " QV_VERSAO
+         ": o cliente de área de trabalho do servidor lavro (arquivos da IN68 e da IN86)\n"
+         "uso: velin68 [--home DIR] [-E<empresa> [-U<usuário>] [-L<sessão>]]\n"
+         "  sem -E          pergunta a empresa e o usuário (Arquivo > Abrir Empresa)\n"
+         "  -E<empresa>     abre a empresa deste código; ela não pode ser trocada nem\n"
+         "                  fechada nesta execução\n"
+         "  -U<usuário>     número do usuário (1 a 65535)\n"
+         "  -L<sessão>      número de uma sessão já aberta; sem ele, abre uma nova\n"
+         "  --home DIR      diretório da instalação (no lugar de $CORVENA_HOME)\n"
+         "  -h, --help      mostra esta ajuda; --version, a versão\n"
+         "O servidor lavro precisa estar registrado: execute \"in68 registrar\".\n";
+}
+
+const char* TextoVersaoVelin68() {
+  return "velin68 " QV_VERSAO "\n";
+}
+
+const char* TextoSemJanela(const std::vector<std::string>& argumentos) {
+  for (const std::string& a : argumentos) {
+    if (a == "--help" || a == "-h") return TextoUsoVelin68();
+    if (a == "--version" || a == "-V") return TextoVersaoVelin68();
+  }
+  return nullptr;
+}
+
 }  // namespace velin68

@@ -43,4 +43,12 @@ bool LeParametros(const std::vector<std::string>& argumentos, CQVParametros& par
 // The application state of the parsed switches.
 EstadoAplicacao EstadoInicial(const CQVParametros& parametros);
 
+// What the program prints for --help and --version (UTF-8), without opening
+// a window.
+const char* TextoUsoVelin68();
+const char* TextoVersaoVelin68();
+// "--help", "-h", "--version" or "-V" among the arguments (without the
+// program name): the text to print, else nullptr.
+const char* TextoSemJanela(const std::vector<std::string>& argumentos);
+
 }  // namespace velin68

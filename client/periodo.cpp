@@ -7,6 +7,31 @@
 
 namespace velin68 {
 
+uint16_t LeMesDigitado(std::string_view texto) {
+  std::string_view mes_texto;
+  std::string_view ano_texto;
+  if (const size_t barra = texto.find('/'); barra != std::string_view::npos) {
+    mes_texto = texto.substr(0, barra);
+    ano_texto = texto.substr(barra + 1);
+  } else if (texto.size() == 6) {
+    mes_texto = texto.substr(0, 2);
+    ano_texto = texto.substr(2);
+  }
+  const auto numero = [](std::string_view digitos, size_t minimo, size_t maximo) {
+    if (digitos.size() < minimo || digitos.size() > maximo) return -1;
+    int valor = 0;
+    for (const char c : digitos) {
+      if (c < '0' || c > '9') return -1;
+      valor = valor * 10 + (c - '0');
+    }
+    return valor;
+  };
+  const int m = numero(mes_texto, 1, 2);
+  const int a = numero(ano_texto, 4, 4);
+  if (m < 1 || m > 12 || a < kPrimeiroAnoValido || a > kUltimoAnoValido) return 0;
+  return MesParaNumero(static_cast<uint16_t>(m), static_cast<uint16_t>(a));
+}
+
 ResultadoPeriodo ValidaPeriodo(const PeriodoEmpresa& periodo, uint16_t inicial, uint16_t final_) {
   const uint16_t a = MesDoDia(periodo.primeiro_dia);
   const uint16_t b = MesDoDia(periodo.ultimo_dia);

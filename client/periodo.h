@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velin68 {
 
@@ -30,6 +31,11 @@ struct ResultadoPeriodo {
   int32_t mensagem = 0;  // message of system "IN" to show when refused
   Campo foco = Campo::kNenhum;
 };
+
+// A month as the operator types it: "12/2026", "1/2026" or "122026" ->
+// its month number; 0 for a text that is none of these, a month outside 1
+// to 12 or a year outside the system's calendar.
+uint16_t LeMesDigitado(std::string_view texto);
 
 // The months I and F (month numbers) against the company's period: the
 // final month before the initial one first, then the initial month, then

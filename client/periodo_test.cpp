@@ -64,5 +64,32 @@ TEST(Periodo, MonthsAfter2026UpToTheEndOfTheCalendar) {
   }
 }
 
+TEST(Periodo, TypedMonthsAreRead) {
+  const struct {
+    const char* texto;
+    uint16_t mes;  // 0: refused
+  } casos[] = {
+      {"12/2026", MesParaNumero(12, 2026)},
+      {"122026", MesParaNumero(12, 2026)},
+      {"1/2026", MesParaNumero(1, 2026)},
+      {"01/2026", MesParaNumero(1, 2026)},
+      {"13/2026", 0},
+      {"00/2026", 0},
+      {"12/26", 0},
+      {"1226", 0},
+      {"", 0},
+      {"/2026", 0},
+      {"12/", 0},
+      {"1a/2026", 0},
+      {"12/2026/1", 0},
+      {"012/2026", 0},
+  };
+  for (const auto& c : casos) EXPECT_EQ(LeMesDigitado(c.texto), c.mes) << c.texto;
+  // The ends of the calendar a month number can hold.
+  EXPECT_NE(LeMesDigitado("01/" + std::to_string(kPrimeiroAnoValido)), 0);
+  EXPECT_EQ(LeMesDigitado("12/" + std::to_string(kPrimeiroAnoValido - 1)), 0);
+  EXPECT_EQ(LeMesDigitado("01/" + std::to_string(kUltimoAnoValido + 1)), 0);
+}
+
 }  // namespace
 }  // namespace velin68

@@ -41,6 +41,8 @@ inline constexpr char kChavePerfil[] = "SOFTWARE\\Corvena\\VelIN68\\Settings";
 inline constexpr char kValorPosicao[] = "WindowPos";
 inline constexpr char kValorBarraFerramentas[] = "BarraFerramentas";
 inline constexpr char kValorBarraStatus[] = "BarraStatus";
+// Where the tool bar is docked (Qt's saved window state, in base 64).
+inline constexpr char kValorEstadoBarras[] = "EstadoBarras";
 
 // A value of the profile; empty when missing or unreadable.
 std::string LePerfil(const char* valor);

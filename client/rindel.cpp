@@ -13,7 +13,6 @@ namespace velin68 {
 namespace {
 
 constexpr char kTituloVelora[] = "Velora IN68";
-constexpr char kCompilacao[] = __DATE__ " " __TIME__;
 
 // The client's own texts of the messages it shows, for an installation
 // without the message files of the suite (UTF-8).
@@ -28,6 +27,19 @@ constexpr MensagemPropria kMensagensIN[] = {
     {1201, "Não foi possível gerar o leiaute dos arquivos."},
 };
 
+// What the operator can do about a result that says it (UTF-8), or null.
+const char* Conselho(HRESULT status) {
+  switch (status) {
+    case REGDB_E_CLASSNOTREG:
+      return "O servidor lavro não está registrado nesta instalação: execute \"in68 registrar\".";
+    case CO_E_SERVER_EXEC_FAILURE:
+      return "O servidor lavro não pôde ser iniciado: veja se ele está instalado e execute "
+             "\"in68 registrar\".";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 std::string TextoErro(HRESULT status, int32_t identificador, int32_t mensagem,
@@ -37,10 +49,11 @@ std::string TextoErro(HRESULT status, int32_t identificador, int32_t mensagem,
   if (mensagem != 0) texto = TextoMensagemSistema(mensagem, kSistemaIN) + "\n\n";
   texto += Utf8ToCp1252("Não foi possível concluir a operação.\n");
   texto += "Resultado: " + DescreveResultado(status) + "\n";
+  if (const char* conselho = Conselho(status)) texto += Utf8ToCp1252(conselho) + "\n";
   texto += "Local: " + std::to_string(identificador) + " (" + origem.unidade + ", linha " +
            std::to_string(linha) + ")\n";
   if (!origem.contexto.empty()) texto += "Contexto: " + origem.contexto + "\n";
-  texto += Utf8ToCp1252("Versão: ") + kCompilacao;
+  texto += Utf8ToCp1252("Versão: ") + QV_VERSAO;
   return texto;
 }
 

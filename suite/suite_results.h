@@ -34,33 +34,6 @@ inline constexpr HRESULT QVIMP_E_GRAVACAO = MakeHResult(0x80041104u);
 // holds it); nothing was changed.
 inline constexpr HRESULT QVIMP_E_EM_USO = MakeHResult(0x80041105u);
 
-// What a result of the suite means, in Portuguese (UTF-8), for the programs
-// that report it; nullptr for a result that is not the suite's.
-inline const char* TextoResultadoSuite(HRESULT hr) {
-  switch (static_cast<uint32_t>(hr)) {
-    case 0x80041001u:
-      return "empresa não cadastrada (sem chave no registro ou sem o valor \"Banco\")";
-    case 0x80041002u:
-      return "o banco de dados da empresa não pôde ser aberto ou lido";
-    case 0x80041003u:
-      return "o banco de dados da empresa foi gravado por outra versão do conjunto";
-    case 0x80041004u:
-      return "serviço usado antes de ser aberto";
-    case 0x80041005u:
-      return "nenhum registro tem a chave ou o código pedido";
-    case 0x80041101u:
-      return "a descrição JSON da empresa não pôde ser lida";
-    case 0x80041102u:
-      return "a descrição da empresa foi recusada";
-    case 0x80041103u:
-      return "a empresa já existe (use --substituir)";
-    case 0x80041104u:
-      return "a empresa não pôde ser gravada; nada dela ficou";
-    case 0x80041105u:
-      return "a empresa está em uso (uma geração, um relatório ou outra importação); nada mudou";
-    case 0x80041201u:
-      return "o serviço do PX não conseguiu gravar os arquivos";
-    default:
-      return nullptr;
-  }
-}
+// What each result means, for people: TextoResultadoSuite and
+// DescreveResultado (common/env/result_text.h), the one table every program
+// reports them by.

@@ -17,8 +17,8 @@
 
 #include "platform/com/hresult.h"
 #include "platform/home/home.h"
+#include "platform/qt/ambiente_qt.h"
 #include "platform/text/cp1252.h"
-#include "viewer/ambiente_lintor.h"
 #include "viewer/descricao_relatorio.h"
 #include "viewer/janela_relatorio.h"
 #include "viewer/linha_comando_lintor.h"
@@ -102,9 +102,9 @@ int ExecutaComQt(int& argc, char** argv, const PedidoLintor& pedido, const std::
     // A PDF or a printer needs fonts, not a screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  InstalaFiltroAvisosQt();
+  qv::qt::InstalaFiltroAvisosQt();
   QApplication aplicacao(argc, argv);
-  (void)CarregaTraducoesQt(aplicacao);
+  (void)qv::qt::CarregaTraducoesQt(aplicacao);
   const QString plataforma = QGuiApplication::platformName();
   const Avisos avisos(pedido.saida != SaidaLintor::Pdf &&
                       plataforma != QLatin1String("offscreen") &&

@@ -32,6 +32,24 @@ constexpr Significado kCodigosArquivo[] = {
     {QVARQ_REGISTRY, "chave ou valor do registro inacessível"},
 };
 
+// The suite's own results (suite/suite_results.h).
+constexpr Significado kCodigosSuite[] = {
+    {static_cast<int32_t>(0x80041001u),
+     "empresa não cadastrada (sem chave no registro ou sem o valor \"Banco\")"},
+    {static_cast<int32_t>(0x80041002u), "o banco de dados da empresa não pôde ser aberto ou lido"},
+    {static_cast<int32_t>(0x80041003u),
+     "o banco de dados da empresa foi gravado por outra versão do conjunto"},
+    {static_cast<int32_t>(0x80041004u), "serviço usado antes de ser aberto"},
+    {static_cast<int32_t>(0x80041005u), "nenhum registro tem a chave ou o código pedido"},
+    {static_cast<int32_t>(0x80041101u), "a descrição JSON da empresa não pôde ser lida"},
+    {static_cast<int32_t>(0x80041102u), "a descrição da empresa foi recusada"},
+    {static_cast<int32_t>(0x80041103u), "a empresa já existe (use --substituir)"},
+    {static_cast<int32_t>(0x80041104u), "a empresa não pôde ser gravada; nada dela ficou"},
+    {static_cast<int32_t>(0x80041105u),
+     "a empresa está em uso (uma geração, um relatório ou outra importação); nada mudou"},
+    {static_cast<int32_t>(0x80041201u), "o serviço do PX não conseguiu gravar os arquivos"},
+};
+
 // The system's own negative results that come from no service.
 constexpr Significado kCodigosProprios[] = {
     {static_cast<int32_t>(0x80040301u),
@@ -47,6 +65,13 @@ constexpr uint32_t kPrimeiroCodigoServico = 0x8004023Du;
 constexpr uint32_t kUltimoCodigoServico = 0x80040268u;
 
 }  // namespace
+
+const char* TextoResultadoSuite(int32_t resultado) {
+  for (const Significado& s : kCodigosSuite) {
+    if (s.codigo == resultado) return s.texto;
+  }
+  return nullptr;
+}
 
 std::string TextoCodigoArquivo(int32_t codigo) {
   for (const Significado& s : kCodigosArquivo) {
@@ -70,6 +95,9 @@ std::string DescreveResultado(int32_t resultado) {
       return numero + std::string("erro de arquivo ") + std::to_string(bits & 0xFFFFu) + ", " +
              texto;
     }
+  }
+  if (const char* suite = TextoResultadoSuite(resultado); suite != nullptr) {
+    return numero + qv::text::Utf8ToCp1252(suite);
   }
   for (const Significado& s : kCodigosProprios) {
     if (s.codigo == resultado) return numero + qv::text::Utf8ToCp1252(s.texto);

@@ -8,12 +8,17 @@
 // A file error code with the bits 0x80040000 added (as some generators pass
 // them on) is described as the file error it carries; the generators' codes
 // for a service that cannot be created and the accounting generator's code
-// for an account outside the chart have texts of their own. Texts are
+// for an account outside the chart and the suite's own results have texts
+// of their own. Texts are
 // Portuguese, code page 1252. Pure functions; any thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+// What a result of the suite's services and importer means (UTF-8), as
+// every program reports it; nullptr for a result that is not the suite's.
+const char* TextoResultadoSuite(int32_t resultado);
 
 // The meaning of a file error code; empty for a number that is not one.
 std::string TextoCodigoArquivo(int32_t codigo);

@@ -85,14 +85,7 @@ int ConfereModulo(const Sessao& sessao, const std::string& modulo) {
 
 int FalhaServidor(const std::string& o_que, int32_t resultado) {
   std::cerr << "in68: " << o_que << ": ";
-  if (const char* suite = TextoResultadoSuite(resultado); suite != nullptr) {
-    char numero[48];
-    std::snprintf(numero, sizeof numero, "%d (0x%08X): ", resultado,
-                  static_cast<uint32_t>(resultado));
-    std::cerr << numero << suite << "\n";
-  } else {
-    std::cerr << TextoTerminal(DescreveResultado(resultado)) << "\n";
-  }
+  std::cerr << TextoTerminal(DescreveResultado(resultado)) << "\n";
   return kSaidaFalhaServidor;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/data/dates.h"
+#include "common/env/result_text.h"
 #include "platform/text/cp1252.h"
 #include "suite/px_services.h"
 #include "suite/suite_results.h"
@@ -89,10 +90,14 @@ TEST(ValidaModulo, TakesAnyCaseAndRefusesUnknownCodes) {
 }
 
 TEST(TextoResultadoSuite, EveryResultOfTheSuiteHasAText) {
-  for (HRESULT hr :
-       {QVDB_E_EMPRESA, QVDB_E_BANCO, QVDB_E_VERSAO, QVDB_E_NAO_ABERTO, QVDB_E_NAO_ENCONTRADO,
-        QVIMP_E_ARQUIVO, QVIMP_E_DADOS, QVIMP_E_EXISTE, QVIMP_E_GRAVACAO, QVPX_E_GRAVACAO}) {
-    EXPECT_NE(TextoResultadoSuite(hr), nullptr) << std::hex << static_cast<uint32_t>(hr);
+  for (HRESULT hr : {QVDB_E_EMPRESA, QVDB_E_BANCO, QVDB_E_VERSAO, QVDB_E_NAO_ABERTO,
+                     QVDB_E_NAO_ENCONTRADO, QVIMP_E_ARQUIVO, QVIMP_E_DADOS, QVIMP_E_EXISTE,
+                     QVIMP_E_GRAVACAO, QVIMP_E_EM_USO, QVPX_E_GRAVACAO}) {
+    ASSERT_NE(TextoResultadoSuite(hr), nullptr) << std::hex << static_cast<uint32_t>(hr);
+    // Every program describes the result by the same table.
+    EXPECT_NE(qv::text::Cp1252ToUtf8(DescreveResultado(hr)).find(TextoResultadoSuite(hr)),
+              std::string::npos)
+        << std::hex << static_cast<uint32_t>(hr);
   }
   EXPECT_EQ(TextoResultadoSuite(E_FAIL), nullptr);
   EXPECT_EQ(TextoResultadoSuite(S_OK), nullptr);

@@ -1,10 +1,10 @@
 // Qt's own texts in Portuguese and the start-up notice kept back.
-#include "viewer/ambiente_lintor.h"
+#include "platform/qt/ambiente_qt.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
-namespace lintor {
+namespace qv::qt {
 namespace {
 
 TEST(CarregaTraducoesQt, QtsDialogTextsArePortuguese) {
@@ -15,4 +15,11 @@ TEST(CarregaTraducoesQt, QtsDialogTextsArePortuguese) {
 }
 
 }  // namespace
-}  // namespace lintor
+}  // namespace qv::qt
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QCoreApplication aplicacao(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,4 +1,4 @@
-#include "viewer/ambiente_lintor.h"
+#include "platform/qt/ambiente_qt.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTranslator>
 
-namespace lintor {
+namespace qv::qt {
 namespace {
 
 void FiltraAviso(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensagem) {
@@ -39,4 +39,4 @@ void InstalaFiltroAvisosQt() {
   qInstallMessageHandler(FiltraAviso);
 }
 
-}  // namespace lintor
+}  // namespace qv::qt

@@ -1,6 +1,6 @@
-// What lintor sets up around its QApplication: Qt's own dialogs (print,
-// save, message boxes) in Portuguese, and Qt's start-up notices kept out of
-// the way.
+// What the Qt programs (velin68 and lintor) set up around their
+// QApplication: Qt's own dialogs (print, save, message boxes, the standard
+// buttons) in Portuguese, and Qt's start-up notices kept out of the way.
 //
 //   InstalaFiltroAvisosQt();              // before the QApplication
 //   QApplication aplicacao(argc, argv);
@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-namespace lintor {
+namespace qv::qt {
 
 // The locale of Qt's texts: the system's when it is Portuguese, else
 // Brazilian Portuguese (every text of the program is Portuguese).
@@ -28,4 +28,4 @@ bool CarregaTraducoesQt(QCoreApplication& aplicacao);
 // report and shows up on every run from a service or a container.
 void InstalaFiltroAvisosQt();
 
-}  // namespace lintor
+}  // namespace qv::qt
