@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 
 #include "client/janela_principal.h"
@@ -28,6 +29,7 @@ int ExecutaVelin68(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(QV_VERSAO));
   QApplication::setDesktopFileName(QStringLiteral("velin68"));
   (void)qv::qt::CarregaTraducoesQt(aplicacao);
+  QLocale::setDefault(qv::qt::LocaleDosTextos());  // "1,5 s", as the texts are Portuguese
 
   // --home DIR, as every program of the installation takes it; the rest is
   // the switches of the client.

@@ -33,6 +33,7 @@ class CMainFrame final : public QMainWindow {
   explicit CMainFrame(EstadoAplicacao& aplicacao);
 
   CIN68Doc& Documento() { return documento_; }
+  CInterfaceQt& Interface() { return interface_; }
   // The action of a command number; null for a number the menu lacks.
   QAction* Acao(int comando) const;
   QToolBar* BarraFerramentas() const { return barra_; }
