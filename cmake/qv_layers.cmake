@@ -9,6 +9,7 @@
 # scripts/check_layers.py (the test Camadas.IncludesRunOneWay).
 set(QV_LAYERS
   "qv_platform"
+  "qv_platform_qt"
   "qv_common"
   "qv_suite"
   "qv_suite_standin"

@@ -22,6 +22,7 @@ LAYERS = [
     ["platform/com"],
     ["platform/currency", "platform/eventlog", "platform/process"],
     ["platform/ui"],
+    ["platform/qt"],
     ["common/files"],
     ["common/env"],
     ["common/data"],
