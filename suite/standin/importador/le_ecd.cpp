@@ -73,6 +73,7 @@ const std::vector<Leiaute>& Leiautes() {
   return leiautes;
 }
 
+// The registers read, in the order of Leiautes().
 enum class Registro {
   k0000,
   kI010,
@@ -710,9 +711,10 @@ class CLeitorECD {
 
   bool FechaLancamento() {
     lancamento_aberto_ = false;
-    const std::string onde = Onde(lancamento_.linha);
+    // Made only for a refusal: this runs for every entry.
+    const auto onde = [this] { return Onde(lancamento_.linha); };
     if (npartidas_ == 0) {
-      erro_ = onde + ", registro I200: lançamento sem partidas (I250)";
+      erro_ = onde() + ", registro I200: lançamento sem partidas (I250)";
       return false;
     }
     int64_t debitos = 0, creditos = 0;
@@ -720,7 +722,7 @@ class CLeitorECD {
       (partidas_[k].debito ? debitos : creditos) += partidas_[k].valor;
     }
     if (debitos != creditos || debitos != lancamento_.valor) {
-      return RecusaEm(onde, "I200", "VL_LCTO",
+      return RecusaEm(onde(), "I200", "VL_LCTO",
                       "lançamento de " + Dinheiro(lancamento_.valor) + " com partidas (I250) de " +
                           Dinheiro(debitos) + " a débito e " + Dinheiro(creditos) + " a crédito");
     }
@@ -738,7 +740,7 @@ class CLeitorECD {
       d_.lancamentos.push_back(l);
     };
     if (d_.lancamentos.size() + npartidas_ > UINT32_MAX) {
-      erro_ = onde + ", registro I200: lançamentos demais";
+      erro_ = onde() + ", registro I200: lançamentos demais";
       return false;
     }
     const Partida& a = partidas_[0];
