@@ -33,7 +33,8 @@ DialogoEmpresa::DialogoEmpresa(QWidget* pai, const std::string& empresa, uint16_
   rotulo->setBuddy(lista_);
 
   std::vector<EmpresaCadastrada> empresas;
-  const HRESULT hr = ListaEmpresas(empresas);
+  std::string problema;  // the registry file and line when it cannot be read
+  const HRESULT hr = ListaEmpresas(empresas, &problema);
   for (const EmpresaCadastrada& e : empresas) {
     auto* item = new QTreeWidgetItem(
         lista_, {QString::fromStdString(e.codigo),
@@ -50,7 +51,8 @@ DialogoEmpresa::DialogoEmpresa(QWidget* pai, const std::string& empresa, uint16_
   layout->addWidget(lista_);
   if (FAILED(hr) || empresas.empty()) {
     auto* aviso = new QLabel(
-        FAILED(hr) ? QStringLiteral("Não foi possível ler o registro das empresas.")
+        FAILED(hr) ? QStringLiteral("Não foi possível ler o registro das empresas: %1")
+                         .arg(QString::fromStdString(problema))
                    : QStringLiteral("Nenhuma empresa cadastrada. Importe uma com o comando "
                                     "\"in68 importar empresa.json\"."),
         this);

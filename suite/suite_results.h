@@ -14,6 +14,10 @@
 inline constexpr HRESULT QVDB_E_EMPRESA = MakeHResult(0x80041001u);
 // The company's database cannot be opened or read.
 inline constexpr HRESULT QVDB_E_BANCO = MakeHResult(0x80041002u);
+// The registry file could not be read (corrupt or unreadable), so whether
+// the company exists is not known; ProblemaDoRegistro() names the file and
+// the line.
+inline constexpr HRESULT QVDB_E_REGISTRO = MakeHResult(0x80041006u);
 // The database was written by a version of the suite this one does not know.
 inline constexpr HRESULT QVDB_E_VERSAO = MakeHResult(0x80041003u);
 // A call that needs an open service came before the service was opened.

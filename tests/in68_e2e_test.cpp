@@ -121,6 +121,49 @@ TEST_F(In68Test, FailuresAndBadUsageHaveTheirExitStatus) {
   }
 }
 
+// A registry file a person broke is named with its file and line by every
+// command that reads it, and a company is never called unregistered when
+// the registry could not be read.
+TEST_F(In68Test, ACorruptRegistryIsNamedWithItsFileAndLine) {
+  const std::string cabecalho = "Windows Registry Editor Version 5.00\n";
+  const std::string chave = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Corvena\\Empresas\\EMP1]\n";
+  const struct {
+    const char* que;
+    std::string texto;
+    int linha;
+  } arquivos[] = {
+      {"no header", chave, 1},
+      {"binary", cabecalho + "\x01\x02\xff\xfe\n", 2},
+      {"a NUL", cabecalho + chave + std::string("\"IN\"=\"a\0b\"\n", 10), 3},
+      {"bad UTF-8", cabecalho + chave + "\"IN\"=\"\xC3\"\n", 3},
+      {"a dword", cabecalho + chave + "\"IN\"=dword:zz\n", 3},
+      {"a bad escape", cabecalho + chave + "\"IN\"=\"C:\\dir\"\n", 3},
+      {"an unknown root", cabecalho + "[HKEY_NADA\\X]\n", 2},
+      {"cut short", cabecalho + chave + "\"IN\"=\"/srv", 3},
+      {"a lone CR", cabecalho + chave + "\"IN\"=\"a\rb\"\n", 3},
+  };
+  const std::vector<std::string> comandos[] = {
+      {"empresas"},
+      {"propriedades", "-e", "EMP1"},
+      {"gerar", "-e", "EMP1", "-m", "CN", "-i", "01/2015", "-f", "01/2015"},
+      {"registrar"},
+  };
+  for (const auto& arquivo : arquivos) {
+    std::ofstream(home_.dir() + "/registry.reg", std::ios::binary | std::ios::trunc)
+        << arquivo.texto;
+    const std::string onde =
+        home_.dir() + "/registry.reg line " + std::to_string(arquivo.linha) + ": ";
+    for (const auto& comando : comandos) {
+      SCOPED_TRACE(std::string(arquivo.que) + ", in68 " + comando[0]);
+      const Execucao e = Roda(comando);
+      EXPECT_NE(e.status, 0) << e.saida;
+      EXPECT_NE(e.saida.find(onde), std::string::npos) << e.saida;
+      EXPECT_EQ(e.saida.find("cadastrada"), std::string::npos) << e.saida;
+      EXPECT_EQ(e.saida.find("não especificado"), std::string::npos) << e.saida;
+    }
+  }
+}
+
 // A company the registry does not know has no directory: run from inside
 // another company's directory, nothing of that company is read or written.
 TEST_F(In68Test, AnUnknownCompanyReachesNoOtherCompanysFiles) {

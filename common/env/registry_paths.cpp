@@ -20,6 +20,20 @@ bool LeValor(const std::string& chave, std::string_view nome, std::string& valor
 
 }  // namespace
 
+std::string ProblemaDoRegistro() {
+  Key raiz;
+  const auto status = Key::Open(Root::LocalMachine, "", raiz);
+  if (!FalhaAoLerRegistro(status)) return "";
+  return qv::text::Cp1252ToUtf8(qv::registry::LastErrorText());
+}
+
+bool FalhaAoLerRegistro(int32_t status) {
+  for (const int32_t falha : {ERROR_REGISTRY_CORRUPT, ERROR_REGISTRY_IO_FAILED}) {
+    if (status == falha || status == HRESULT_FROM_WIN32(falha)) return true;
+  }
+  return false;
+}
+
 void AcrescentaBarra(std::string& diretorio) {
   if (!diretorio.empty() && diretorio.back() != '/') diretorio += '/';
 }

@@ -38,5 +38,17 @@ int DiretorioEmpresa(std::string_view produto, std::string_view empresa, std::st
 // The reports directory ("Relatorios"); empty when it cannot be read.
 std::string DiretorioRelatorios();
 
+// What keeps the registry file from being read, in UTF-8 for a message:
+// its name, the line and the fault ("/home/ana/.local/share/corvena/
+// registry.reg line 7: expected ..."), or why it could not be opened; empty
+// when it reads. Any process can name the fault this way after a call that
+// failed on it, in its own process or in the server's.
+std::string ProblemaDoRegistro();
+
+// Whether a registry status, or its HRESULT_FROM_WIN32, is a failure to read
+// the file itself (corrupt or unreadable), rather than a key or a value
+// that is not there.
+bool FalhaAoLerRegistro(int32_t status);
+
 // Appends "/" unless the text is empty or already ends in one.
 void AcrescentaBarra(std::string& diretorio);

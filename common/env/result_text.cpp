@@ -41,6 +41,7 @@ constexpr Significado kCodigosSuite[] = {
      "o banco de dados da empresa foi gravado por outra versão do conjunto"},
     {static_cast<int32_t>(0x80041004u), "serviço usado antes de ser aberto"},
     {static_cast<int32_t>(0x80041005u), "nenhum registro tem a chave ou o código pedido"},
+    {static_cast<int32_t>(0x80041006u), "o arquivo do registro não pôde ser lido"},
     {static_cast<int32_t>(0x80041101u), "a descrição JSON da empresa não pôde ser lida"},
     {static_cast<int32_t>(0x80041102u), "a descrição da empresa foi recusada"},
     {static_cast<int32_t>(0x80041103u), "a empresa já existe (use --substituir)"},

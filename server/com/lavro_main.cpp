@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/env/registry_paths.h"
 #include "platform/com/class_table.h"
 #include "platform/com/hresult_text.h"
 #include "platform/com/local_server.h"
@@ -45,6 +46,11 @@ constexpr char kAjuda[] =
 int Falha(const char* passo, HRESULT hr) {
   std::fprintf(stderr, "lavro: %s: 0x%08X %s\n", passo, static_cast<unsigned>(hr),
                qv::text::Cp1252ToUtf8(qv::com::HResultMessage(hr)).c_str());
+  if (FalhaAoLerRegistro(hr)) {
+    if (const std::string problema = ProblemaDoRegistro(); !problema.empty()) {
+      std::fprintf(stderr, "lavro: não foi possível ler o registro: %s\n", problema.c_str());
+    }
+  }
   return CodigoSaida(hr);
 }
 

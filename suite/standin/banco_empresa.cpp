@@ -16,13 +16,12 @@ HRESULT CaminhoBancoEmpresa(std::string_view empresa, std::string& caminho) {
   std::string chave = std::string(kChaveEmpresas) + "\\";
   chave.append(empresa);
   qv::registry::Key empresas;
-  if (qv::registry::Key::Open(qv::registry::Root::LocalMachine, chave, empresas) != ERROR_SUCCESS) {
-    return QVDB_E_EMPRESA;
-  }
+  auto status = qv::registry::Key::Open(qv::registry::Root::LocalMachine, chave, empresas);
   std::string valor;
-  if (empresas.QueryString(kValorBanco, valor) != ERROR_SUCCESS || valor.empty()) {
-    return QVDB_E_EMPRESA;
-  }
+  if (status == ERROR_SUCCESS) status = empresas.QueryString(kValorBanco, valor);
+  // A registry that cannot be read says nothing of the company.
+  if (FalhaAoLerRegistro(status)) return QVDB_E_REGISTRO;
+  if (status != ERROR_SUCCESS || valor.empty()) return QVDB_E_EMPRESA;
   caminho = qv::text::Cp1252ToUtf8(valor);
   return S_OK;
 }

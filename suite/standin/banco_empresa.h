@@ -22,8 +22,9 @@
 
 namespace qv::suite {
 
-// The path (UTF-8) of a company's database, from the registry: S_OK, or
-// QVDB_E_EMPRESA when the code cannot name a company or names none.
+// The path (UTF-8) of a company's database, from the registry: S_OK,
+// QVDB_E_EMPRESA when the code cannot name a company or names none, or
+// QVDB_E_REGISTRO when the registry file cannot be read.
 [[nodiscard]] HRESULT CaminhoBancoEmpresa(std::string_view empresa, std::string& caminho);
 
 class CBancoEmpresa {

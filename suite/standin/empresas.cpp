@@ -24,14 +24,18 @@ HRESULT LeNome(const std::string& codigo_cp1252, std::string& nome) {
 
 }  // namespace
 
-HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas) {
+HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas, std::string* problema) {
   using qv::registry::Key;
   empresas.clear();
   Key raiz;
-  const auto aberta = Key::Open(qv::registry::Root::LocalMachine, kChaveEmpresas, raiz);
-  if (aberta == ERROR_FILE_NOT_FOUND) return S_OK;
+  auto status = Key::Open(qv::registry::Root::LocalMachine, kChaveEmpresas, raiz);
+  if (status == ERROR_FILE_NOT_FOUND) return S_OK;
   std::vector<std::string> codigos;
-  if (aberta != ERROR_SUCCESS || raiz.EnumSubkeys(codigos) != ERROR_SUCCESS) return E_FAIL;
+  if (status == ERROR_SUCCESS) status = raiz.EnumSubkeys(codigos);
+  if (status != ERROR_SUCCESS) {
+    if (problema != nullptr) *problema = qv::text::Cp1252ToUtf8(qv::registry::LastErrorText());
+    return QVDB_E_REGISTRO;
+  }
   for (const std::string& codigo : codigos) {
     EmpresaCadastrada empresa;
     empresa.codigo = qv::text::Cp1252ToUtf8(codigo);

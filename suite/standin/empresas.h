@@ -23,8 +23,10 @@ struct EmpresaCadastrada {
 };
 
 // The companies in registry order: S_OK (an empty list when there are none),
-// or E_FAIL when the registry cannot be read.
-[[nodiscard]] HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas);
+// or QVDB_E_REGISTRO when the registry cannot be read, with `problema` (when
+// given) naming the file and the line (ProblemaDoRegistro).
+[[nodiscard]] HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas,
+                                    std::string* problema = nullptr);
 
 // What a company has of each module whose files the system writes: a module
 // its description names in $.empresa.modulos ("CN", "FN", "EF", and "CP" for

@@ -77,8 +77,10 @@ void AdicionaImportar(CLI::App& programa, int& saida) {
 void AdicionaEmpresas(CLI::App& programa, int& saida) {
   programa.add_subcommand("empresas", "Lista as empresas cadastradas")->callback([&saida] {
     std::vector<EmpresaCadastrada> empresas;
-    if (const HRESULT hr = ListaEmpresas(empresas); FAILED(hr)) {
-      saida = FalhaServidor("não foi possível ler o registro", hr);
+    std::string problema;
+    if (const HRESULT hr = ListaEmpresas(empresas, &problema); FAILED(hr)) {
+      saida = problema.empty() ? FalhaServidor("não foi possível ler o registro", hr)
+                               : FalhaRegistro(problema);
       return;
     }
     if (empresas.empty()) std::cout << "Nenhuma empresa cadastrada.\n";

@@ -84,6 +84,14 @@ int ConfereModulo(const Sessao& sessao, const std::string& modulo) {
 }
 
 int FalhaServidor(const std::string& o_que, int32_t resultado) {
+  // A registry that could not be read, here or in the server, is named with
+  // its file and line, which this process finds as the server did.
+  if (resultado == QVDB_E_REGISTRO || FalhaAoLerRegistro(resultado)) {
+    if (const std::string problema = ProblemaDoRegistro(); !problema.empty()) {
+      std::cerr << "in68: " << o_que << ": não foi possível ler o registro: " << problema << "\n";
+      return kSaidaFalhaServidor;
+    }
+  }
   std::cerr << "in68: " << o_que << ": ";
   std::cerr << TextoTerminal(DescreveResultado(resultado)) << "\n";
   return kSaidaFalhaServidor;
@@ -137,7 +145,10 @@ int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre) {
   if (std::string motivo; !CodigoEmpresaValido(empresa, &motivo)) {
     return UsoInvalido(TextoTerminal(motivo));
   }
-  if (!EmpresaNoRegistro(empresa)) return EmpresaNaoCadastrada(sessao.empresa);
+  if (const auto status = EmpresaNoRegistro(empresa); status != ERROR_SUCCESS) {
+    if (FalhaAoLerRegistro(status)) return FalhaRegistro(ProblemaDoRegistro());
+    return EmpresaNaoCadastrada(sessao.empresa);
+  }
   HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   if (SUCCEEDED(hr)) hr = qv::lavro::RegistraProxyStubMestre();
   if (SUCCEEDED(hr)) {
@@ -155,11 +166,15 @@ int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre) {
   return kSaidaOk;
 }
 
-bool EmpresaNoRegistro(const std::string& empresa) {
+int32_t EmpresaNoRegistro(const std::string& empresa) {
   qv::registry::Key chave;
   return qv::registry::Key::Open(qv::registry::Root::LocalMachine,
-                                 std::string(kChaveEmpresas) + "\\" + empresa,
-                                 chave) == ERROR_SUCCESS;
+                                 std::string(kChaveEmpresas) + "\\" + empresa, chave);
+}
+
+int FalhaRegistro(const std::string& problema) {
+  std::cerr << "in68: não foi possível ler o registro: " << problema << "\n";
+  return kSaidaFalhaServidor;
 }
 
 int EmpresaNaoCadastrada(const std::string& empresa_utf8) {

@@ -40,8 +40,14 @@ void AdicionaOpcoesSessao(CLI::App& comando, Sessao& sessao, bool com_versao = t
 int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre);
 
 // Whether the registry knows the company (its key under
-// SOFTWARE\Corvena\Empresas); `empresa` in code page 1252.
-bool EmpresaNoRegistro(const std::string& empresa);
+// SOFTWARE\Corvena\Empresas): ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, or a
+// failure to read the registry (FalhaAoLerRegistro); `empresa` in code page
+// 1252.
+int32_t EmpresaNoRegistro(const std::string& empresa);
+// "não foi possível ler o registro: <problema>" on standard error, the
+// problem naming the file and the line (ProblemaDoRegistro); returns
+// kSaidaFalhaServidor.
+int FalhaRegistro(const std::string& problema);
 // "empresa X não cadastrada; veja in68 empresas" on standard error; returns
 // kSaidaFalhaServidor.
 int EmpresaNaoCadastrada(const std::string& empresa_utf8);
