@@ -354,6 +354,27 @@ TEST(In68Importar, RefusesABadDescriptionAndListsWhatItImported) {
             S_OK);
   EXPECT_EQ(status, 0) << saida;
   EXPECT_NE(saida.find("LOJA1\tLoja Um"), std::string::npos) << saida;
+  // A name that cannot be read is shown with the reason, not as a company
+  // without one.
+  {
+    std::string arquivo;
+    for (const auto& entrada : fs::recursive_directory_iterator(home.dir())) {
+      if (entrada.path().filename() == "empresa.db") arquivo = entrada.path().string();
+    }
+    ASSERT_TRUE(fs::exists(arquivo)) << arquivo;
+    const std::string guardado = arquivo + ".guardado";
+    fs::rename(arquivo, guardado);
+    std::ofstream(arquivo) << "isto não é um banco de dados";
+    ASSERT_EQ(
+        qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "empresas"}, saida, &status),
+        S_OK);
+    EXPECT_NE(saida.find("LOJA1\t(sem nome: o banco de dados da empresa não pôde ser aberto ou "
+                         "lido)"),
+              std::string::npos)
+        << saida;
+    fs::remove(arquivo);
+    fs::rename(guardado, arquivo);
+  }
   // Without --substituir an existing company is refused.
   ASSERT_EQ(
       qv::platform::RunCaptured(QV_IN68, {"--home", home.dir(), "importar", boa}, saida, &status),

@@ -90,12 +90,11 @@ std::string DescreveResultado(int32_t resultado) {
     const std::string texto = TextoCodigoArquivo(resultado);
     return numero + (texto.empty() ? std::string("resultado desconhecido") : texto);
   }
+  // A file error that a module passes on with the facility bits is the same
+  // fault, told in the same words as the file error itself.
   if ((bits & 0xFFFF0000u) == kFileCodeFacilityBits) {
-    const std::string texto = TextoCodigoArquivo(static_cast<int32_t>(bits & 0xFFFFu));
-    if (!texto.empty()) {
-      return numero + std::string("erro de arquivo ") + std::to_string(bits & 0xFFFFu) + ", " +
-             texto;
-    }
+    const auto codigo = static_cast<int32_t>(bits & 0xFFFFu);
+    if (!TextoCodigoArquivo(codigo).empty()) return DescreveResultado(codigo);
   }
   if (const char* suite = TextoResultadoSuite(resultado); suite != nullptr) {
     return numero + qv::text::Utf8ToCp1252(suite);

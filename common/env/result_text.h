@@ -6,7 +6,10 @@
 //     == "-2147024809 (0x80070057): E_INVALIDARG, O parâmetro está incorreto."
 //
 // A file error code with the bits 0x80040000 added (as some generators pass
-// them on) is described as the file error it carries; the generators' codes
+// them on) is described exactly as the file error it carries
+// (DescreveResultado(0x80043F08) == DescreveResultado(16136) ==
+// "16136 (0x00003F08): disco cheio"), so that one fault reads the same from
+// every module; the generators' codes
 // for a service that cannot be created and the accounting generator's code
 // for an account outside the chart and the suite's own results have texts
 // of their own. Texts are

@@ -29,9 +29,13 @@ TEST(DescreveResultado, NamesFileCodesAndHResults) {
       {MakeHResult(0x80040301u),
        "-2147220735 (0x80040301): um lançamento ou saldo cita uma conta que o plano de contas "
        "não tem"},
+      // A file error with the facility bits, as some modules pass it on, reads as
+      // the file error itself.
       {static_cast<int32_t>(kFileCodeFacilityBits | QVARQ_ENDOFFILE),
-       "-2147205483 (0x80043E95): erro de arquivo 16021, fim de arquivo: registro ou posição além "
-       "do fim"},
+       "16021 (0x00003E95): fim de arquivo: registro ou posição além do fim"},
+      {QVARQ_DISKFULL, "16136 (0x00003F08): disco cheio"},
+      {static_cast<int32_t>(kFileCodeFacilityBits | QVARQ_DISKFULL),
+       "16136 (0x00003F08): disco cheio"},
       {MakeHResult(0x80041234u), "-2147216844 (0x80041234): Erro desconhecido 0x80041234"},
   };
   for (const auto& c : casos) {

@@ -2,12 +2,27 @@
 
 #include "common/env/codigo_empresa.h"
 #include "common/env/registry_paths.h"
+#include "common/files/file_codes.h"
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
 #include "suite/standin/esquema.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite {
+
+namespace {
+
+// A database that cannot be opened or read because the disk is full (the
+// write-ahead log's index is made at the opening) is told as the full disk
+// it is, in the words every module uses for it; any other fault as
+// QVDB_E_BANCO.
+HRESULT FalhaDoBanco(int rc) {
+  if ((rc & 0xFF) == SQLITE_FULL)
+    return static_cast<HRESULT>(kFileCodeFacilityBits | QVARQ_DISKFULL);
+  return QVDB_E_BANCO;
+}
+
+}  // namespace
 
 HRESULT CaminhoBancoEmpresa(std::string_view empresa, std::string& caminho) {
   // A code that could not name one key (a "\" would reach a subkey) is a
@@ -39,25 +54,30 @@ HRESULT CBancoEmpresa::Abre(std::string_view empresa) {
   // empty database, and a database in WAL mode can be read whatever state
   // its -wal and -shm files are in. query_only keeps the services from
   // writing.
-  if (banco_.Abre(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
-    return QVDB_E_BANCO;
+  if (const int rc = banco_.Abre(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+      rc != SQLITE_OK) {
+    return FalhaDoBanco(rc);
   }
   // The generators read one record per call, hundreds of thousands of times
   // a run and in any order: the pages come from memory, not from a read(2)
   // each (a 64 MiB cache, and the file mapped).
-  if (banco_.Executa("PRAGMA foreign_keys = ON; PRAGMA query_only = ON; "
-                     "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456") != SQLITE_OK) {
-    return QVDB_E_BANCO;
+  if (const int rc = banco_.Executa("PRAGMA foreign_keys = ON; PRAGMA query_only = ON; "
+                                    "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456");
+      rc != SQLITE_OK) {
+    return FalhaDoBanco(rc);
   }
   CComando versao;
-  if (versao.Prepara(banco_, "PRAGMA user_version") != SQLITE_OK || versao.Passo() != SQLITE_ROW) {
-    return QVDB_E_BANCO;
+  if (const int rc = versao.Prepara(banco_, "PRAGMA user_version"); rc != SQLITE_OK) {
+    return FalhaDoBanco(rc);
   }
+  if (const int rc = versao.Passo(); rc != SQLITE_ROW) return FalhaDoBanco(rc);
   if (versao.Inteiro(0) != kVersaoEsquema) return QVDB_E_VERSAO;
-  if (banco_.Executa("BEGIN") != SQLITE_OK) return QVDB_E_BANCO;
+  if (const int rc = banco_.Executa("BEGIN"); rc != SQLITE_OK) return FalhaDoBanco(rc);
   em_transacao_ = true;
   // BEGIN defers the snapshot to the first read; take it now.
-  if (banco_.Executa("SELECT count(*) FROM empresa") != SQLITE_OK) return QVDB_E_BANCO;
+  if (const int rc = banco_.Executa("SELECT count(*) FROM empresa"); rc != SQLITE_OK) {
+    return FalhaDoBanco(rc);
+  }
   return S_OK;
 }
 

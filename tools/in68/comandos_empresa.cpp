@@ -85,8 +85,15 @@ void AdicionaEmpresas(CLI::App& programa, int& saida) {
     }
     if (empresas.empty()) std::cout << "Nenhuma empresa cadastrada.\n";
     for (const EmpresaCadastrada& e : empresas) {
-      std::cout << e.codigo << "\t" << (e.nome.empty() ? "(sem nome)" : e.nome) << "\t"
-                << e.diretorio << "\n";
+      // A name that could not be read says why (a full disk, a database that
+      // cannot be opened) rather than that the company has none.
+      std::string nome = e.nome;
+      if (FAILED(e.estado) && e.estado != QVDB_E_EMPRESA) {
+        nome = "(sem nome: " + TextoResultado(e.estado) + ")";
+      } else if (nome.empty()) {
+        nome = "(sem nome)";
+      }
+      std::cout << e.codigo << "\t" << nome << "\t" << e.diretorio << "\n";
     }
     saida = kSaidaOk;
   });

@@ -83,6 +83,11 @@ int ConfereModulo(const Sessao& sessao, const std::string& modulo) {
   return kSaidaOk;
 }
 
+std::string TextoResultado(int32_t resultado) {
+  if (const char* suite = TextoResultadoSuite(resultado); suite != nullptr) return suite;
+  return TextoTerminal(DescreveResultado(resultado));
+}
+
 int FalhaServidor(const std::string& o_que, int32_t resultado) {
   // A registry that could not be read, here or in the server, is named with
   // its file and line, which this process finds as the server did.

@@ -57,6 +57,10 @@ int EmpresaNaoCadastrada(const std::string& empresa_utf8);
 // suite's services in this process (COM must be initialised).
 HRESULT LePeriodoEmpresa(const Sessao& sessao, uint16_t& primeiro_mes, uint16_t& ultimo_mes);
 
+// What a result means, UTF-8: the suite's text for its own results, else
+// the number and its meaning (DescreveResultado).
+std::string TextoResultado(int32_t resultado);
+
 // Prints "in68: <what>: <result and its meaning>" to standard error and
 // returns kSaidaFalhaServidor.
 int FalhaServidor(const std::string& o_que, int32_t resultado);
