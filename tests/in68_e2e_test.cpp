@@ -55,6 +55,20 @@ TEST_F(In68Test, CaminhoPrintsTheCompanyDirectory) {
   EXPECT_EQ(e.saida, dir_ + "/\n");
 }
 
+// A simulated clock with a two-digit year is not taken, and every command
+// says so rather than dating the files by the machine's clock without a word.
+TEST_F(In68Test, ASimulatedClockWithATwoDigitYearIsRefusedAloud) {
+  std::ofstream(home_.dir() + "/registry.reg", std::ios::app)
+      << "\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\"
+         "Environment]\n\"QV_DATETIME\"=\"1;15/01/27;00:00:00:000;18/12/2026;10:00:00:000\"\n";
+  const Execucao e = Roda({"caminho", "-e", "EMP1"});
+  EXPECT_EQ(e.status, 0) << e.saida;
+  EXPECT_NE(e.saida.find("in68: aviso: QV_DATETIME \"1;15/01/27;00:00:00:000;18/12/2026;10:00:00:"
+                         "000\" recusado: o ano 27 tem dois dígitos"),
+            std::string::npos)
+      << e.saida;
+}
+
 // Both versions' families without -v, sorted, each with its records and
 // bytes; -v keeps to one version.
 TEST_F(In68Test, ArquivosListsTheGeneratedFilesWithTheirSizes) {

@@ -1,10 +1,13 @@
 #include "common/data/clock.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "common/env/products.h"
 #include "common/env/qv_exception.h"
+#include "platform/eventlog/eventlog.h"
 #include "platform/registry/registry.h"
+#include "platform/text/cp1252.h"
 
 namespace {
 
@@ -57,17 +60,69 @@ bool MomentoDoValor(const unsigned* campos, FILETIME& momento) {
   return SystemTimeToFileTime(&st, &momento);
 }
 
+// The numbers of a value, how many were read.
+int Numeros(const std::string& valor, unsigned (&c)[15]) {
+  return std::sscanf(valor.c_str(), "%u;%u/%u/%u;%u:%u:%u:%u;%u/%u/%u;%u:%u:%u:%u", &c[0], &c[1],
+                     &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9], &c[10], &c[11], &c[12],
+                     &c[13], &c[14]);
+}
+
 // The simulated and reference moments of an enabled, well-formed value.
 bool LeSimulacao(const std::string& valor, FILETIME& simulado, FILETIME& referencia) {
   unsigned c[15] = {};
-  const int lidos = std::sscanf(valor.c_str(), "%u;%u/%u/%u;%u:%u:%u:%u;%u/%u/%u;%u:%u:%u:%u",
-                                &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8],
-                                &c[9], &c[10], &c[11], &c[12], &c[13], &c[14]);
-  return lidos == 15 && c[0] != 0 && MomentoDoValor(c + 1, simulado) &&
-         MomentoDoValor(c + 8, referencia);
+  const int lidos = Numeros(valor, c);
+  return lidos == 15 && c[0] != 0 && c[3] >= 100 && c[10] >= 100 &&
+         MomentoDoValor(c + 1, simulado) && MomentoDoValor(c + 8, referencia);
+}
+
+// Writes the refusal of `valor` to the event log, once per process for each
+// value refused.
+void ReportaRecusa(const std::string& valor) {
+  static std::mutex mutex;
+  static std::string ultimo;  // guarded by mutex: the value last reported
+  {
+    std::lock_guard trava(mutex);
+    if (valor == ultimo) return;
+    ultimo = valor;
+  }
+  const std::string motivo = RecusaQvDatetime(valor);
+  if (motivo.empty()) return;
+  (void)qv::eventlog::Report("Corvena", qv::eventlog::Kind::Warning, 0, 0,
+                             {qv::text::Utf8ToCp1252(motivo)});
 }
 
 }  // namespace
+
+std::string RecusaQvDatetime(const std::string& valor) {
+  if (valor.empty()) return {};
+  unsigned c[15] = {};
+  const int lidos = Numeros(valor, c);
+  if (lidos >= 1 && c[0] == 0) return {};
+  const std::string inicio = "QV_DATETIME \"" + valor + "\" recusado: ";
+  const std::string fim = "; vale a data da máquina";
+  for (const int ano : {3, 10}) {
+    if (lidos > ano && c[ano] < 100) {
+      return inicio + "o ano " + std::to_string(c[ano]) +
+             " tem dois dígitos (escreva os quatro, DD/MM/AAAA)" + fim;
+    }
+  }
+  if (lidos != 15) {
+    return inicio +
+           "a forma é 1;DD/MM/AAAA;HH:MM:SS:mmm;DD/MM/AAAA;HH:MM:SS:mmm (a data simulada, "
+           "depois a data real em que ela valia)" +
+           fim;
+  }
+  FILETIME simulado;
+  FILETIME referencia;
+  if (!MomentoDoValor(c + 1, simulado) || !MomentoDoValor(c + 8, referencia)) {
+    return inicio + "uma das datas ou horas não existe" + fim;
+  }
+  return {};
+}
+
+std::string RecusaQvDatetime() {
+  return RecusaQvDatetime(LeQvDatetime());
+}
 
 const RelogioReal& RelogioDoSistema() {
   static const RelogioDaMaquina relogio;
@@ -78,10 +133,13 @@ SYSTEMTIME HoraLocalAtual(const RelogioReal& relogio) {
   FILETIME agora = ParaFileTime(relogio.HoraLocal());
   FILETIME simulado;
   FILETIME referencia;
-  if (LeSimulacao(LeQvDatetime(), simulado, referencia)) {
+  const std::string valor = LeQvDatetime();
+  if (LeSimulacao(valor, simulado, referencia)) {
     // Unsigned: a moment before 1601 wraps above the largest file time and
     // fails the conversion below.
     agora.ticks = agora.ticks - referencia.ticks + simulado.ticks;
+  } else if (!valor.empty()) {
+    ReportaRecusa(valor);
   }
   SYSTEMTIME st;
   if (!FileTimeToSystemTime(&agora, &st)) Lanca("GetCurrentTime_LocalTime: FileTimeToSystemTime");

@@ -12,7 +12,12 @@
 //
 // With the flag 0, fewer than fifteen numbers, or numbers that do not form a
 // real date and time, the value is ignored and the clock is the machine's.
-// It is read on every call; nothing is cached.
+// It is read on every call; nothing is cached. A value that is not taken
+// for any reason but its flag 0 is no silent matter, since every date of
+// the files would then be the machine's: RecusaQvDatetime says why, the
+// clock writes that to the event log (once per process for each value), and
+// the command line says it too. A two-digit year ("15/01/27") is refused
+// rather than read as the year 27.
 //
 // These are the only functions of the library that throw: a failing system
 // time conversion raises CQVException (product row 18) with the system error.
@@ -36,6 +41,15 @@ class RelogioReal {
   // The machine's local date and time now.
   virtual SYSTEMTIME HoraLocal() const = 0;
 };
+
+// Why a QV_DATETIME value is not taken, in Portuguese (UTF-8): empty for no
+// value, a value whose flag is 0, and a value that is taken.
+//   RecusaQvDatetime("1;15/01/27;00:00:00:000;18/12/2026;10:00:00:000")
+//     == "QV_DATETIME \"1;15/01/27;...\" recusado: o ano 27 tem dois dígitos
+//        (escreva os quatro, DD/MM/AAAA); vale a data da máquina"
+std::string RecusaQvDatetime(const std::string& valor);
+// The same for the value the registry holds now.
+std::string RecusaQvDatetime();
 
 // The machine's clock (GetLocalTime). Lives for the whole program.
 const RelogioReal& RelogioDoSistema();

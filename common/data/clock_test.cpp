@@ -1,7 +1,5 @@
 #include "common/data/clock.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -12,10 +10,14 @@
 #include <ostream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "common/env/products.h"
 #include "common/env/qv_exception.h"
+#include "platform/eventlog/eventlog.h"
 #include "platform/home/home.h"
 #include "platform/registry/registry.h"
+#include "platform/text/cp1252.h"
 
 // Found by argument-dependent lookup, so it lives beside SYSTEMTIME.
 static std::ostream& operator<<(std::ostream& os, const SYSTEMTIME& st) {
@@ -149,6 +151,54 @@ TEST_F(Relogio, TheValueSetsTheClockOrIsIgnored) {
     Simula(c.valor);
     EXPECT_EQ(HoraLocalAtual(kAgora), c.esperado) << '"' << c.valor << '"';
   }
+}
+
+// A value that is not taken, but for its flag 0, says why; a two-digit year
+// is one of them, where the conversion would have read the year 27.
+TEST_F(Relogio, AValueNotTakenSaysWhyAndGoesToTheEventLog) {
+  const struct {
+    const char* valor;
+    const char* motivo;  // "" when nothing is to be said
+  } casos[] = {
+      {"", ""},
+      {"0;15/01/27;00:00:00:000;18/12/2026;10:00:00:000", ""},
+      {"1;01/01/2010;00:00:00:000;18/12/2026;10:00:00:000", ""},
+      {"1;15/01/27;00:00:00:000;18/12/2026;10:00:00:000",
+       "o ano 27 tem dois dígitos (escreva os quatro, DD/MM/AAAA)"},
+      {"1;15/01/2027;00:00:00:000;18/12/26;10:00:00:000",
+       "o ano 26 tem dois dígitos (escreva os quatro, DD/MM/AAAA)"},
+      {"1;01/01/2010;00:00:00:000", "a forma é 1;DD/MM/AAAA;HH:MM:SS:mmm;DD/MM/AAAA"},
+      {"sim", "a forma é 1;DD/MM/AAAA"},
+      {"1;31/02/2010;00:00:00:000;18/12/2026;10:00:00:000", "uma das datas ou horas não existe"},
+  };
+  for (const auto& c : casos) {
+    const std::string motivo = RecusaQvDatetime(c.valor);
+    if (*c.motivo == '\0') {
+      EXPECT_EQ(motivo, "") << c.valor;
+      continue;
+    }
+    EXPECT_EQ(motivo.rfind(std::string("QV_DATETIME \"") + c.valor + "\" recusado: ", 0), 0u)
+        << motivo;
+    EXPECT_NE(motivo.find(c.motivo), std::string::npos) << motivo;
+    EXPECT_NE(motivo.find("; vale a data da máquina"), std::string::npos) << motivo;
+  }
+
+  // The clock keeps the machine's date, and the event log says why, once.
+  const char* dois_digitos = "1;15/01/27;00:00:00:000;18/12/2026;10:00:00:000";
+  Simula(dois_digitos);
+  EXPECT_EQ(RecusaQvDatetime(), RecusaQvDatetime(dois_digitos));
+  EXPECT_EQ(HoraLocalAtual(kAgora), kAgora.HoraLocal());
+  EXPECT_EQ(HoraLocalAtual(kAgora), kAgora.HoraLocal());
+  std::vector<qv::eventlog::Entry> eventos;
+  ASSERT_EQ(qv::eventlog::ReadAll(eventos), ERROR_SUCCESS);
+  size_t vistos = 0;
+  for (const qv::eventlog::Entry& e : eventos) {
+    if (e.strings.size() == 1 &&
+        qv::text::Cp1252ToUtf8(e.strings[0]) == RecusaQvDatetime(dois_digitos)) {
+      ++vistos;
+    }
+  }
+  EXPECT_EQ(vistos, 1u);
 }
 
 TEST_F(Relogio, TheValueIsReadOnEveryCall) {

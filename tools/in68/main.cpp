@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/data/clock.h"
 #include "platform/home/home.h"
 #include "tools/in68/cli_pt.h"
 #include "tools/in68/comando_demo.h"
@@ -32,6 +33,11 @@ int main(int argc, char** argv) {
   programa.add_option("--home", home, kAjudaHome)->type_name("DIR");
   programa.parse_complete_callback([&home] {
     if (!home.empty()) qv::platform::SetCorvenaHome(home);
+    // A simulated clock that is not taken would date every file by the
+    // machine's clock without a word.
+    if (const std::string recusa = RecusaQvDatetime(); !recusa.empty()) {
+      std::cerr << "in68: aviso: " << recusa << "\n";
+    }
   });
 
   int saida = in68::kSaidaOk;
