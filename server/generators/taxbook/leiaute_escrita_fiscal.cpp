@@ -318,10 +318,14 @@ HRESULT CINPXEscritaFiscal::GeraLeiaute(const std::string& modulo, uint16_t mes_
     blocos.push_back({"EFSEXP.TXT", "|Layout do Arquivo de Exportação|", Linhas(kSExp)});
     blocos.push_back({"EFINV.TXT", "|Inventário|", Linhas(kInv)});
 
+    // Each file opens a section of its own, as in every other module's
+    // layout, so that each page of the report is headed by the file whose
+    // fields it shows (the design wrote every block into the first file's
+    // section, with a blank row between two).
     for (size_t i = 0; i < blocos.size(); ++i) {
       const Bloco& bloco = blocos[i];
-      if (i > 0) leiaute.Linha("D||||");
-      leiaute.Escreve("D|Arquivo: |");
+      leiaute.Escreve(MarcaSecao(i));
+      leiaute.Escreve("Arquivo: |");
       leiaute.Escreve(bloco.arquivo);
       leiaute.Linha(qv::text::Utf8ToCp1252(bloco.titulo));
       leiaute.Linha("D||||");
