@@ -186,6 +186,36 @@ TEST_F(In68GerarTest, AReportOfAPeriodWithoutFilesIsAnError) {
   EXPECT_FALSE(fs::exists(home_.dir() + "/relatorios/x.txt"));
 }
 
+// --texto gives the report as the viewer lays it out, in UTF-8: no markup,
+// the accented letters readable; to a path, or alone on standard output.
+TEST_F(In68GerarTest, TextoGivesTheLaidOutReportInUtf8) {
+  ASSERT_EQ(Roda({"gerar", "-e", "LOJA1", "-m", "CN", "-i", "01/2024", "-f", "01/2024"}).status, 0);
+  const std::vector<std::string> periodo = {"leiaute", "-e",      "LOJA1", "-m",     "CN",
+                                            "-i",      "01/2024", "-f",    "01/2024"};
+  auto Com = [&periodo](std::vector<std::string> depois) {
+    std::vector<std::string> a = periodo;
+    a.insert(a.end(), depois.begin(), depois.end());
+    return a;
+  };
+  Execucao e = RodaSaida(Com({"--texto", "-"}));
+  EXPECT_EQ(e.status, 0) << Le(home_.dir() + "/stderr");
+  EXPECT_NE(e.saida.find("Leiaute dos Registros"), std::string::npos) << e.saida;
+  EXPECT_NE(e.saida.find("Seqüência"), std::string::npos) << e.saida;  // UTF-8
+  EXPECT_NE(e.saida.find("Arquivo:"), std::string::npos) << e.saida;
+  EXPECT_EQ(e.saida.find("*T|"), std::string::npos) << e.saida;
+  EXPECT_EQ(e.saida.find("D|"), std::string::npos) << e.saida;
+
+  const std::string caminho = home_.dir() + "/leiaute-texto.txt";
+  const Execucao arquivo = RodaSaida(Com({"--texto", caminho}));
+  EXPECT_EQ(arquivo.status, 0) << Le(home_.dir() + "/stderr");
+  EXPECT_EQ(arquivo.saida, caminho + "\n" + home_.dir() + "/relatorios/LOJA1-CN-68-leiaute.txt\n");
+  EXPECT_EQ(Le(caminho), e.saida);
+
+  const Execucao duas = Roda(Com({"-o", "-", "--texto", "-"}));
+  EXPECT_EQ(duas.status, 2) << duas.saida;
+  EXPECT_NE(duas.saida.find("só um de -o -, --pdf - e --texto -"), std::string::npos) << duas.saida;
+}
+
 // A module the company does not have is refused by every command before
 // anything is written: one message, exit 1. A module it has keeps its own
 // messages for a period without files (the test above).

@@ -23,8 +23,9 @@ struct OpcoesRelatorio {
   std::string inicial;
   std::string final_;
   bool unico = false;
-  std::string nome;  // UTF-8; empty: a fresh name
-  std::string pdf;   // UTF-8; empty: no rendering
+  std::string nome;   // UTF-8; empty: a fresh name
+  std::string pdf;    // UTF-8; empty: no rendering
+  std::string texto;  // UTF-8; empty: no text
 };
 
 const char* NomeMetodo(TipoRelatorio tipo) {
@@ -60,6 +61,33 @@ int RodaLintor(const std::string& caminho, const std::string& pdf) {
   if (FAILED(hr)) return FalhaServidor("não foi possível executar " + lintor, hr);
   if (status != 0) {
     std::cerr << saida << "in68: " << lintor << " terminou com o código " << status << "\n";
+    return kSaidaFalhaServidor;
+  }
+  return kSaidaOk;
+}
+
+// Has the viewer lay the report out as text (UTF-8, as it draws the PDF)
+// and writes it to `destino`, or to standard output for "-".
+int EscreveTexto(const std::string& caminho, const std::string& destino) {
+  const std::string lintor = ProgramaLintor();
+  std::string texto;
+  int status = 0;
+  const HRESULT hr = qv::platform::RunCaptured(lintor, {"-E" + caminho, "--texto"}, texto, &status);
+  if (FAILED(hr)) return FalhaServidor("não foi possível executar " + lintor, hr);
+  if (status != 0) {
+    std::cerr << texto << "in68: " << lintor << " terminou com o código " << status << "\n";
+    return kSaidaFalhaServidor;
+  }
+  if (destino == "-") {
+    std::cout << texto;
+    std::cout.flush();
+    return std::cout ? kSaidaOk : kSaidaFalhaServidor;
+  }
+  std::ofstream arquivo(destino, std::ios::binary | std::ios::trunc);
+  arquivo << texto;
+  arquivo.close();
+  if (!arquivo) {
+    std::cerr << "in68: não foi possível gravar " << destino << "\n";
     return kSaidaFalhaServidor;
   }
   return kSaidaOk;
@@ -115,8 +143,8 @@ int Executa(TipoRelatorio tipo, const OpcoesRelatorio& opcoes) {
                                      opcoes.unico, opcoes.nome, pedido, erro)) {
     return UsoInvalido(erro);
   }
-  if (pedido.destino == "-" && opcoes.pdf == "-") {
-    return UsoInvalido("-o - e --pdf - não podem ir os dois para a saída padrão");
+  if ((pedido.destino == "-") + (opcoes.pdf == "-") + (opcoes.texto == "-") > 1) {
+    return UsoInvalido("só um de -o -, --pdf - e --texto - pode ir para a saída padrão");
   }
   if (const std::string pasta = DiretorioDoDestino(pedido.destino); !pasta.empty()) {
     std::error_code erro;
@@ -155,21 +183,27 @@ int Executa(TipoRelatorio tipo, const OpcoesRelatorio& opcoes) {
               << "; gere-os com in68 gerar\n";
     return kSaidaFalhaServidor;
   }
+  // Standard output holds nothing but the text or the PDF asked for there.
+  const bool saida_ocupada = opcoes.pdf == "-" || opcoes.texto == "-";
   int saida = kSaidaOk;
+  if (!opcoes.texto.empty()) {
+    if ((saida = EscreveTexto(caminho, opcoes.texto)) != kSaidaOk) return saida;
+    if (opcoes.texto != "-" && opcoes.pdf != "-") std::cout << opcoes.texto << "\n";
+  }
   if (!opcoes.pdf.empty()) {
     const std::string pdf = opcoes.pdf == "-" ? caminho + ".pdf" : opcoes.pdf;
     saida = RodaLintor(caminho, pdf);
     if (saida == kSaidaOk) saida = opcoes.pdf == "-" ? EntregaNaSaida(pdf) : kSaidaOk;
-    if (saida == kSaidaOk && opcoes.pdf != "-") std::cout << pdf << "\n";
+    if (saida == kSaidaOk && !saida_ocupada) std::cout << pdf << "\n";
   }
   if (saida != kSaidaOk) return saida;
   if (pedido.destino == "-") return EntregaNaSaida(caminho);
   if (!pedido.destino.empty()) {
     if ((saida = Move(caminho, pedido.destino)) != kSaidaOk) return saida;
-    if (opcoes.pdf != "-") std::cout << pedido.destino << "\n";
+    if (!saida_ocupada) std::cout << pedido.destino << "\n";
     return kSaidaOk;
   }
-  if (opcoes.pdf != "-") std::cout << caminho << "\n";
+  if (!saida_ocupada) std::cout << caminho << "\n";
   return kSaidaOk;
 }
 
@@ -188,13 +222,23 @@ void AdicionaComando(CLI::App& programa, int& saida, const char* nome, const cha
   comando->add_option("-f,--final", opcoes->final_, "Mês final, MM/AAAA")->required();
   comando->add_flag("--unico", opcoes->unico,
                     "Os arquivos gerados com gerar --unico: um por tipo para o ano do mês inicial");
-  comando->add_option("-o,--nome", opcoes->nome,
-                      "Onde gravar o relatório: um nome (no diretório de relatórios), um caminho, "
-                      "ou - para a saída padrão; sem ele, EMPRESA-MODULO-VERSAO-relatorio.txt no "
-                      "diretório de relatórios");
-  comando->add_option("--pdf", opcoes->pdf,
-                      "Grava também um PDF do relatório (pelo lintor) neste caminho, ou - para a "
-                      "saída padrão");
+  comando
+      ->add_option("-o,--nome", opcoes->nome,
+                   "Onde gravar o relatório, a descrição que o lintor lê (sua marcação, em "
+                   "código de página 1252): um nome (no diretório de relatórios), um caminho, "
+                   "ou - para a saída padrão; sem ele, EMPRESA-MODULO-VERSAO-relatorio.txt no "
+                   "diretório de relatórios")
+      ->type_name("NOME");
+  comando
+      ->add_option("--pdf", opcoes->pdf,
+                   "Grava também um PDF do relatório (pelo lintor) neste caminho, ou - para a "
+                   "saída padrão")
+      ->type_name("ARQUIVO");
+  comando
+      ->add_option("--texto", opcoes->texto,
+                   "Grava também o texto do relatório como o lintor o dispõe (UTF-8, legível "
+                   "em less, num e-mail ou num diff) neste caminho, ou - para a saída padrão")
+      ->type_name("ARQUIVO");
   comando->callback([opcoes, tipo, &saida] { saida = Executa(tipo, *opcoes); });
 }
 
