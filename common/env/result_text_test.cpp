@@ -29,6 +29,9 @@ TEST(DescreveResultado, NamesFileCodesAndHResults) {
       {MakeHResult(0x80040301u),
        "-2147220735 (0x80040301): um lançamento ou saldo cita uma conta que o plano de contas "
        "não tem"},
+      {MakeHResult(0x80040310u),
+       "-2147220720 (0x80040310): uma quantidade ou um custo do estoque não cabe no seu campo: "
+       "quantidade com mais de três casas decimais, ou valor negativo"},
       // A file error with the facility bits, as some modules pass it on, reads as
       // the file error itself.
       {static_cast<int32_t>(kFileCodeFacilityBits | QVARQ_ENDOFFILE),
