@@ -58,6 +58,9 @@ constexpr Significado kCodigosProprios[] = {
     {static_cast<int32_t>(0x80040310u),
      "uma quantidade ou um custo do estoque não cabe no seu campo: quantidade com mais de "
      "três casas decimais, ou valor negativo"},
+    {static_cast<int32_t>(0x80040320u),
+     "o índice fiscal.dat da escrita fiscal lista mais arquivos do que cabem numa resposta do "
+     "servidor (veja o registro de eventos)"},
 };
 
 // Some generators answer a fixed code of this range when a data service of

@@ -55,6 +55,7 @@ HRESULT CBaseINMestre::Inicializa(std::string_view empresa, uint16_t usuario, in
   m_ArquivosGerados.clear();
   m_sDiretorioArquivosGerados.clear();
   m_Descricoes.clear();
+  m_DescricaoPorNome.clear();
   return S_OK;
 }
 
@@ -103,13 +104,14 @@ HRESULT CBaseINMestre::GeraArquivos(uint16_t filial, const std::string& modulo,
     }
     return m_rotas.FinanceiroIN68(*this, modulo, mes_inicial, mes_final, diretorio, arquivos);
   }
-  // The tax-book list answers 0 whatever its writer reports (it cannot
-  // fail). The inventory generator's result goes back to the client: a run
-  // that could not create a service or write a file is not a success.
+  // The tax-book list answers 0 unless its index lists more than one reply
+  // carries, which the client is told rather than a reply it cannot take.
+  // The inventory generator's result goes back to the client: a run that
+  // could not create a service or write a file is not a success.
   if (modulo == "EF") {
-    (void)m_rotas.ListaEscritaFiscal(*this, modulo, mes_inicial, mes_final, diretorio, arquivos,
-                                     m_bVarianteIN86);
-    return S_OK;
+    const HRESULT hr = m_rotas.ListaEscritaFiscal(*this, modulo, mes_inicial, mes_final, diretorio,
+                                                  arquivos, m_bVarianteIN86);
+    return hr == QVEF_E_INDICE_GRANDE ? hr : S_OK;
   }
   return m_rotas.Estoque(*this, filial, modulo, mes_inicial, mes_final, diretorio, arquivos);
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/com/bstr.h"
@@ -78,7 +79,8 @@ class CBaseINMestre : public CQVBase {
   // for an upper-case module code and a period: table files first, then the
   // monthly files month by month (or, with the single-file flag, the files
   // of the first month's year). 1 when done; 0 when the year cannot be
-  // formed (the list then holds the table files only).
+  // formed (the list then holds the table files only); the failure, below
+  // 0, of a tax-book list that was refused (the list is then empty).
   int MontaListaArquivos(const std::string& modulo, uint16_t mes_inicial, uint16_t mes_final,
                          int32_t arquivo_unico);
   // The receipt's description of a file family; empty for an unknown name.
@@ -109,6 +111,9 @@ class CBaseINMestre : public CQVBase {
   std::vector<std::string> m_ArquivosGerados;  // upper case
   std::string m_sDiretorioArquivosGerados;
   std::vector<std::string> m_Descricoes;  // parallel to the tax-book names of the list
+  // The tax-book descriptions of the list as fiscal.dat spells them, by the
+  // upper-case name; the first of a name counts.
+  std::unordered_map<std::string, std::string> m_DescricaoPorNome;
 
   CArqPropriedadesIN68 m_Propriedades;  // paths set by Inicializa
   uint16_t m_iVersaoIN = kVersaoIN68;

@@ -169,8 +169,14 @@ int CBaseINMestre::MontaListaArquivos(const std::string& modulo, uint16_t mes_in
   if (escrita_fiscal) {
     CComBSTR bs_diretorio;
     CComBSTR bs_lista;
-    (void)GeraArquivos(0, "EF", mes_inicial, mes_final, bs_diretorio.Receive(), bs_lista.Receive(),
-                       0);
+    if (const HRESULT hr = GeraArquivos(0, "EF", mes_inicial, mes_final, bs_diretorio.Receive(),
+                                        bs_lista.Receive(), 0);
+        FAILED(hr)) {
+      m_ArquivosGerados.clear();
+      m_Descricoes.clear();
+      m_DescricaoPorNome.clear();
+      return hr;
+    }
     diretorio = bs_diretorio.ToCp1252();
     nomes = bs_lista.ToCp1252();
   } else {
@@ -179,22 +185,33 @@ int CBaseINMestre::MontaListaArquivos(const std::string& modulo, uint16_t mes_in
 
   // 2. Upper case, one candidate per name.
   m_sDiretorioArquivosGerados = diretorio;
-  std::vector<std::string> candidatos = Separa(qv::text::ToUpperCp1252(nomes));
+  std::vector<std::string> todos = Separa(qv::text::ToUpperCp1252(nomes));
 
   // 3. Table files first, in discovery order; for "EF" every name, each
-  // followed by its description.
+  // followed by its description, which the receipt finds by the name (as
+  // fiscal.dat spells it). One pass: the other names stay candidates for
+  // the months, so a long list costs its length, not its square.
   m_ArquivosGerados.clear();
   m_Descricoes.clear();
-  for (size_t i = 0; i < candidatos.size();) {
-    if (!escrita_fiscal && !EhArquivoTabela(modulo, candidatos[i])) {
-      ++i;
-      continue;
+  m_DescricaoPorNome.clear();
+  std::vector<std::string> candidatos;
+  if (escrita_fiscal) {
+    const std::vector<std::string> originais = Separa(nomes);
+    for (size_t i = 0; i < todos.size(); i += 2) {
+      const std::string* descricao = i + 1 < originais.size() ? &originais[i + 1] : nullptr;
+      if (descricao != nullptr) {
+        m_DescricaoPorNome.try_emplace(todos[i], *descricao);
+        m_Descricoes.push_back(std::move(todos[i + 1]));
+      }
+      m_ArquivosGerados.push_back(std::move(todos[i]));
     }
-    m_ArquivosGerados.push_back(std::move(candidatos[i]));
-    candidatos.erase(candidatos.begin() + static_cast<std::ptrdiff_t>(i));
-    if (escrita_fiscal && i < candidatos.size()) {
-      m_Descricoes.push_back(std::move(candidatos[i]));
-      candidatos.erase(candidatos.begin() + static_cast<std::ptrdiff_t>(i));
+  } else {
+    for (std::string& nome : todos) {
+      if (EhArquivoTabela(modulo, nome)) {
+        m_ArquivosGerados.push_back(std::move(nome));
+      } else {
+        candidatos.push_back(std::move(nome));
+      }
     }
   }
 
@@ -230,6 +247,11 @@ std::string CBaseINMestre::DescricaoArquivo(std::string_view nome) const {
 }
 
 std::string CBaseINMestre::DescricaoEscritaFiscal(std::string_view nome) const {
+  // The list of the report being written holds every description already.
+  if (!m_DescricaoPorNome.empty()) {
+    const auto it = m_DescricaoPorNome.find(qv::text::ToUpperCp1252(nome));
+    return it == m_DescricaoPorNome.end() ? std::string() : it->second;
+  }
   // fiscal.dat: records of 96 bytes, the file name in the first 32 and its
   // description from byte 32, both NUL-terminated within their bytes.
   constexpr int32_t kTamanhoIndice = 96;

@@ -104,7 +104,10 @@ HRESULT CRelatorioIN::Preambulo(const std::string& modulo, uint16_t mes_inicial,
   if (HRESULT hr = LeEmpresa(registro); hr != S_OK) return hr;
   // The list of the module's generated files over the period.
   m_sModulo = qv::text::ToUpperCp1252(modulo);
-  (void)m_base.MontaListaArquivos(m_sModulo, mes_inicial, mes_final, arquivo_unico);
+  if (const int lista = m_base.MontaListaArquivos(m_sModulo, mes_inicial, mes_final, arquivo_unico);
+      lista < 0) {
+    return lista;  // the tax-book list was refused
+  }
   // The report is written under the reports directory.
   m_sCaminho = DiretorioRelatorios() + nome;
   return CriaArquivo();

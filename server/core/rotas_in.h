@@ -20,6 +20,10 @@
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
 
+// The tax-book index fiscal.dat lists more files than one reply of the
+// server can carry.
+inline constexpr HRESULT QVEF_E_INDICE_GRANDE = MakeHResult(0x80040320u);
+
 class CBaseINMestre;
 
 class CRotasIN {
@@ -47,7 +51,8 @@ class CRotasIN {
                                  uint16_t mes_inicial, uint16_t mes_final, BSTR* diretorio,
                                  BSTR* arquivos) = 0;
   // "EF": the tax-book file list of fiscal.dat, name and description each
-  // followed by a carriage return.
+  // followed by a carriage return; QVEF_E_INDICE_GRANDE when it would not
+  // fit one reply.
   virtual HRESULT ListaEscritaFiscal(CBaseINMestre& base, const std::string& modulo,
                                      uint16_t mes_inicial, uint16_t mes_final, BSTR* diretorio,
                                      BSTR* arquivos, int32_t variante_in86) = 0;

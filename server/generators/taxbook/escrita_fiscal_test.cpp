@@ -113,6 +113,75 @@ TEST_F(EscritaFiscalTeste, AMissingOrUnreadableIndexListsNothing) {
                                                          "DAS"});
 }
 
+// A name fiscal.dat lists twice (in any case) is one file: listed once with
+// the first record's description, the others named in the event log; the
+// receipt's description of each name comes from the list, as fiscal.dat
+// spells it.
+TEST_F(EscritaFiscalTeste, ANameListedTwiceIsListedOnceWithAWarning) {
+  Grava("fiscal.dat", Registro("EFSAI.TXT", "Primeira") + Registro("EFENT.TXT", "Entradas") +
+                          Registro("efsai.txt", "Segunda") + Registro("EFSAI.TXT", "Terceira"));
+  EXPECT_EQ(Lista(), "EFSAI.TXT\rPrimeira\rEFENT.TXT\rEntradas\r");
+  std::vector<qv::eventlog::Entry> entradas;
+  ASSERT_EQ(qv::eventlog::ReadAll(entradas), 0);
+  size_t avisos = 0;
+  for (const auto& entrada : entradas) {
+    const std::string texto = qv::text::Cp1252ToUtf8(entrada.strings.at(0));
+    if (texto.find("já está na lista pelo registro 1") != std::string::npos) ++avisos;
+  }
+  EXPECT_EQ(avisos, 2u);
+  ASSERT_EQ(base_.MontaListaArquivos("EF", MesParaNumero(1, 2025), MesParaNumero(1, 2025), 0), 1);
+  EXPECT_EQ(base_.ArquivosGerados(), (std::vector<std::string>{"EFSAI.TXT", "EFENT.TXT"}));
+  EXPECT_EQ(base_.DescricaoEscritaFiscal("efsai.txt"), "Primeira");
+  EXPECT_EQ(base_.DescricaoEscritaFiscal("EFENT.TXT"), "Entradas");
+  EXPECT_EQ(base_.DescricaoEscritaFiscal("EFNADA.TXT"), "");
+}
+
+// A long index is read in one pass: every one of 20,000 names is listed in
+// order with its own description. One whose list would not fit a reply of
+// the server is refused saying so, in the result and in the event log, and
+// so are the reports over it.
+TEST_F(EscritaFiscalTeste, ALongIndexIsListedWholeAndOneTooLongIsRefused) {
+  const auto indice = [](size_t registros) {
+    std::string texto;
+    texto.reserve(registros * 96);
+    for (size_t i = 0; i < registros; ++i) {
+      const std::string numero = std::to_string(i);
+      texto += Registro("EF" + numero + ".TXT", "Arquivo " + numero + std::string(50, '.'));
+    }
+    return texto;
+  };
+  Grava("fiscal.dat", indice(20000));
+  ASSERT_EQ(base_.MontaListaArquivos("EF", MesParaNumero(1, 2025), MesParaNumero(1, 2025), 0), 1);
+  ASSERT_EQ(base_.ArquivosGerados().size(), 20000u);
+  size_t errados = 0;
+  for (size_t i = 0; i < 20000; i += 7) {
+    const std::string numero = std::to_string(i);
+    if (base_.ArquivosGerados()[i] != "EF" + numero + ".TXT") ++errados;
+    if (base_.DescricaoEscritaFiscal("EF" + numero + ".TXT") !=
+        "Arquivo " + numero + std::string(50, '.')) {
+      ++errados;
+    }
+  }
+  EXPECT_EQ(errados, 0u);
+
+  // Each record lists about 70 characters: 130,000 records pass the reply.
+  Grava("fiscal.dat", indice(130000));
+  CComBSTR diretorio, lista;
+  CINPXEscritaFiscal escrita(base_);
+  EXPECT_EQ(escrita.GeraArquivos("EF", 0, 0, diretorio.Receive(), lista.Receive(), 0),
+            QVEF_E_INDICE_GRANDE);
+  std::vector<qv::eventlog::Entry> entradas;
+  ASSERT_EQ(qv::eventlog::ReadAll(entradas), 0);
+  ASSERT_FALSE(entradas.empty());
+  const std::string texto = qv::text::Cp1252ToUtf8(entradas.back().strings.at(0));
+  EXPECT_NE(texto.find("fiscal.dat lista mais arquivos do que cabem numa resposta"),
+            std::string::npos)
+      << texto;
+  EXPECT_EQ(base_.MontaListaArquivos("EF", MesParaNumero(1, 2025), MesParaNumero(1, 2025), 0),
+            QVEF_E_INDICE_GRANDE);
+  EXPECT_TRUE(base_.ArquivosGerados().empty());
+}
+
 TEST_F(EscritaFiscalTeste, RecordLengthProbeOfTheItemFiles) {
   const struct {
     const char* arquivo;

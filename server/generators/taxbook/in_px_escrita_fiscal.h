@@ -36,6 +36,8 @@
 
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
+#include "platform/com/marshal.h"
+#include "server/core/rotas_in.h"
 
 class CBaseINMestre;
 
@@ -45,6 +47,9 @@ class CINPXEscritaFiscal {
   static constexpr size_t kTamanhoNome = 32;
   static constexpr int32_t kItensSaidas = 0;    // EFSITENS.TXT, base length 298
   static constexpr int32_t kItensEntradas = 1;  // EFEITENS.TXT, base length 311
+  // The most UTF-16 units of the directory and the list together that one
+  // reply carries, with room for the reply's own fields.
+  static constexpr size_t kMaiorListaUnidades = (qv::com::kMaxMessageBytes - 4096) / 2;
 
   // `base` outlives the object.
   explicit CINPXEscritaFiscal(CBaseINMestre& base);
@@ -53,9 +58,11 @@ class CINPXEscritaFiscal {
 
   // The list of the files fiscal.dat records, each name followed by a CR,
   // its description and a CR. *diretorio receives the company directory
-  // first. The months and the variant flag play no part. Always 0 once the
+  // first. The months and the variant flag play no part. A name listed
+  // twice is listed once (the event log tells of the others). 0 once the
   // outs are set (E_POINTER for a null out, E_OUTOFMEMORY when a string
-  // cannot be made).
+  // cannot be made, QVEF_E_INDICE_GRANDE, with null outs and an event-log
+  // entry, when the list would pass kMaiorListaUnidades UTF-16 units).
   [[nodiscard]] HRESULT GeraArquivos(const std::string& modulo, uint16_t mes_inicial,
                                      uint16_t mes_final, BSTR* diretorio, BSTR* arquivos,
                                      int32_t variante_in86);

@@ -2,6 +2,7 @@
 // item files.
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "common/files/file_codes.h"
 #include "common/files/qv_arq_ex.h"
@@ -72,6 +73,20 @@ HRESULT CINPXEscritaFiscal::GeraArquivos(const std::string&, uint16_t, uint16_t,
     // The list of the item files: the directory first, then the pairs.
     std::string lista;
     LeIndice(lista);
+    // The list crosses to the client in one reply, as UTF-16: an index whose
+    // list would not fit is refused rather than failing on the way.
+    const size_t unidades = m_base.Diretorio().size() + lista.size();
+    if (unidades > kMaiorListaUnidades) {
+      const std::string texto = "CINPXEscritaFiscal: " + m_base.Diretorio() + kIndiceFiscal +
+                                " lista mais arquivos do que cabem numa resposta (" +
+                                std::to_string(unidades * 2 / 1024) + " KiB de " +
+                                std::to_string(kMaiorListaUnidades * 2 / 1024) + " KiB)";
+      (void)qv::eventlog::Report(kOrigemEventos, qv::eventlog::Kind::Error, 0, 0,
+                                 {qv::text::Utf8ToCp1252(texto)});
+      *diretorio = nullptr;
+      *arquivos = nullptr;
+      return QVEF_E_INDICE_GRANDE;
+    }
     return qv::gerador::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
@@ -86,12 +101,25 @@ void CINPXEscritaFiscal::LeIndice(std::string& lista) const {
     return;  // no fiscal.dat: no records
   }
   const uint64_t registros = indice.Tamanho() / kTamanhoRegistroIndice;
+  // The names listed so far, as the file system of the reports tells them
+  // apart (without regard to case), with the record that listed each.
+  std::unordered_map<std::string, uint64_t> listados;
   for (uint64_t i = 0; i < registros; ++i) {
     char registro[kTamanhoRegistroIndice] = {};
     if (indice.LeRegistro(static_cast<int64_t>(i), registro) != QVARQ_OK) break;
     const std::string_view nome(registro, strnlen(registro, kTamanhoNome));
     if (std::string motivo; !NomeEscritaFiscalValido(nome, motivo)) {
       ReportaRegistroIgnorado(diretorio, i, motivo);
+      continue;
+    }
+    // A name listed twice is one file: it is listed once, with the first
+    // record's description, and its sections are written once.
+    if (const auto [primeiro, novo] = listados.try_emplace(qv::text::ToUpperCp1252(nome), i);
+        !novo) {
+      ReportaRegistroIgnorado(diretorio, i,
+                              "o arquivo " + qv::text::Cp1252ToUtf8(std::string(nome)) +
+                                  " já está na lista pelo registro " +
+                                  std::to_string(primeiro->second + 1));
       continue;
     }
     std::string descricao(registro + kTamanhoNome,
