@@ -16,7 +16,7 @@ set(QV_LAYERS
   "qv_lavro_interface"
   "qv_lavro_ps;qv_server_core"
   "qv_gen_accounting;qv_gen_financial;qv_gen_inventory;qv_gen_taxbook;qv_gen_assets"
-  "qv_lavro_com"
+  "qv_lavro_com;qv_validacao"
   "qv_in68;qv_velin68_doc;qv_lintor"
   "qv_velin68_qt;qv_lintor_qt")
 

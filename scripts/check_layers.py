@@ -39,7 +39,7 @@ LAYERS = [
         "server/generators/taxbook",
         "server/generators/assets",
     ],
-    ["server/com"],
+    ["server/com", "server/validacao"],
     ["tools/in68", "client", "viewer"],
 ]
 

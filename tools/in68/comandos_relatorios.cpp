@@ -146,12 +146,7 @@ int Executa(TipoRelatorio tipo, const OpcoesRelatorio& opcoes) {
   if ((pedido.destino == "-") + (opcoes.pdf == "-") + (opcoes.texto == "-") > 1) {
     return UsoInvalido("só um de -o -, --pdf - e --texto - pode ir para a saída padrão");
   }
-  if (const std::string pasta = DiretorioDoDestino(pedido.destino); !pasta.empty()) {
-    std::error_code erro;
-    if (!std::filesystem::is_directory(pasta, erro)) {
-      return UsoInvalido("-o " + pedido.destino + ": o diretório " + pasta + " não existe");
-    }
-  }
+  if (std::string erro; !DestinoValido(pedido.destino, erro)) return UsoInvalido(erro);
   if (pedido.nome.empty()) {
     pedido.nome = qv::text::Utf8ToCp1252(
         NomeDescritivo(opcoes.sessao.empresa, pedido.modulo, opcoes.sessao.versao, tipo));
@@ -183,28 +178,7 @@ int Executa(TipoRelatorio tipo, const OpcoesRelatorio& opcoes) {
               << "; gere-os com in68 gerar\n";
     return kSaidaFalhaServidor;
   }
-  // Standard output holds nothing but the text or the PDF asked for there.
-  const bool saida_ocupada = opcoes.pdf == "-" || opcoes.texto == "-";
-  int saida = kSaidaOk;
-  if (!opcoes.texto.empty()) {
-    if ((saida = EscreveTexto(caminho, opcoes.texto)) != kSaidaOk) return saida;
-    if (opcoes.texto != "-" && opcoes.pdf != "-") std::cout << opcoes.texto << "\n";
-  }
-  if (!opcoes.pdf.empty()) {
-    const std::string pdf = opcoes.pdf == "-" ? caminho + ".pdf" : opcoes.pdf;
-    saida = RodaLintor(caminho, pdf);
-    if (saida == kSaidaOk) saida = opcoes.pdf == "-" ? EntregaNaSaida(pdf) : kSaidaOk;
-    if (saida == kSaidaOk && !saida_ocupada) std::cout << pdf << "\n";
-  }
-  if (saida != kSaidaOk) return saida;
-  if (pedido.destino == "-") return EntregaNaSaida(caminho);
-  if (!pedido.destino.empty()) {
-    if ((saida = Move(caminho, pedido.destino)) != kSaidaOk) return saida;
-    if (!saida_ocupada) std::cout << pedido.destino << "\n";
-    return kSaidaOk;
-  }
-  if (!saida_ocupada) std::cout << caminho << "\n";
-  return kSaidaOk;
+  return EntregaRelatorio(caminho, pedido.destino, opcoes.pdf, opcoes.texto);
 }
 
 void AdicionaComando(CLI::App& programa, int& saida, const char* nome, const char* descricao,
@@ -243,6 +217,43 @@ void AdicionaComando(CLI::App& programa, int& saida, const char* nome, const cha
 }
 
 }  // namespace
+
+int EntregaRelatorio(const std::string& caminho, const std::string& destino, const std::string& pdf,
+                     const std::string& texto) {
+  // Standard output holds nothing but the text or the PDF asked for there.
+  const bool saida_ocupada = pdf == "-" || texto == "-";
+  int saida = kSaidaOk;
+  if (!texto.empty()) {
+    if ((saida = EscreveTexto(caminho, texto)) != kSaidaOk) return saida;
+    if (texto != "-" && pdf != "-") std::cout << texto << "\n";
+  }
+  if (!pdf.empty()) {
+    const std::string arquivo_pdf = pdf == "-" ? caminho + ".pdf" : pdf;
+    saida = RodaLintor(caminho, arquivo_pdf);
+    if (saida == kSaidaOk) saida = pdf == "-" ? EntregaNaSaida(arquivo_pdf) : kSaidaOk;
+    if (saida == kSaidaOk && !saida_ocupada) std::cout << arquivo_pdf << "\n";
+  }
+  if (saida != kSaidaOk) return saida;
+  if (destino == "-") return EntregaNaSaida(caminho);
+  if (!destino.empty()) {
+    if ((saida = Move(caminho, destino)) != kSaidaOk) return saida;
+    if (!saida_ocupada) std::cout << destino << "\n";
+    return kSaidaOk;
+  }
+  if (!saida_ocupada) std::cout << caminho << "\n";
+  return kSaidaOk;
+}
+
+bool DestinoValido(const std::string& destino, std::string& erro) {
+  if (const std::string pasta = DiretorioDoDestino(destino); !pasta.empty()) {
+    std::error_code falha;
+    if (!std::filesystem::is_directory(pasta, falha)) {
+      erro = "-o " + destino + ": o diretório " + pasta + " não existe";
+      return false;
+    }
+  }
+  return true;
+}
 
 void AdicionaRelatorios(CLI::App& programa, int& saida) {
   AdicionaComando(programa, saida, "acompanhamento",

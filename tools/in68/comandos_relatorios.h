@@ -31,6 +31,15 @@ namespace in68 {
 
 void AdicionaRelatorios(CLI::App& programa, int& saida);
 
+// Takes a report the server wrote at `caminho` where -o, --pdf and --texto
+// ask (`destino`: "", "-" or a path; `pdf` and `texto`: "", "-" or a path),
+// printing the paths it wrote unless standard output holds the text or the
+// PDF, as every report command does. The exit status.
+int EntregaRelatorio(const std::string& caminho, const std::string& destino, const std::string& pdf,
+                     const std::string& texto);
+// False, with the reason, for a -o path whose directory does not exist.
+bool DestinoValido(const std::string& destino, std::string& erro);
+
 // --- The pieces of the commands, for their tests.
 
 enum class TipoRelatorio { kAcompanhamento, kDump, kLeiaute };

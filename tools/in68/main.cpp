@@ -5,6 +5,7 @@
 //   in68 propriedades -e DEMO --definir cNomeResponsavel="Ana Souza"
 //   in68 gerar -e DEMO -m CN -i 01/2025 -f 03/2025 [-v 86] [--unico] [--filial N]
 //   in68 dump -e DEMO -m CN -i 01/2015 -f 03/2015 --pdf dump.pdf
+//   in68 validar -e DEMO -m CN -i 01/2025 -f 12/2025 -v 86 --manifesto
 //   in68 --version
 //
 // --home goes before or after the command. Exit status: 0 success, 1 the
@@ -18,6 +19,7 @@
 #include "tools/in68/cli_pt.h"
 #include "tools/in68/comando_demo.h"
 #include "tools/in68/comando_gerar.h"
+#include "tools/in68/comando_validar.h"
 #include "tools/in68/comandos_empresa.h"
 #include "tools/in68/comandos_relatorios.h"
 #include "tools/in68/comandos_servidor.h"
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
   in68::AdicionaPropriedades(programa, saida);
   in68::AdicionaGerar(programa, saida);
   in68::AdicionaRelatorios(programa, saida);
+  in68::AdicionaValidar(programa, saida);
   for (CLI::App* comando : programa.get_subcommands({})) {
     in68::PreparaComando(*comando);
     comando->add_option("--home", home, kAjudaHome)->type_name("DIR");

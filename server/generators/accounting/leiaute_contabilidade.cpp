@@ -7,6 +7,7 @@
 
 #include "server/generators/accounting/in_contabilidade.h"
 #include "server/generators/leiaute_blocos.h"
+#include "server/generators/leiautes.h"
 
 namespace {
 
@@ -69,8 +70,12 @@ constexpr std::string_view kPlano86[] = {
     "D|5|Descrição da Conta|Picture X(45)|66",  "D|6|Final de Linha (Fixo CR/LF)|Picture X(02)|111",
 };
 
+}  // namespace
+
+namespace qv::leiaute {
+
 // The block of an upper-cased file name, or null when none applies.
-const Bloco* BlocoIN68(std::string_view nome) {
+const Bloco* BlocoContabilidade68(std::string_view nome) {
   static const Bloco lancamentos = Converte("|Lançamentos|", kLancamentos68);
   static const Bloco saldos = Converte("|Saldos|", kSaldos);
   static const Bloco plano = Converte("|Plano de Contas|", kPlano68);
@@ -82,7 +87,7 @@ const Bloco* BlocoIN68(std::string_view nome) {
   return nullptr;
 }
 
-const Bloco* BlocoIN86(std::string_view nome) {
+const Bloco* BlocoContabilidade86(std::string_view nome) {
   static const Bloco lancamentos = Converte("|Lançamentos|", kLancamentos86);
   static const Bloco saldos = Converte("|Saldos|", kSaldos);
   static const Bloco plano = Converte("|Plano de Contas|", kPlano86);
@@ -92,17 +97,17 @@ const Bloco* BlocoIN86(std::string_view nome) {
   return nullptr;
 }
 
-}  // namespace
+}  // namespace qv::leiaute
 
 HRESULT CINContabilidade::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                       uint16_t mes_final, const std::string& relatorio) {
   return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
-                                            BlocoIN68);
+                                            qv::leiaute::BlocoContabilidade68);
 }
 
 HRESULT CINContabilidade::GeraLeiaute86(const std::string& modulo, uint16_t mes_inicial,
                                         uint16_t mes_final, const std::string& relatorio,
                                         int32_t arquivo_unico) {
   return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
-                                            BlocoIN86, arquivo_unico);
+                                            qv::leiaute::BlocoContabilidade86, arquivo_unico);
 }

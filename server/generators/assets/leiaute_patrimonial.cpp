@@ -6,6 +6,7 @@
 
 #include "server/generators/assets/in_patrimonial.h"
 #include "server/generators/leiaute_blocos.h"
+#include "server/generators/leiautes.h"
 
 using qv::leiaute::Bloco;
 using qv::leiaute::Converte;
@@ -97,6 +98,10 @@ constexpr std::string_view kSituacoesPX[] = {
     "D|3|Final de Linha (Fixo CR/LF)|Picture X(02)|29",
 };
 
+}  // namespace
+
+namespace qv::leiaute {
+
 // The block of an upper-cased file name, tests in this order, or null.
 const Bloco* BlocoPatrimonial(std::string_view nome) {
   static const Bloco bem = Converte("|PX Patrimonial|", kBemPX);
@@ -118,10 +123,10 @@ const Bloco* BlocoPatrimonial(std::string_view nome) {
   return nullptr;
 }
 
-}  // namespace
+}  // namespace qv::leiaute
 
 HRESULT CINPatrimonial::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                     uint16_t mes_final, const std::string& relatorio) {
   return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
-                                            BlocoPatrimonial);
+                                            qv::leiaute::BlocoPatrimonial);
 }

@@ -10,6 +10,7 @@
 
 #include "server/generators/financial/in_financeiro.h"
 #include "server/generators/leiaute_blocos.h"
+#include "server/generators/leiautes.h"
 
 namespace {
 
@@ -96,8 +97,12 @@ constexpr std::string_view kCFRT86[] = {
     "D|14|Final de Linha (Fixo CR/LF)|Picture X(02)|277",
 };
 
+}  // namespace
+
+namespace qv::leiaute {
+
 // The block of an upper-cased file name, or null when none applies.
-const Bloco* BlocoIN68(std::string_view nome) {
+const Bloco* BlocoFinanceiro68(std::string_view nome) {
   static const Bloco titulos =
       Converte("|Fornecedores/Clientes (Contas a Receber/Pagar|", kTitulos68);
   static const Bloco categorias = Converte("|Categorias|", kCategorias68);
@@ -108,7 +113,7 @@ const Bloco* BlocoIN68(std::string_view nome) {
   return nullptr;
 }
 
-const Bloco* BlocoIN86(std::string_view nome) {
+const Bloco* BlocoFinanceiro86(std::string_view nome) {
   static const Bloco titulos = Converte("|Títulos/Baixas|", kTitulos86);
   static const Bloco plano = Converte("|Plano de Contas|", kPlano86);
   static const Bloco pessoas = Converte("|Cadastro CFRT|", kPessoas86);
@@ -120,16 +125,16 @@ const Bloco* BlocoIN86(std::string_view nome) {
   return nullptr;
 }
 
-}  // namespace
+}  // namespace qv::leiaute
 
 HRESULT CINFinanceiro::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                    uint16_t mes_final, const std::string& relatorio) {
   return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
-                                            BlocoIN68);
+                                            qv::leiaute::BlocoFinanceiro68);
 }
 
 HRESULT CINFinanceiro::GeraLeiaute86(const std::string& modulo, uint16_t mes_inicial,
                                      uint16_t mes_final, const std::string& relatorio) {
   return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
-                                            BlocoIN86);
+                                            qv::leiaute::BlocoFinanceiro86);
 }

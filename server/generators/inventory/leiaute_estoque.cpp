@@ -7,6 +7,7 @@
 
 #include "server/generators/inventory/in_estoque.h"
 #include "server/generators/leiaute_blocos.h"
+#include "server/generators/leiautes.h"
 
 using qv::leiaute::Bloco;
 using qv::leiaute::Converte;
@@ -45,6 +46,10 @@ constexpr std::string_view kInventario[] = {
     "D|7|Final de Linha (Fixo CR/LF)|Picture X(02)|67",
 };
 
+}  // namespace
+
+namespace qv::leiaute {
+
 // The block of an upper-cased file name, in this order of tests, or null.
 const Bloco* BlocoEstoque(std::string_view nome) {
   static const Bloco produtos = Converte("|Produtos|", kProdutos);
@@ -56,10 +61,10 @@ const Bloco* BlocoEstoque(std::string_view nome) {
   return nullptr;
 }
 
-}  // namespace
+}  // namespace qv::leiaute
 
 HRESULT CINEstoque::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial, uint16_t mes_final,
                                 const std::string& relatorio) {
   return qv::leiaute::EscreveLeiautePorNome(m_base, modulo, mes_inicial, mes_final, relatorio,
-                                            BlocoEstoque);
+                                            qv::leiaute::BlocoEstoque);
 }

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/bstr.h"
 #include "platform/com/hresult.h"
@@ -72,6 +73,17 @@ class CINPXEscritaFiscal {
   // failure (server/core/relatorio.h).
   [[nodiscard]] HRESULT GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                     uint16_t mes_final, const std::string& relatorio);
+
+  // One block of the layout report: the file, its title and its field lines
+  // (UTF-8), as GeraLeiaute prints them.
+  struct BlocoLeiaute {
+    std::string_view arquivo;
+    std::string_view titulo;
+    std::vector<std::string> linhas;
+  };
+  // The blocks GeraLeiaute prints, in its order, for the session's variant
+  // flag and the probe of the item files as they are now.
+  std::vector<BlocoLeiaute> Blocos() const;
 
   // The record-length flag of an item file (kItensSaidas, kItensEntradas): 1
   // when the file opens and its length is not a multiple of its base record

@@ -220,13 +220,6 @@ constexpr std::string_view kCfopSaidas =
 constexpr std::string_view kCfopEntradas =
     "D|09  | Código Fiscal de Operação (CFOP)              | PictureX(%02d) |104";
 
-// One block of the report: the file, its title and its field lines (UTF-8).
-struct Bloco {
-  std::string_view arquivo;
-  std::string_view titulo;
-  std::vector<std::string> linhas;
-};
-
 void Acrescenta(std::vector<std::string>& linhas, std::span<const std::string_view> mais) {
   for (std::string_view linha : mais) linhas.emplace_back(linha);
 }
@@ -268,6 +261,48 @@ std::vector<std::string> Linhas(const std::string_view (&comuns)[N],
 
 }  // namespace
 
+std::vector<CINPXEscritaFiscal::BlocoLeiaute> CINPXEscritaFiscal::Blocos() const {
+  // The blocks in their order; each item file is probed before its block.
+  const bool variante = m_base.VarianteIN86() != 0;
+  std::vector<BlocoLeiaute> blocos;
+  blocos.push_back({"EFT009.TXT", "|Layout do Arquivo de Tabela Código Fiscal de Operação - CFOP|",
+                    Linhas(kT009)});
+  blocos.push_back({"EFT014.TXT", "|Layout do Arquivo de Tabela Produto|", Linhas(kT014)});
+  blocos.push_back({"EFT100.TXT",
+                    "|Layout do Arquivo de Tabela Cadastro de Pessoas Físicas e Jurídicas|",
+                    variante ? Linhas(kT100Comum, kT100Com) : Linhas(kT100Comum, kT100Sem)});
+  blocos.push_back({"EFSAI.TXT",
+                    "|Layout do Arquivo Mestre de Mercadorias/Serviços de Saídas/Entradas "
+                    "Emitidas pela própria Empresa|",
+                    Linhas(kSai)});
+  blocos.push_back(
+      {"EFSITENS.TXT",
+       "|Layout do Arquivo de Dados dos Itens de Mercadoria Saídas/Entradas "
+       "Emitidas pela própria Empresa|",
+       LinhasItens(kSItens, kCfopSaidas, false, TamanhoRegistroAlterado(kItensSaidas))});
+  blocos.push_back({"EFENT.TXT", "|Layout do Arquivo Mestre de Mercadorias/Serviços de Entradas|",
+                    Linhas(kEnt)});
+  blocos.push_back(
+      {"EFEITENS.TXT",
+       "|Layout do Arquivo de Dados dos Itens de Mercadoria Saídas/Entradas Emitidas por "
+       "Terceiros|",
+       LinhasItens(kEItens, kCfopEntradas, true, TamanhoRegistroAlterado(kItensEntradas))});
+  blocos.push_back({"EFPRE.TXT",
+                    variante ? "|Layout do Arquivo de Dados Mestre de Serviço Prestado|"
+                             : "|Layout do Arquivo de Dados Mestre de Serviço|",
+                    variante ? Linhas(kPreComum, kPreCom) : Linhas(kPreComum, kPreSem)});
+  blocos.push_back(
+      {"EFPITENS.TXT", "|Layout do Arquivo de Dados dos Itens de Serviço|", Linhas(kPItens)});
+  if (variante) {
+    blocos.push_back(
+        {"EFTOM.TXT", "|Layout do Arquivo de Dados Mestre de Serviço Tomado|", Linhas(kTom)});
+  }
+  blocos.push_back({"EFSEXP.TXT", "|Layout do Arquivo de Exportação|", Linhas(kSExp)});
+  blocos.push_back({"EFINV.TXT", "|Inventário|", Linhas(kInv)});
+
+  return blocos;
+}
+
 HRESULT CINPXEscritaFiscal::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                         uint16_t mes_final, const std::string& relatorio) {
   try {
@@ -279,51 +314,13 @@ HRESULT CINPXEscritaFiscal::GeraLeiaute(const std::string& modulo, uint16_t mes_
     // The header of the layout report.
     leiaute.EscreveCabecalho(TipoRelatorio::kLeiaute);
 
-    // 3. The blocks in their order; each item file is probed before its block.
-    const bool variante = m_base.VarianteIN86() != 0;
-    std::vector<Bloco> blocos;
-    blocos.push_back({"EFT009.TXT",
-                      "|Layout do Arquivo de Tabela Código Fiscal de Operação - CFOP|",
-                      Linhas(kT009)});
-    blocos.push_back({"EFT014.TXT", "|Layout do Arquivo de Tabela Produto|", Linhas(kT014)});
-    blocos.push_back({"EFT100.TXT",
-                      "|Layout do Arquivo de Tabela Cadastro de Pessoas Físicas e Jurídicas|",
-                      variante ? Linhas(kT100Comum, kT100Com) : Linhas(kT100Comum, kT100Sem)});
-    blocos.push_back({"EFSAI.TXT",
-                      "|Layout do Arquivo Mestre de Mercadorias/Serviços de Saídas/Entradas "
-                      "Emitidas pela própria Empresa|",
-                      Linhas(kSai)});
-    blocos.push_back(
-        {"EFSITENS.TXT",
-         "|Layout do Arquivo de Dados dos Itens de Mercadoria Saídas/Entradas "
-         "Emitidas pela própria Empresa|",
-         LinhasItens(kSItens, kCfopSaidas, false, TamanhoRegistroAlterado(kItensSaidas))});
-    blocos.push_back({"EFENT.TXT", "|Layout do Arquivo Mestre de Mercadorias/Serviços de Entradas|",
-                      Linhas(kEnt)});
-    blocos.push_back(
-        {"EFEITENS.TXT",
-         "|Layout do Arquivo de Dados dos Itens de Mercadoria Saídas/Entradas Emitidas por "
-         "Terceiros|",
-         LinhasItens(kEItens, kCfopEntradas, true, TamanhoRegistroAlterado(kItensEntradas))});
-    blocos.push_back({"EFPRE.TXT",
-                      variante ? "|Layout do Arquivo de Dados Mestre de Serviço Prestado|"
-                               : "|Layout do Arquivo de Dados Mestre de Serviço|",
-                      variante ? Linhas(kPreComum, kPreCom) : Linhas(kPreComum, kPreSem)});
-    blocos.push_back(
-        {"EFPITENS.TXT", "|Layout do Arquivo de Dados dos Itens de Serviço|", Linhas(kPItens)});
-    if (variante) {
-      blocos.push_back(
-          {"EFTOM.TXT", "|Layout do Arquivo de Dados Mestre de Serviço Tomado|", Linhas(kTom)});
-    }
-    blocos.push_back({"EFSEXP.TXT", "|Layout do Arquivo de Exportação|", Linhas(kSExp)});
-    blocos.push_back({"EFINV.TXT", "|Inventário|", Linhas(kInv)});
-
     // Each file opens a section of its own, as in every other module's
     // layout, so that each page of the report is headed by the file whose
     // fields it shows (the design wrote every block into the first file's
     // section, with a blank row between two).
+    const std::vector<BlocoLeiaute> blocos = Blocos();
     for (size_t i = 0; i < blocos.size(); ++i) {
-      const Bloco& bloco = blocos[i];
+      const BlocoLeiaute& bloco = blocos[i];
       leiaute.Escreve(MarcaSecao(i));
       leiaute.Escreve("Arquivo: |");
       leiaute.Escreve(bloco.arquivo);
