@@ -99,7 +99,10 @@ int Valida(const OpcoesValidar& opcoes) {
   if (std::string motivo; !CodigoEmpresaValido(empresa, &motivo)) {
     return UsoInvalido(TextoTerminal(motivo));
   }
-  if (!EmpresaNoRegistro(empresa)) return EmpresaNaoCadastrada(opcoes.sessao.empresa);
+  if (const auto status = EmpresaNoRegistro(empresa); status != ERROR_SUCCESS) {
+    if (FalhaAoLerRegistro(status)) return FalhaRegistro(ProblemaDoRegistro());
+    return EmpresaNaoCadastrada(opcoes.sessao.empresa);
+  }
   HRESULT hr = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   if (SUCCEEDED(hr)) hr = RegistraServicosSuite();
   if (FAILED(hr)) return FalhaServidor("não foi possível ativar os serviços da empresa", hr);
