@@ -193,7 +193,12 @@ void CIN68Doc::Relatorio(int comando) {
     });
   }
   if (hr != S_OK) QVTrataErro2(hr, r.identificador, r.mensagem, {kUnidade, empresa});
-  const ComandoViewer viewer = MontaComandoViewer(DiretorioViewer(), nome, escolha);
+  const char* tipo = r.metodo == MetodoRelatorio::kAcompanhamento ? "acompanhamento"
+                     : r.metodo == MetodoRelatorio::kDump         ? "dump"
+                                                                  : "leiaute";
+  const ComandoViewer viewer = MontaComandoViewer(
+      DiretorioViewer(), nome, escolha,
+      NomeProprioRelatorio(qv::text::Cp1252ToUtf8(empresa), r.modulo, kVersaoIN68, tipo));
   if (const int inicio = IniciaPrograma(viewer.programa, viewer.argumentos); inicio < kInicioOk) {
     Mensagem(MensagemInicio(inicio));
   }

@@ -18,12 +18,29 @@
 #include "client/dialogo_propriedades.h"
 #include "client/menus.h"
 
+// The pictures built into the client library (instalacao/icones.qrc); a
+// static library needs its resources started by name.
+static void IniciaIcones() {
+  Q_INIT_RESOURCE(icones);
+}
+
 namespace velin68 {
+
+QIcon IconeVelin68() {
+  // The theme's, when the installation put it there; else the program's own.
+  IniciaIcones();
+  QIcon proprio;
+  for (int tamanho : {16, 32, 48, 64, 128, 256}) {
+    proprio.addFile(QStringLiteral(":/velin68/velin68-%1.png").arg(tamanho),
+                    QSize(tamanho, tamanho));
+  }
+  return QIcon::fromTheme(QStringLiteral("velin68"), proprio);
+}
 
 CMainFrame::CMainFrame(EstadoAplicacao& aplicacao)
     : interface_(*this), documento_(aplicacao, interface_) {
   setWindowTitle(QString::fromStdString(aplicacao.titulo));
-  setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  setWindowIcon(IconeVelin68());
   CriaMenus();
   CriaBarras();
 

@@ -14,6 +14,7 @@
 
 #include <map>
 
+#include <QIcon>
 #include <QMainWindow>
 
 #include "client/documento.h"
@@ -65,6 +66,9 @@ class CMainFrame final : public QMainWindow {
   QLabel* painel_usuario_ = nullptr;
   QLabel* empresa_form_ = nullptr;
 };
+
+// The program's icon: the desktop theme's "velin68", else the one built in.
+QIcon IconeVelin68();
 
 // The program: COM, the suite's services, the message boxes, the command
 // line, the window and its event loop. Returns the exit status.

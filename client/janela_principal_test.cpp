@@ -167,7 +167,10 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
   });
   janela.Acao(ID_ACOMPANHAMENTO_CONTABILIDADE)->trigger();
   const std::vector<std::string> argumentos = ArgumentosViewer();
-  ASSERT_EQ(argumentos.size(), 2u);
+  ASSERT_EQ(argumentos.size(), 5u);
+  EXPECT_EQ(argumentos[2], "--nome");
+  EXPECT_EQ(argumentos[3], "PEQ_1-CN-68-acompanhamento");  // the report's own name
+  EXPECT_EQ(argumentos[4], "--temporario");
   EXPECT_EQ(argumentos[1], "-TV");
   ASSERT_EQ(argumentos[0].substr(0, 4), "-EIN");
   EXPECT_GT(fs::file_size(relatorios_ + argumentos[0].substr(2)), 200u);
@@ -299,7 +302,7 @@ TEST_F(Janela, CancellingLeavesEverythingAsItWas) {
   janela.Acao(ID_DUMP_CONTABILIDADE)->trigger();
   EXPECT_EQ(escolha, kImprimir);
   const std::vector<std::string> argumentos = ArgumentosViewer();
-  ASSERT_EQ(argumentos.size(), 2u);
+  ASSERT_EQ(argumentos.size(), 5u);
   EXPECT_EQ(argumentos[1], "-TI");
 
   // A cancelled report writes nothing and starts no viewer.

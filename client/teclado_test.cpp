@@ -121,7 +121,7 @@ TEST_F(Teclado, ReturnPressesTheFocusedButtonAndEscapeCancels) {
     });
     janela.Acao(ID_LEIAUTE_CONTABILIDADE)->trigger();
     const std::vector<std::string> argumentos = ArgumentosViewer();
-    ASSERT_EQ(argumentos.size(), 2u) << imprimir;
+    ASSERT_EQ(argumentos.size(), 5u) << imprimir;
     EXPECT_EQ(argumentos[1], imprimir ? "-TI" : "-TV");
   }
 }

@@ -21,33 +21,18 @@ namespace {
 constexpr char kPrograma[] = "lintor";
 constexpr char kProdutoBase[] = "DF";
 
-// When the process started, for the seed of the report names.
-const auto kInicioProcesso = std::chrono::steady_clock::now();
-
 }  // namespace
 
-std::string FazNomeRelatorio(std::minstd_rand& gerador, unsigned contador) {
-  std::string nome = "IN";
-  while (nome.size() < 5) {
-    const char c = static_cast<char>(gerador() & 0xFFu);
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) nome += c;
-  }
-  return nome + std::to_string(contador) + ".tmp";
-}
-
-std::string NovoNomeRelatorio() {
-  static unsigned contador = 1;
-  std::minstd_rand gerador(static_cast<std::minstd_rand::result_type>(
-      (std::chrono::steady_clock::now() - kInicioProcesso).count()));
-  return FazNomeRelatorio(gerador, contador++);
-}
-
-ComandoViewer MontaComandoViewer(const std::string& diretorio, const std::string& nome,
-                                 int escolha) {
+ComandoViewer MontaComandoViewer(const std::string& diretorio, const std::string& nome, int escolha,
+                                 const std::string& nome_proprio) {
   ComandoViewer c;
   c.programa = diretorio + kPrograma;
   c.argumentos = {"-E" + nome, escolha == kVisualizar ? "-TV" : "-TI"};
-  c.texto = c.programa + " " + c.argumentos[0] + " " + c.argumentos[1];
+  if (!nome_proprio.empty()) {
+    c.argumentos.insert(c.argumentos.end(), {"--nome", nome_proprio, "--temporario"});
+  }
+  c.texto = c.programa;
+  for (const std::string& a : c.argumentos) c.texto += " " + a;
   return c;
 }
 

@@ -8,22 +8,16 @@
 // the system in UTF-8. One thread (the name counter belongs to the process).
 #pragma once
 
-#include <random>
 #include <string>
 #include <vector>
+
+#include "common/env/nome_relatorio.h"
 
 namespace velin68 {
 
 // The output choice of the report dialog.
 inline constexpr int kVisualizar = 1;
 inline constexpr int kImprimir = 2;
-
-// "IN", three characters each a digit or an upper-case letter drawn from the
-// generator's low 8 bits, the counter, ".tmp".
-std::string FazNomeRelatorio(std::minstd_rand& gerador, unsigned contador);
-// The next name of this process: the generator is seeded once from the time
-// the process has run, the counter starts at 1.
-std::string NovoNomeRelatorio();
 
 struct ComandoViewer {
   std::string programa;                 // directory + "lintor"
@@ -32,9 +26,12 @@ struct ComandoViewer {
 };
 
 // `diretorio` is the base product's installation directory ("" or ending in
-// "/"); any choice but kVisualizar prints.
-ComandoViewer MontaComandoViewer(const std::string& diretorio, const std::string& nome,
-                                 int escolha);
+// "/"); any choice but kVisualizar prints. With the report's own name
+// (NomeProprioRelatorio, UTF-8) the viewer shows that name in place of the
+// temporary one and removes the report file when it ends:
+//   ... -EIN7QX12.tmp -TV --nome DEMO-CN-68-dump --temporario
+ComandoViewer MontaComandoViewer(const std::string& diretorio, const std::string& nome, int escolha,
+                                 const std::string& nome_proprio = {});
 
 // The installation directory of the base product "DF" when it is registered;
 // else the directory of the running program when lintor lies beside it (the

@@ -57,6 +57,14 @@ TEST(Visualizador, CommandLineOfPreviewAndPrint) {
   }
 }
 
+TEST(Visualizador, TheReportsOwnNameGoesToTheViewer) {
+  const ComandoViewer v =
+      MontaComandoViewer("/opt/base/", "IN7QX12.tmp", kVisualizar, "PEQ_1-CN-68-dump");
+  EXPECT_EQ(v.texto, "/opt/base/lintor -EIN7QX12.tmp -TV --nome PEQ_1-CN-68-dump --temporario");
+  EXPECT_EQ(v.argumentos, (std::vector<std::string>{"-EIN7QX12.tmp", "-TV", "--nome",
+                                                    "PEQ_1-CN-68-dump", "--temporario"}));
+}
+
 TEST(Visualizador, TheBaseProductLocatesTheViewer) {
   qv::testing::TempHome home;
   qv::registry::Key chave;

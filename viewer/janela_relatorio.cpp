@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -95,14 +96,18 @@ void VistaPaginas::paintEvent(QPaintEvent* evento) {
 }
 
 JanelaRelatorio::JanelaRelatorio(DesenhoRelatorio desenho, std::string caminho_relatorio,
-                                 QWidget* pai)
+                                 std::string nome, QWidget* pai)
     : QMainWindow(pai),
       desenho_(std::move(desenho)),
-      caminho_relatorio_(std::move(caminho_relatorio)) {
-  const QString nome = QFileInfo(QString::fromStdString(caminho_relatorio_)).fileName();
+      caminho_relatorio_(std::move(caminho_relatorio)),
+      nome_(std::move(nome)) {
+  const QString nome_mostrado =
+      nome_.empty() ? QFileInfo(QString::fromStdString(caminho_relatorio_)).fileName()
+                    : QString::fromStdString(nome_);
   const QString titulo = desenho_.TituloDocumento();
-  setWindowTitle((titulo.isEmpty() ? nome : titulo + QStringLiteral(" — ") + nome) +
-                 QStringLiteral(" — Lintor"));
+  setWindowTitle(
+      (titulo.isEmpty() ? nome_mostrado : titulo + QStringLiteral(" — ") + nome_mostrado) +
+      QStringLiteral(" — Lintor"));
 
   rolagem_ = new QScrollArea(this);
   rolagem_->setAlignment(Qt::AlignHCenter);
@@ -120,17 +125,20 @@ JanelaRelatorio::JanelaRelatorio(DesenhoRelatorio desenho, std::string caminho_r
   auto* fechar = new QAction(tr("&Fechar"), this);
   fechar->setShortcut(QKeySequence::Close);
   connect(fechar, &QAction::triggered, this, &QWidget::close);
-  auto* ampliar = new QAction(tr("&Ampliar"), this);
-  ampliar->setShortcut(QKeySequence::ZoomIn);
-  connect(ampliar, &QAction::triggered, this,
-          [this] { vista_->DefineZoom(vista_->zoom() * kPassoZoom); });
-  auto* reduzir = new QAction(tr("&Reduzir"), this);
-  reduzir->setShortcut(QKeySequence::ZoomOut);
-  connect(reduzir, &QAction::triggered, this,
-          [this] { vista_->DefineZoom(vista_->zoom() / kPassoZoom); });
+  ampliar_ = new QAction(tr("&Ampliar"), this);
+  ampliar_->setShortcut(QKeySequence::ZoomIn);
+  connect(ampliar_, &QAction::triggered, this, [this] { MudaZoom(vista_->zoom() * kPassoZoom); });
+  reduzir_ = new QAction(tr("&Reduzir"), this);
+  reduzir_->setShortcut(QKeySequence::ZoomOut);
+  connect(reduzir_, &QAction::triggered, this, [this] { MudaZoom(vista_->zoom() / kPassoZoom); });
   auto* real = new QAction(tr("&Tamanho real"), this);
   real->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-  connect(real, &QAction::triggered, this, [this] { vista_->DefineZoom(1.0); });
+  connect(real, &QAction::triggered, this, [this] { MudaZoom(1.0); });
+  largura_ = new QAction(tr("Ajustar à &largura"), this);
+  largura_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
+  connect(largura_, &QAction::triggered, this, &JanelaRelatorio::AjustaLargura);
+  auto* ampliar = ampliar_;
+  auto* reduzir = reduzir_;
 
   // Page by page. The scroll area's own PageUp / PageDown move by a screen;
   // these move by a sheet, and the actions take the keys first.
@@ -170,6 +178,7 @@ JanelaRelatorio::JanelaRelatorio(DesenhoRelatorio desenho, std::string caminho_r
   exibir->addAction(ampliar);
   exibir->addAction(reduzir);
   exibir->addAction(real);
+  exibir->addAction(largura_);
   QMenu* ir = menuBar()->addMenu(tr("&Ir"));
   ir->addAction(primeira_);
   ir->addAction(anterior_);
@@ -188,21 +197,58 @@ JanelaRelatorio::JanelaRelatorio(DesenhoRelatorio desenho, std::string caminho_r
 
   const auto n = static_cast<qlonglong>(desenho_.NumeroPaginas());
   statusBar()->showMessage(n == 1 ? tr("1 página") : tr("%1 páginas").arg(n));
-  resize(std::min(vista_->sizeHint().width() + 48, 1000), 900);
+  // A sheet's width and most of a sheet's height, within the screen's free
+  // area (its panels and docks left out).
+  QSize tamanho(std::min(vista_->sizeHint().width() + 48, 1000), 900);
+  if (const QScreen* tela = screen()) {
+    const QRect livre = tela->availableGeometry();
+    tamanho = tamanho.boundedTo(QSize(livre.width() * 9 / 10, livre.height() * 9 / 10));
+  }
+  resize(tamanho);
   AtualizaPagina();
 }
 
+void JanelaRelatorio::MudaZoom(double zoom) {
+  // The point of the report at the window's top, as a part of its page.
+  QScrollBar& barra = *rolagem_->verticalScrollBar();
+  const std::size_t pagina = PaginaAtual();
+  const int topo = vista_->TopoDaPagina(pagina);
+  const int proxima = vista_->TopoDaPagina(pagina + 1);
+  const double dentro =
+      proxima > topo ? static_cast<double>(barra.value() - topo) / (proxima - topo) : 0.0;
+  vista_->DefineZoom(zoom);
+  const int novo_topo = vista_->TopoDaPagina(pagina);
+  const int nova_proxima = vista_->TopoDaPagina(pagina + 1);
+  barra.setValue(novo_topo + static_cast<int>(std::lround(dentro * (nova_proxima - novo_topo))));
+  // The same page stays current, also where the end of the report keeps it
+  // from the top of the window.
+  pagina_pedida_ = pagina;
+  rolagem_pedida_ = barra.value();
+  AtualizaPagina();
+}
+
+void JanelaRelatorio::AjustaLargura() {
+  const double folha = desenho_.plano().largura * vista_->logicalDpiX() / 72.0;
+  const int livre = rolagem_->viewport()->width() - 2 * kIntervalo;
+  if (folha > 0 && livre > 0) MudaZoom(livre / folha);
+}
+
 std::size_t JanelaRelatorio::PaginaAtual() const {
+  const int valor = rolagem_->verticalScrollBar()->value();
+  if (valor == rolagem_pedida_) return pagina_pedida_;
   // The page that fills the top of the window: the one under a point a
   // little below its top edge.
-  return vista_->PaginaNaAltura(rolagem_->verticalScrollBar()->value() + 2 * kIntervalo);
+  return vista_->PaginaNaAltura(valor + 2 * kIntervalo);
 }
 
 void JanelaRelatorio::IrParaPagina(std::size_t i) {
   const std::size_t n = desenho_.NumeroPaginas();
   if (n == 0) return;
   i = std::min(i, n - 1);
-  rolagem_->verticalScrollBar()->setValue(vista_->TopoDaPagina(i) - kIntervalo / 2);
+  QScrollBar& barra = *rolagem_->verticalScrollBar();
+  barra.setValue(vista_->TopoDaPagina(i) - kIntervalo / 2);
+  pagina_pedida_ = i;
+  rolagem_pedida_ = barra.value();
   AtualizaPagina();
 }
 
@@ -229,8 +275,11 @@ void JanelaRelatorio::AtualizaPagina() {
 void JanelaRelatorio::Imprimir() {
   QPrinter impressora(QPrinter::HighResolution);
   // Printing to a file proposes the report's own folder and name.
-  impressora.setOutputFileName(QString::fromStdString(CaminhoPdfAoLado(caminho_relatorio_)));
-  impressora.setDocName(QFileInfo(QString::fromStdString(caminho_relatorio_)).fileName());
+  impressora.setOutputFileName(
+      QString::fromStdString(CaminhoPdfProposto(caminho_relatorio_, nome_)));
+  impressora.setDocName(nome_.empty()
+                            ? QFileInfo(QString::fromStdString(caminho_relatorio_)).fileName()
+                            : QString::fromStdString(nome_));
   QPrintDialog dialogo(&impressora, this);
   dialogo.setWindowTitle(tr("Imprimir relatório"));
   if (dialogo.exec() != QDialog::Accepted) return;
@@ -243,7 +292,7 @@ void JanelaRelatorio::Imprimir() {
 }
 
 void JanelaRelatorio::SalvarPdf() {
-  const QString sugestao = QString::fromStdString(CaminhoPdfAoLado(caminho_relatorio_));
+  const QString sugestao = QString::fromStdString(CaminhoPdfProposto(caminho_relatorio_, nome_));
   const QString destino =
       QFileDialog::getSaveFileName(this, tr("Salvar como PDF"), sugestao, tr("PDF (*.pdf)"));
   if (destino.isEmpty()) return;

@@ -53,9 +53,12 @@ class JanelaRelatorio : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `caminho_relatorio` (UTF-8) names the report in the caption and
-  // suggests where the PDF goes.
-  JanelaRelatorio(DesenhoRelatorio desenho, std::string caminho_relatorio, QWidget* pai = nullptr);
+  // `caminho_relatorio` (UTF-8) is where the report lies, beside which the
+  // PDF is proposed; `nome` (UTF-8), the report's own name, names it in the
+  // caption, the print job and the PDF proposed (the file's name when empty).
+  // The window opens at a size that fits the screen it is on.
+  JanelaRelatorio(DesenhoRelatorio desenho, std::string caminho_relatorio, std::string nome = {},
+                  QWidget* pai = nullptr);
 
   QAction* acao_imprimir() const { return imprimir_; }
   QAction* acao_pdf() const { return pdf_; }
@@ -63,6 +66,9 @@ class JanelaRelatorio : public QMainWindow {
   QAction* acao_proxima() const { return proxima_; }
   QAction* acao_primeira() const { return primeira_; }
   QAction* acao_ultima() const { return ultima_; }
+  QAction* acao_ampliar() const { return ampliar_; }
+  QAction* acao_reduzir() const { return reduzir_; }
+  QAction* acao_largura() const { return largura_; }
   VistaPaginas* vista() const { return vista_; }
 
   // The page at the top of the window (from 0), and a jump to the top of
@@ -71,6 +77,10 @@ class JanelaRelatorio : public QMainWindow {
   void IrParaPagina(std::size_t i);
   // "Página N de M", as the status bar shows it.
   QString TextoPagina() const;
+  // The zoom changed with the point of the report at the top of the window
+  // kept there; "fit to width" makes a sheet as wide as the window.
+  void MudaZoom(double zoom);
+  void AjustaLargura();
 
  private:
   void Imprimir();
@@ -80,6 +90,12 @@ class JanelaRelatorio : public QMainWindow {
 
   DesenhoRelatorio desenho_;
   std::string caminho_relatorio_;
+  std::string nome_;
+  // The page last gone to, while the scroll bar stays where that left it:
+  // near the end a page cannot reach the top of the window, and is still
+  // the page the operator asked for.
+  std::size_t pagina_pedida_ = 0;
+  int rolagem_pedida_ = -1;
   QScrollArea* rolagem_ = nullptr;  // owned by the window
   VistaPaginas* vista_ = nullptr;   // owned by the scroll area
   QAction* imprimir_ = nullptr;     // actions and widgets: owned by the window
@@ -88,6 +104,9 @@ class JanelaRelatorio : public QMainWindow {
   QAction* proxima_ = nullptr;
   QAction* primeira_ = nullptr;
   QAction* ultima_ = nullptr;
+  QAction* ampliar_ = nullptr;
+  QAction* reduzir_ = nullptr;
+  QAction* largura_ = nullptr;
   QSpinBox* numero_ = nullptr;
   QLabel* indicador_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QPixmap>
+#include <QScreen>
 #include <QStatusBar>
 
 #include "platform/com/hresult.h"
@@ -103,6 +104,56 @@ TEST(JanelaRelatorio, GoesFromPageToPage) {
   QCoreApplication::processEvents();
   janela.IrParaPagina(1);
   EXPECT_EQ(janela.PaginaAtual(), 1u);
+}
+
+// Six sheets: every "D\" row opens a section, and a section a page.
+std::string SeisPaginas() {
+  std::string bytes = "*T|EMPRESA\r\n*T|Relat\xF3rio\r\n*C|Coluna|20\r\n";
+  for (int i = 1; i <= 6; ++i) bytes += "D\\linha " + std::to_string(i) + "\r\n";
+  return bytes;
+}
+
+TEST(JanelaRelatorio, TheLastPageIsCountedAtAnyZoomAndZoomKeepsThePage) {
+  JanelaRelatorio janela(Desenho(SeisPaginas()), "/srv/rel/IN7QX1.tmp");
+  janela.resize(600, 700);
+  janela.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(janela.TextoPagina().toStdString(), "Página 1 de 6");
+  for (const double zoom : {1.0, 0.5, 0.25}) {
+    janela.MudaZoom(zoom);
+    QCoreApplication::processEvents();
+    janela.acao_ultima()->trigger();
+    EXPECT_EQ(janela.TextoPagina().toStdString(), "Página 6 de 6") << zoom;
+    EXPECT_FALSE(janela.acao_proxima()->isEnabled()) << zoom;
+    janela.acao_primeira()->trigger();
+  }
+  // Ampliar and Reduzir keep the page that was at the top.
+  janela.MudaZoom(1.0);
+  QCoreApplication::processEvents();
+  janela.IrParaPagina(3);
+  for (QAction* acao : {janela.acao_ampliar(), janela.acao_ampliar(), janela.acao_reduzir(),
+                        janela.acao_reduzir(), janela.acao_reduzir()}) {
+    acao->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela.PaginaAtual(), 3u) << janela.vista()->zoom();
+  }
+  // Fit to width: a sheet as wide as the window's inside, and still page 4.
+  janela.acao_largura()->trigger();
+  QCoreApplication::processEvents();
+  const double folha = janela.vista()->logicalDpiX() / 72.0 * janela.vista()->zoom() *
+                       Desenho(SeisPaginas()).plano().largura;
+  EXPECT_NEAR(folha, janela.centralWidget()->width() - 32, 30);
+  EXPECT_EQ(janela.PaginaAtual(), 3u);
+}
+
+TEST(JanelaRelatorio, OpensWithinTheScreenAndNamesTheReportByItsOwnName) {
+  JanelaRelatorio janela(Desenho(teste::Fixture("recibo.tmp")), "/srv/rel/IN7QX1.tmp",
+                         "DEMO-CN-68-acompanhamento");
+  EXPECT_EQ(janela.windowTitle().toStdString(),
+            "Relatório de Acompanhamento — DEMO-CN-68-acompanhamento — Lintor");
+  const QRect livre = janela.screen()->availableGeometry();
+  EXPECT_LE(janela.width(), livre.width());
+  EXPECT_LE(janela.height(), livre.height());
 }
 
 }  // namespace

@@ -60,6 +60,15 @@ bool LeArgumentos(const std::vector<std::string>& argumentos, PedidoLintor& pedi
     }
     if (a == "--texto") {
       texto = true;
+    } else if (a == "--temporario") {
+      pedido.temporario = true;
+    } else if (a == "--nome" || a.rfind("--nome=", 0) == 0) {
+      if (!Valor(argumentos, i, "--nome", pedido.nome) || pedido.nome.empty()) {
+        return Recusa(erro, "falta o nome de --nome");
+      }
+      if (pedido.nome.find('/') != std::string::npos) {
+        return Recusa(erro, "o nome de --nome não pode ter \"/\": " + pedido.nome);
+      }
     } else if (a == "--pdf" || a.rfind("--pdf=", 0) == 0) {
       if (pdf) return Recusa(erro, "--pdf repetido");
       if (!Valor(argumentos, i, "--pdf", pedido.pdf) || pedido.pdf.empty()) {
@@ -115,6 +124,7 @@ const char* TextoUso() {
   return "lintor " QV_VERSAO
          ": o visualizador dos relatórios do servidor lavro\n"
          "uso: lintor [--home DIR] -E<relatório> (-TV | -TI | --texto | --pdf ARQUIVO)\n"
+         "            [--nome NOME] [--temporario]\n"
          "  -E<relatório>   descrição de relatório; um nome sem \"/\" é procurado no\n"
          "                  diretório de relatórios (valor \"Relatorios\" do registro)\n"
          "  -TV             mostra o relatório numa janela\n"
@@ -122,6 +132,9 @@ const char* TextoUso() {
          "                  ao lado do relatório\n"
          "  --texto         escreve o texto do relatório na saída padrão (UTF-8)\n"
          "  --pdf ARQUIVO   grava o PDF do relatório em ARQUIVO\n"
+         "  --nome NOME     o nome do relatório no título, no PDF proposto e nas\n"
+         "                  mensagens, no lugar do nome do arquivo\n"
+         "  --temporario    apaga o arquivo do relatório ao terminar\n"
          "  --home DIR      diretório da instalação (no lugar de $CORVENA_HOME)\n"
          "  -h, --help      mostra esta ajuda; --version, a versão\n"
          "saída: 0 sucesso, 1 relatório ausente ou ilegível ou falha da saída, 2 uso inválido\n";
@@ -143,6 +156,17 @@ std::string CaminhoPdfAoLado(const std::string& caminho_relatorio) {
   std::string pdf = caminho_relatorio;
   if (ponto != std::string::npos && ponto > inicio_nome) pdf.erase(ponto);
   pdf += ".pdf";
+  if (pdf == caminho_relatorio) pdf += ".pdf";
+  return pdf;
+}
+
+std::string CaminhoPdfProposto(const std::string& caminho_relatorio, const std::string& nome) {
+  if (nome.empty()) return CaminhoPdfAoLado(caminho_relatorio);
+  const std::size_t barra = caminho_relatorio.rfind('/');
+  const std::string diretorio =
+      barra == std::string::npos ? std::string() : caminho_relatorio.substr(0, barra + 1);
+  std::string pdf = diretorio + nome + ".pdf";
+  // Never over the report itself.
   if (pdf == caminho_relatorio) pdf += ".pdf";
   return pdf;
 }

@@ -5,6 +5,9 @@
 //   lintor -E/tmp/rel.tmp --texto     the laid-out text on standard output
 //   lintor -E/tmp/rel.tmp --pdf a.pdf the PDF at a.pdf
 //   lintor --home /srv/corvena -EIN7QX1.tmp -TI
+//   lintor -EIN7QX1.tmp -TV --nome DEMO-CN-68-dump --temporario
+//                                     as the client starts it: the report's own
+//                                     name shown, the file removed at the end
 //
 // The switches of the desktop client keep their Windows form: the file name
 // follows -E directly (a separate argument is accepted too) and the mode
@@ -32,8 +35,10 @@ struct PedidoLintor {
   bool versao = false;  // --version: nothing else is required
   std::string arquivo;  // the report as -E named it: a bare name or a path
   SaidaLintor saida = SaidaLintor::Visualizar;
-  std::string pdf;   // --pdf destination, set only for SaidaLintor::Pdf
-  std::string home;  // --home, empty when not given
+  std::string pdf;          // --pdf destination, set only for SaidaLintor::Pdf
+  std::string home;         // --home, empty when not given
+  std::string nome;         // --nome: the report's own name (UTF-8), empty when not given
+  bool temporario = false;  // --temporario: the report file is removed at the end
 };
 
 // Reads the arguments after the program name. false with a message in
@@ -56,5 +61,9 @@ std::string CaminhoDoRelatorio(const std::string& arquivo);
 // none, or when the report itself already ends in ".pdf" (so that the PDF
 // never overwrites the report).
 std::string CaminhoPdfAoLado(const std::string& caminho_relatorio);
+
+// The PDF proposed for the report: `nome`.pdf beside it when the report has
+// a name of its own (--nome), else CaminhoPdfAoLado.
+std::string CaminhoPdfProposto(const std::string& caminho_relatorio, const std::string& nome);
 
 }  // namespace lintor

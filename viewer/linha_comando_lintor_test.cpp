@@ -97,6 +97,14 @@ TEST(LeArgumentos, RefusesWhatIsNotARequest) {
   }
 }
 
+TEST(CaminhoPdfProposto, TheReportsOwnNameBesideIt) {
+  EXPECT_EQ(CaminhoPdfProposto("/srv/rel/IN7QX1.tmp", "DEMO-CN-68-dump"),
+            "/srv/rel/DEMO-CN-68-dump.pdf");
+  EXPECT_EQ(CaminhoPdfProposto("IN7QX1.tmp", "DEMO-CN-68-dump"), "DEMO-CN-68-dump.pdf");
+  EXPECT_EQ(CaminhoPdfProposto("/srv/rel/IN7QX1.tmp", ""), "/srv/rel/IN7QX1.pdf");
+  EXPECT_EQ(CaminhoPdfProposto("/srv/rel/A.pdf", "A"), "/srv/rel/A.pdf.pdf");  // never the report
+}
+
 TEST(CaminhoPdfAoLado, ReplacesTheExtensionButNeverTheReport) {
   const struct {
     const char* relatorio;

@@ -5,6 +5,7 @@
 //
 // Exit status: 0 success, 1 the report is missing or unreadable or the
 // output failed, 2 bad usage.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -70,11 +71,13 @@ int EscreveTexto(const std::string& caminho) {
   return std::cout ? kSaidaOk : kSaidaFalha;
 }
 
-int Imprimir(const DesenhoRelatorio& desenho, const std::string& caminho, const Avisos& avisos) {
+int Imprimir(const DesenhoRelatorio& desenho, const std::string& caminho, const std::string& nome,
+             const Avisos& avisos) {
   std::string erro;
   const QPrinterInfo padrao = QPrinterInfo::defaultPrinter();
   if (!padrao.isNull()) {
     QPrinter impressora(padrao, QPrinter::HighResolution);
+    if (!nome.empty()) impressora.setDocName(QString::fromStdString(nome));
     if (Imprime(desenho, impressora, erro) != ERROR_SUCCESS) {
       avisos.Erro(erro);
       return kSaidaFalha;
@@ -83,12 +86,12 @@ int Imprimir(const DesenhoRelatorio& desenho, const std::string& caminho, const 
               << padrao.printerName().toStdString() << '\n';
     return kSaidaOk;
   }
-  const std::string pdf = CaminhoPdfAoLado(caminho);
+  const std::string pdf = CaminhoPdfProposto(caminho, nome);
   if (EscrevePdf(desenho, pdf, erro) != ERROR_SUCCESS) {
     avisos.Erro(erro);
     return kSaidaFalha;
   }
-  avisos.Informa("nenhuma impressora padrão; PDF gravado em " + pdf);
+  avisos.Informa("Nenhuma impressora padrão: PDF gravado em " + pdf);
   return kSaidaOk;
 }
 
@@ -127,12 +130,12 @@ int ExecutaComQt(int& argc, char** argv, const PedidoLintor& pedido, const std::
       std::cout << "lintor: PDF gravado em " << pedido.pdf << '\n';
       return kSaidaOk;
     case SaidaLintor::Imprimir:
-      return Imprimir(desenho, caminho, avisos);
+      return Imprimir(desenho, caminho, pedido.nome, avisos);
     case SaidaLintor::Visualizar:
     case SaidaLintor::Texto:
       break;
   }
-  JanelaRelatorio janela(std::move(desenho), caminho);
+  JanelaRelatorio janela(std::move(desenho), caminho, pedido.nome);
   janela.show();
   return aplicacao.exec() == 0 ? kSaidaOk : kSaidaFalha;
 }
@@ -153,6 +156,9 @@ int main(int argc, char** argv) {
   }
   if (!pedido.home.empty()) qv::platform::SetCorvenaHome(pedido.home);
   const std::string caminho = CaminhoDoRelatorio(pedido.arquivo);
-  if (pedido.saida == SaidaLintor::Texto) return EscreveTexto(caminho);
-  return ExecutaComQt(argc, argv, pedido, caminho);
+  const int saida = pedido.saida == SaidaLintor::Texto ? EscreveTexto(caminho)
+                                                       : ExecutaComQt(argc, argv, pedido, caminho);
+  // A report the client wrote for this viewer alone goes with it.
+  if (pedido.temporario) std::remove(caminho.c_str());
+  return saida;
 }

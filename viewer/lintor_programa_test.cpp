@@ -143,6 +143,28 @@ TEST_F(LintorTest, PrintWithoutAPrinterWritesThePdfBesideTheReport) {
   }
 }
 
+TEST_F(LintorTest, AReportOfTheClientIsNamedByItsOwnNameAndRemovedAtTheEnd) {
+  const std::string relatorios = home_.dir() + "/relatorios";
+  std::filesystem::create_directories(relatorios);
+  std::filesystem::copy_file(recibo_, relatorios + "/IN7QX1.tmp");
+  DefineRelatorios(relatorios + "/");
+  const Resultado r =
+      Roda({"-EIN7QX1.tmp", "-TI", "--nome", "DEMO-CN-68-acompanhamento", "--temporario"});
+  EXPECT_EQ(r.saida, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("PDF gravado em " + relatorios + "/DEMO-CN-68-acompanhamento.pdf"),
+            std::string::npos)
+      << r.out;
+  EXPECT_TRUE(std::filesystem::exists(relatorios + "/DEMO-CN-68-acompanhamento.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(relatorios + "/IN7QX1.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(relatorios + "/IN7QX1.tmp"));  // the temporary file
+  // Without --temporario the report stays; a name cannot lead elsewhere.
+  std::filesystem::copy_file(recibo_, relatorios + "/IN7QX2.tmp");
+  EXPECT_EQ(Roda({"-EIN7QX2.tmp", "--texto", "--nome", "X"}).saida, 0);
+  EXPECT_TRUE(std::filesystem::exists(relatorios + "/IN7QX2.tmp"));
+  EXPECT_EQ(Roda({"-EIN7QX2.tmp", "-TI", "--nome", "../X"}).saida, 2);
+}
+
 TEST_F(LintorTest, PdfOptionWritesWhereItIsTold) {
   const std::string pdf = dir_.Caminho("saída.pdf");
   const Resultado r = Roda({"-E" + recibo_, "--pdf", pdf});

@@ -12,6 +12,8 @@ namespace {
 
 void FiltraAviso(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensagem) {
   if (mensagem.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  // What a platform without windows (offscreen) cannot do with one.
+  if (mensagem.startsWith(QLatin1String("This plugin does not support"))) return;
   const QByteArray texto = qFormatLogMessage(tipo, contexto, mensagem).toLocal8Bit();
   std::fprintf(stderr, "%s\n", texto.constData());
   if (tipo == QtFatalMsg) std::abort();

@@ -24,8 +24,9 @@ QLocale LocaleDosTextos();
 bool CarregaTraducoesQt(QCoreApplication& aplicacao);
 
 // Qt's messages go to standard error, as they do by default, except the
-// notice that XDG_RUNTIME_DIR is not set, which says nothing about the
-// report and shows up on every run from a service or a container.
+// notice that XDG_RUNTIME_DIR is not set, which says nothing to the user and
+// shows up on every run from a service or a container, and the offscreen
+// platform's notices of what it cannot do with a window.
 void InstalaFiltroAvisosQt();
 
 }  // namespace qv::qt

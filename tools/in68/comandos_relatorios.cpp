@@ -266,33 +266,6 @@ void AdicionaRelatorios(CLI::App& programa, int& saida) {
                   TipoRelatorio::kLeiaute);
 }
 
-std::string FazNomeRelatorio(std::minstd_rand& gerador, unsigned contador) {
-  std::string nome = "IN";
-  while (nome.size() < 5) {
-    const char c = static_cast<char>(gerador() & 0xFFu);
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) nome += c;
-  }
-  return nome + std::to_string(contador) + ".tmp";
-}
-
-std::string NovoNomeRelatorio() {
-  // Every in68 run makes its name right after it starts, so a seed from the
-  // time the process has run would give every run the same name.
-  static std::minstd_rand gerador = [] {
-    std::minstd_rand g;
-    try {
-      std::random_device fonte;
-      g.seed(fonte());
-    } catch (...) {
-      g.seed(static_cast<std::minstd_rand::result_type>(
-          std::chrono::system_clock::now().time_since_epoch().count()));
-    }
-    return g;
-  }();
-  static unsigned contador = 1;
-  return FazNomeRelatorio(gerador, contador++);
-}
-
 bool MontaPedido(TipoRelatorio tipo, const std::string& modulo, const std::string& inicial,
                  const std::string& final_, bool unico, const std::string& nome,
                  PedidoRelatorio& pedido, std::string& erro) {
@@ -347,8 +320,7 @@ std::string NomeDescritivo(const std::string& empresa, const std::string& modulo
   const char* relatorio = tipo == TipoRelatorio::kAcompanhamento ? "acompanhamento"
                           : tipo == TipoRelatorio::kDump         ? "dump"
                                                                  : "leiaute";
-  return qv::text::Cp1252ToUtf8(qv::text::ToUpperCp1252(qv::text::Utf8ToCp1252(empresa))) + "-" +
-         modulo + "-" + std::to_string(versao) + "-" + relatorio + ".txt";
+  return NomeProprioRelatorio(empresa, modulo, versao, relatorio) + ".txt";
 }
 
 HRESULT PedeRelatorio(IQVIN_Mestre& mestre, const PedidoRelatorio& pedido) {

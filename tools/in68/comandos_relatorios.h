@@ -19,12 +19,12 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include <CLI/CLI.hpp>
 
+#include "common/env/nome_relatorio.h"
 #include "server/interface/iqvin_mestre.h"
 
 namespace in68 {
@@ -61,17 +61,10 @@ struct PedidoRelatorio {
 // without files has none.
 bool RelatorioTemArquivos(std::string_view descricao);
 
-// "EMPRESA-MODULO-VERSAO-relatorio.txt" (UTF-8), the company in upper case.
+// "EMPRESA-MODULO-VERSAO-relatorio.txt" (UTF-8), the company in upper case:
+// the report's own name (common/env/nome_relatorio.h) as a text file.
 std::string NomeDescritivo(const std::string& empresa, const std::string& modulo, int versao,
                            TipoRelatorio tipo);
-
-// A report name of the client's form from `gerador`: draws numbers and keeps
-// the low byte of each that is a digit or an upper-case letter, three of
-// them, after "IN"; then the counter and ".tmp" ("IN7QZ12.tmp").
-std::string FazNomeRelatorio(std::minstd_rand& gerador, unsigned contador);
-// A fresh name: the process's counter starts at 1 and grows with every name;
-// the generator is seeded once, from a source that differs between runs.
-std::string NovoNomeRelatorio();
 
 // Reads the months (MM/AAAA), the module and -o (UTF-8) into `pedido`: no
 // name leaves pedido.nome empty, a path or "-" goes to pedido.destino with a
