@@ -1,39 +1,96 @@
 #include "client/ajuda.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
+#include <filesystem>
 
-#include "client/interface_qt.h"
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
 #include "common/env/registry_paths.h"
+#include "platform/process/process.h"
 #include "platform/text/cp1252.h"
 #include "platform/ui/message_box.h"
 
 namespace velin68 {
+namespace {
 
-std::string CaminhoAjuda(const char* arquivo) {
-  std::string diretorio;
-  (void)DiretorioRaiz(kValorAjuda, diretorio);  // missing: empty, the bare name
-  return diretorio + arquivo;
+QPointer<QDialog> janela_ajuda;  // the help window, owned by the window it opened over
+
+QDialog& Janela(QWidget* sobre) {
+  if (janela_ajuda != nullptr && janela_ajuda->parentWidget() != sobre) delete janela_ajuda;
+  if (janela_ajuda == nullptr) {
+    // A window of its own over the dialog that asked for it, so that a modal
+    // dialog does not keep the help from being read and scrolled.
+    janela_ajuda = new QDialog(sobre, Qt::Window);
+    janela_ajuda->setAttribute(Qt::WA_DeleteOnClose);
+    janela_ajuda->setWindowTitle(QStringLiteral("Ajuda do Velora IN68"));
+    auto* layout = new QVBoxLayout(janela_ajuda);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* texto = new QTextBrowser(janela_ajuda);
+    texto->setOpenExternalLinks(true);
+    layout->addWidget(texto);
+    QObject::connect(texto, &QTextBrowser::sourceChanged, janela_ajuda.data(), [texto] {
+      janela_ajuda->setWindowTitle(texto->documentTitle().isEmpty()
+                                       ? QStringLiteral("Ajuda do Velora IN68")
+                                       : texto->documentTitle());
+    });
+    const int caractere = texto->fontMetrics().averageCharWidth();
+    janela_ajuda->resize(80 * caractere, 36 * texto->fontMetrics().height());
+  }
+  return *janela_ajuda;
 }
 
-void AbreAjuda(const char* arquivo) {
-  const std::string caminho = CaminhoAjuda(arquivo);
-  const QFileInfo info(DeCp1252(caminho));
-  if (info.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) {
+}  // namespace
+
+std::string DiretorioAjuda() {
+  std::string diretorio;
+  if (DiretorioRaiz(kValorAjuda, diretorio) == 0 && !diretorio.empty()) {
+    diretorio = qv::text::Cp1252ToUtf8(diretorio);
+    if (diretorio.back() != '/') diretorio += '/';
+    return diretorio;
+  }
+  const std::filesystem::path bin =
+      std::filesystem::path(qv::platform::ExecutablePath()).parent_path();
+  return (bin.parent_path() / "share" / "corvena" / "ajuda").string() + "/";
+}
+
+std::string CaminhoAjuda(const char* pagina) {
+  return DiretorioAjuda() + pagina;
+}
+
+void AbreAjuda(const char* pagina, QWidget* sobre) {
+  const QString caminho = QString::fromStdString(CaminhoAjuda(pagina));
+  if (!QFileInfo(caminho).isFile()) {
+    (void)qv::ui::MessageBox(
+        qv::text::Utf8ToCp1252("A página de ajuda não está instalada: " + caminho.toStdString() +
+                               "\n\nO diretório da ajuda é o valor \"Ajuda\" de "
+                               "SOFTWARE\\Corvena no registro, ou share/corvena/ajuda da "
+                               "instalação."),
+        "Velora IN68", qv::ui::MB_OK | qv::ui::MB_ICONASTERISK);
     return;
   }
-  (void)qv::ui::MessageBox(
-      qv::text::Utf8ToCp1252(info.isFile() ? "Não foi possível abrir o arquivo de ajuda "
-                                           : "O arquivo de ajuda não está instalado: ") +
-          caminho +
-          qv::text::Utf8ToCp1252(
-              "\n\nO diretório da ajuda é o valor \"Ajuda\" de SOFTWARE\\Corvena no registro."),
-      "Velora IN68", qv::ui::MB_OK | qv::ui::MB_ICONASTERISK);
+  if (sobre == nullptr) sobre = QApplication::activeModalWidget();
+  if (sobre == nullptr) sobre = QApplication::activeWindow();
+  QDialog& janela = Janela(sobre);
+  janela.findChild<QTextBrowser*>()->setSource(QUrl::fromLocalFile(caminho));
+  janela.show();
+  janela.raise();
+  janela.activateWindow();
 }
 
-void AbreAjudaCampo() {
-  AbreAjuda(kAjudaIndice);
+QWidget* JanelaAjuda() {
+  return janela_ajuda;
+}
+
+void LigaAjuda(QWidget& dialogo, const char* pagina) {
+  auto* ajuda = new QShortcut(QKeySequence::HelpContents, &dialogo);
+  QObject::connect(ajuda, &QShortcut::activated, &dialogo,
+                   [&dialogo, pagina] { AbreAjuda(pagina, &dialogo); });
 }
 
 }  // namespace velin68

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "client/ajuda.h"
 #include "client/interface_qt.h"
 
 namespace velin68 {
@@ -26,6 +27,7 @@ constexpr int kCaractereOriginal = 6;
 
 DialogoArquivos::DialogoArquivos(QWidget* pai, const CIN68Doc& documento) : QDialog(pai) {
   setWindowTitle(QStringLiteral("Arquivos Gerados"));
+  LigaAjuda(*this, kAjudaArquivosGerados);
   auto* layout = new QVBoxLayout(this);
   const ListaArquivos& lista = documento.arquivos;
   grade_ = new QTableWidget(static_cast<int>(lista.nomes.size()), 2, this);

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "client/ajuda.h"
 #include "client/interface_qt.h"
 #include "platform/text/cp1252.h"
 #include "platform/ui/message_box.h"
@@ -21,6 +22,7 @@ DialogoEmpresa::DialogoEmpresa(QWidget* pai, const std::string& empresa, uint16_
                                CInterfaceUsuario::Recusa recusa)
     : QDialog(pai), recusa_(std::move(recusa)) {
   setWindowTitle(QStringLiteral("Abrir Empresa"));
+  LigaAjuda(*this, kAjudaAbrirEmpresa);
   auto* layout = new QVBoxLayout(this);
   auto* rotulo = new QLabel(QStringLiteral("&Empresas:"), this);
   lista_ = new QTreeWidget(this);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -69,8 +68,6 @@ DialogoMeses::DialogoMeses(QWidget* pai, CIN68Doc& documento, const ChamadasPeri
         QStringLiteral("Período da empresa: %1 a %2").arg(TextoMes(primeiro), TextoMes(ultimo)));
   }
   limites_->setEnabled(false);
-  auto* ajuda = new QShortcut(QKeySequence::HelpContents, this);
-  connect(ajuda, &QShortcut::activated, this, [this] { AbreAjudaCampo(); });
 }
 
 void DialogoMeses::Processa() {
@@ -135,6 +132,7 @@ QPushButton* DialogoMeses::Botao(QDialogButtonBox& botoes, const char* texto,
 DialogoPeriodo::DialogoPeriodo(QWidget* pai, CIN68Doc& documento)
     : DialogoMeses(pai, documento, kChamadasGeraArquivos) {
   setWindowTitle(QStringLiteral("Gerar Arquivos"));
+  LigaAjuda(*this, kAjudaGerarArquivos);
   QDialogButtonBox& botoes = *MontaLayout();
   connect(Botao(botoes, "OK", QDialogButtonBox::AcceptRole), &QPushButton::clicked, this,
           &DialogoPeriodo::Processa);
@@ -145,6 +143,7 @@ DialogoPeriodo::DialogoPeriodo(QWidget* pai, CIN68Doc& documento)
 DialogoImprimir::DialogoImprimir(QWidget* pai, CIN68Doc& documento, const QString& titulo)
     : DialogoMeses(pai, documento, kChamadasImprimir), escolha_(kVisualizar) {
   setWindowTitle(titulo);
+  LigaAjuda(*this, kAjudaRelatorios);
   QDialogButtonBox& botoes = *MontaLayout();
   imprimir_ = Botao(botoes, "&Imprimir", QDialogButtonBox::ActionRole);
   visualizar_ = Botao(botoes, "&Visualizar", QDialogButtonBox::ActionRole);

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QVBoxLayout>
@@ -137,8 +136,7 @@ DialogoPropriedades::DialogoPropriedades(QWidget* pai, CIN68Doc& documento)
   layout->addWidget(botoes);
   connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  auto* ajuda = new QShortcut(QKeySequence::HelpContents, this);
-  connect(ajuda, &QShortcut::activated, this, [] { AbreAjudaCampo(); });
+  LigaAjuda(*this, kAjudaPropriedades);
   if (!campos_.empty()) campos_.front()->setFocus();
 }
 

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "client/ajuda.h"
 #include "client/comandos.h"
 #include "client/dialogo_arquivos.h"
 #include "client/dialogo_empresa.h"
@@ -234,12 +235,16 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
   EXPECT_FALSE(janela.Acao(ID_GERAR_CONTABILIDADE)->isEnabled());
   EXPECT_TRUE(caixas_.empty()) << Mensagens();
 
-  // Help without help files says so, naming the file it looked for.
+  // The help ships with the program: the two help commands open its pages.
   janela.Acao(ID_AJUDA_VELORA)->trigger();
+  ASSERT_NE(JanelaAjuda(), nullptr);
+  EXPECT_EQ(JanelaAjuda()->windowTitle(), "Ajuda do Velora IN68 — Ajuda do Velora IN68");
   janela.Acao(ID_CONTEUDO_INDICE)->trigger();
-  ASSERT_EQ(caixas_.size(), 2u) << Mensagens();
-  EXPECT_NE(caixas_[0].find("não está instalado: ARVELIN68.hlp"), std::string::npos) << Mensagens();
-  EXPECT_NE(caixas_[1].find("não está instalado: VELIN68.hlp"), std::string::npos) << Mensagens();
+  ASSERT_NE(JanelaAjuda(), nullptr);
+  EXPECT_EQ(JanelaAjuda()->windowTitle(), "Conteúdo e Índice — Ajuda do Velora IN68");
+  Captura(*JanelaAjuda(), "ajuda");
+  JanelaAjuda()->close();
+  EXPECT_TRUE(caixas_.empty()) << Mensagens();
 
   // Closing keeps the window's place for the next start.
   janela.close();

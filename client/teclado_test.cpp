@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "client/ajuda.h"
 #include "client/comandos.h"
 #include "client/dialogo_arquivos.h"
 #include "client/dialogo_empresa.h"
@@ -124,6 +125,34 @@ TEST_F(Teclado, ReturnPressesTheFocusedButtonAndEscapeCancels) {
     ASSERT_EQ(argumentos.size(), 5u) << imprimir;
     EXPECT_EQ(argumentos[1], imprimir ? "-TI" : "-TV");
   }
+}
+
+TEST_F(Teclado, F1OpensTheDialogsOwnHelpPage) {
+  CMainFrame janela(app_);
+  Abre(janela);
+  const struct {
+    int comando;
+    const char* pagina;
+  } casos[] = {
+      {ID_GERAR_CONTABILIDADE, "Gerar Arquivos"},
+      {ID_DUMP_CONTABILIDADE, "Relatórios"},
+      {ID_PROPRIEDADES, "Propriedades"},
+      {ID_ABRIR_EMPRESA, "Abrir Empresa"},
+  };
+  for (const auto& c : casos) {
+    QString titulo;
+    QuandoAbrir<QDialog>([&](QDialog& d) {
+      QTest::keyClick(&d, Qt::Key_F1);
+      ASSERT_NE(JanelaAjuda(), nullptr);
+      titulo = JanelaAjuda()->windowTitle();
+      if (std::string(c.pagina) == "Gerar Arquivos")
+        Captura(*JanelaAjuda(), "ajuda_gerar_arquivos");
+      d.reject();
+    });
+    janela.Acao(c.comando)->trigger();
+    EXPECT_EQ(titulo, QString::fromUtf8(c.pagina) + " — Ajuda do Velora IN68") << c.pagina;
+  }
+  EXPECT_TRUE(caixas_.empty()) << Mensagens();
 }
 
 TEST_F(Teclado, APartialCpfIsRefusedWithAMessage) {

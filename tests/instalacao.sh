@@ -29,6 +29,9 @@ for tamanho in 16 22 24 32 48 64 128 256; do
   test -s "$prefixo/share/icons/hicolor/${tamanho}x${tamanho}/apps/velin68.png" ||
     { echo "falta o ícone de $tamanho"; exit 1; }
 done
+for pagina in index conteudo abrir-empresa gerar-arquivos relatorios propriedades arquivos-gerados; do
+  test -s "$prefixo/share/corvena/ajuda/$pagina.html" || { echo "falta a ajuda $pagina.html"; exit 1; }
+done
 for pagina in velin68 lintor; do
   test -s "$prefixo/share/man/man1/$pagina.1" || { echo "falta a página de manual de $pagina"; exit 1; }
 done
