@@ -4,6 +4,19 @@
 // its end and closing it again (CQVArqEx::AbreAcrescentaFecha), so that every
 // line is on disk under the file's share mode before the next is built.
 //
+// The share mode of mode "G" is held for each file from its creation to the
+// end of the run by one more description of it that the object keeps open
+// (CFileOpenOptions::share_holder): the opens of its lines take no share
+// roles of their own. Another process that asks for the file in a mode
+// that conflicts with "G" is refused from the file's creation to the end of
+// the run, as it would have been during any one line's open; one that asks
+// in a mode that admits it (a reader that lets others write) is let in
+// throughout, as between the lines before. The last kGuardados files keep
+// their description; an older one's is closed when a newer file is made
+// (the generators write one file after another, so it is finished by then).
+// A file that cannot be held so (another process had it at that moment)
+// has its lines opened with their own share check, as before.
+//
 //   CArquivosDeLinhas arquivos(diretorio);     // the company directory
 //   int32_t codigo = arquivos.CriaVazio(diretorio + "CNLC0125.dat");
 //   if (codigo == QVARQ_OK) codigo = arquivos.Acrescenta(diretorio + "CNLC0125.dat", linha);
@@ -15,7 +28,10 @@
 // names the file in the error key, as the record file does. One thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,7 +52,17 @@ class CArquivosDeLinhas {
   // and closes it; the first failing code.
   [[nodiscard]] int32_t Acrescenta(const std::string& caminho, std::string_view linha);
 
+  static constexpr size_t kGuardados = 64;
+
  private:
+  struct Guarda {
+    std::string caminho;
+    std::unique_ptr<CFile> arquivo;  // open in mode "G"'s access and share mode
+  };
+  const CFile* Guardado(const std::string& caminho) const;
+  void Solta(const std::string& caminho);
+
   CFileDirectory diretorio_;
   CQVArqEx arquivo_;
+  std::deque<Guarda> guardados_;  // the newest last
 };

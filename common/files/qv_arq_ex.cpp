@@ -41,9 +41,8 @@ int32_t CQVArqEx::Abertura() {
   // The request checked, the sixty attempts and the code of every cause but
   // a missing file, which is created here when the caller asked for it.
   bool nao_encontrado = false;
-  const int32_t codigo =
-      qv::arq::TentaAbrir(*this, m_sCaminho, m_cModo, m_bTestaSomenteLeitura, nao_encontrado,
-                          m_opcoesAbertura);
+  const int32_t codigo = qv::arq::TentaAbrir(*this, m_sCaminho, m_cModo, m_bTestaSomenteLeitura,
+                                             nao_encontrado, m_opcoesAbertura);
   if (nao_encontrado) {
     if (m_bCria) {
       const int32_t criado = CriaArquivo();
@@ -131,8 +130,8 @@ int32_t CQVArqEx::AbreAcrescentaFecha(std::string_view caminho, const void* orig
 
 int32_t CQVArqEx::AbreAcrescentaFecha(std::string_view caminho, const void* origem,
                                       int32_t tamanho_registro, bool cria_se_nao_existe,
-                                      const CFileDirectory* diretorio) {
-  m_opcoesAbertura = {.directory = diretorio, .append = true};
+                                      const CFileDirectory* diretorio, const CFile* partilha) {
+  m_opcoesAbertura = {.directory = diretorio, .append = true, .share_holder = partilha};
   int32_t codigo = Abre(caminho, 'G', tamanho_registro, cria_se_nao_existe, true);
   m_opcoesAbertura = {};
   if (codigo == QVARQ_OK) codigo = AcrescentaNoFim(origem);

@@ -105,10 +105,13 @@ class CQVArqEx : public CFile, public IQVArqMarcaEnum {
   // (CFileDirectory); otherwise by the path. Everything else is as in
   // AbreAcrescentaFecha: mode "G" and its share mode, the attempts, the
   // creation of a missing file and the control file, the error key (which
-  // names `caminho`), the codes, the buffer emptied.
+  // names `caminho`), the codes, the buffer emptied. With `partilha` (may be
+  // null), a description of the file kept open in mode "G" for a run of
+  // appends, the share mode is held by it (CFileOpenOptions::share_holder).
   [[nodiscard]] int32_t AbreAcrescentaFecha(std::string_view caminho, const void* origem,
                                             int32_t tamanho_registro, bool cria_se_nao_existe,
-                                            const CFileDirectory* diretorio = nullptr);
+                                            const CFileDirectory* diretorio = nullptr,
+                                            const CFile* partilha = nullptr);
 
   // Closes the file if open; 0 or a code. The object is closed afterwards
   // even when the platform reports a failure.

@@ -43,8 +43,8 @@ class AppendTest : public ArqTest, public ::testing::WithParamInterface<bool> {
   const CFileDirectory* Pasta() const { return GetParam() ? &pasta_ : nullptr; }
   int32_t Acrescenta(CQVArqEx& arquivo, const std::string& nome, const std::string& linha,
                      bool cria = false) {
-    return arquivo.AbreAcrescentaFecha(Path(nome), linha.data(),
-                                       static_cast<int32_t>(linha.size()), cria, Pasta());
+    return arquivo.AbreAcrescentaFecha(Path(nome), linha.data(), static_cast<int32_t>(linha.size()),
+                                       cria, Pasta());
   }
 
   CFileDirectory pasta_;
@@ -206,6 +206,36 @@ TEST_F(ArqTest, LineFilesOfAGeneratorRun) {
   CArquivosDeLinhas arquivos(dir_.path());
   EXPECT_EQ(arquivos.CriaVazio(Path("nada/CNLC0125.dat")), QVARQ_BADPATH);
   EXPECT_EQ(arquivos.Acrescenta(Path("nada/CNLC0125.dat"), "um\r\n"), QVARQ_BADPATH);
+}
+
+// The share mode of mode "G" is held for each file by the run, from its
+// creation to the run's end: another process that asks to write is refused
+// between the lines too (after its attempts), a reader that lets others
+// write is let in throughout, and once the run is over the file is free.
+TEST_F(ArqTest, TheRunHoldsEachFilesShareModeBetweenItsLines) {
+  const std::string caminho = Path("CNLC0125.dat");
+  {
+    CArquivosDeLinhas arquivos(dir_.path());
+    ASSERT_EQ(arquivos.CriaVazio(caminho), QVARQ_OK);
+    ASSERT_EQ(arquivos.Acrescenta(caminho, "um\r\n"), QVARQ_OK);
+    {
+      ProcessoQueSegura escritor;
+      EXPECT_EQ(escritor.Inicia(caminho, 'G', 1), QVARQ_SHARINGVIOLATION);
+    }
+    {
+      ProcessoQueSegura leitor;
+      ASSERT_EQ(leitor.Inicia(caminho, 'L', 1), QVARQ_OK);
+      // The run's own lines still go in beside the reader.
+      ASSERT_EQ(arquivos.Acrescenta(caminho, "dois\r\n"), QVARQ_OK);
+    }
+    EXPECT_EQ(ReadWholeFile(caminho), "um\r\ndois\r\n");
+    // A file made again in the run is let go first, and held again.
+    ASSERT_EQ(arquivos.CriaVazio(caminho), QVARQ_OK);
+    ProcessoQueSegura escritor;
+    EXPECT_EQ(escritor.Inicia(caminho, 'G', 1), QVARQ_SHARINGVIOLATION);
+  }
+  ProcessoQueSegura escritor;
+  EXPECT_EQ(escritor.Inicia(caminho, 'G', 1), QVARQ_OK);
 }
 
 }  // namespace

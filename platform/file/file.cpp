@@ -136,7 +136,7 @@ CFile::~CFile() {
 }
 
 CFileError CFile::Open(std::string_view file_name, unsigned open_flags) {
-  return OpenAt(AT_FDCWD, {}, file_name, file_name, open_flags, false);
+  return OpenAt(AT_FDCWD, {}, file_name, file_name, open_flags, {});
 }
 
 CFileError CFile::Open(std::string_view file_name, unsigned open_flags,
@@ -145,14 +145,20 @@ CFileError CFile::Open(std::string_view file_name, unsigned open_flags,
     const std::string_view name = options.directory->NameInside(file_name);
     if (!name.empty()) {
       return OpenAt(options.directory->fd_, options.directory->utf8_path_, name, file_name,
-                    open_flags, options.append);
+                    open_flags, options);
     }
   }
-  return OpenAt(AT_FDCWD, {}, file_name, file_name, open_flags, options.append);
+  return OpenAt(AT_FDCWD, {}, file_name, file_name, open_flags, options);
+}
+
+bool CFile::HoldsRolesFor(const CFile* holder, unsigned access_share) {
+  return holder != nullptr && holder->fd_ >= 0 && holder->access_share_ == access_share;
 }
 
 CFileError CFile::OpenAt(int directory_fd, std::string_view directory_utf8, std::string_view name,
-                         std::string_view file_name, unsigned open_flags, bool append) {
+                         std::string_view file_name, unsigned open_flags,
+                         const CFileOpenOptions& options) {
+  const bool append = options.append;
   if (fd_ >= 0) return InvalidArgument();
   const unsigned access = open_flags & kAccessMask;
   const unsigned share = open_flags & kShareMask;
@@ -212,9 +218,12 @@ CFileError CFile::OpenAt(int directory_fd, std::string_view directory_utf8, std:
       return FileErrorFromErrno(EISDIR, FileOp::kOpen);
     }
   }
-  if (CFileError error = qv::file_detail::TakeShareRoles(fd, writable, request); !error.ok()) {
-    CloseDescriptor(fd);
-    return error;
+  // A holder stands for opens of its file in its mode, never for a create.
+  if (create || !HoldsRolesFor(options.share_holder, access | share)) {
+    if (CFileError error = qv::file_detail::TakeShareRoles(fd, writable, request); !error.ok()) {
+      CloseDescriptor(fd);
+      return error;
+    }
   }
   if (truncate) {
     int result = 0;
@@ -231,6 +240,7 @@ CFileError CFile::OpenAt(int directory_fd, std::string_view directory_utf8, std:
   can_read_ = request.read;
   can_write_ = request.write;
   append_ = append;
+  access_share_ = access | share;
   file_path_.assign(file_name);
   return {};
 }
@@ -339,6 +349,7 @@ CFileError CFile::Close() {
   const int fd = fd_;
   fd_ = -1;
   can_read_ = can_write_ = append_ = false;
+  access_share_ = 0;
   // EINTR still closes the descriptor on Linux: nothing was lost.
   if (close(fd) != 0 && errno != EINTR) return FileErrorFromErrno(errno, FileOp::kClose);
   return {};

@@ -46,6 +46,11 @@
 //   cannot be opened (accessDenied). Reads stay refused by the class.
 // - On a file system without open-file-description locks every open fails
 //   (generic or lockViolation) rather than open without its share mode.
+// - An open whose roles a holder keeps (CFileOpenOptions::share_holder)
+//   trusts that its name still leads to the holder's file: Windows refuses
+//   to replace a file that a handle holds open without sharing its deletion,
+//   but a rename here may put another file under the name, whose open then
+//   takes no roles.
 // - Descriptions are never inherited by a program started with exec; a
 //   child made by fork shares them, and their roles, until it closes them.
 // - Windows refuses a directory with accessDenied, and so does this class;
@@ -106,6 +111,8 @@ class CFileDirectory {
   std::string utf8_path_;  // the same for the file system
 };
 
+class CFile;
+
 // How CFile::Open reaches the file, beyond its flags.
 struct CFileOpenOptions {
   // When the file lies directly in this open directory, it is opened by its
@@ -115,6 +122,18 @@ struct CFileOpenOptions {
   // one step with the write (O_APPEND): no seek to the end is needed, and
   // Seek moves only where reads start.
   bool append = false;
+  // A description of the same file kept open by this process for a run of
+  // opens (it must outlive this open), opened with the same access and
+  // share mode: it holds the share roles for this open, which takes none
+  // of its own, so that a run of opens and closes costs one share check
+  // and another description is refused throughout the run as it would
+  // have been during any one of its opens. Used only when the holder is
+  // open with the same access and share mode and the open creates nothing
+  // (no modeCreate); otherwise the open takes its roles as usual. The name
+  // is taken to lead to the holder's file, as it does while the holder is
+  // open on Windows (see the limits above); a name that leads nowhere fails
+  // the open as usual.
+  const CFile* share_holder = nullptr;
 };
 
 class CFile {
@@ -222,10 +241,16 @@ class CFile {
   bool can_read_ = false;
   bool can_write_ = false;
   bool append_ = false;
+  // The access and share bits of the open flags.
+  unsigned access_share_ = 0;
   std::string file_path_;
 
   // Open of `file_name` through `directory_fd` (AT_FDCWD: the whole name);
   // `name` is what is opened there, `directory_utf8` what precedes it.
   CFileError OpenAt(int directory_fd, std::string_view directory_utf8, std::string_view name,
-                    std::string_view file_name, unsigned open_flags, bool append);
+                    std::string_view file_name, unsigned open_flags,
+                    const CFileOpenOptions& options);
+  // Whether `holder` holds the share roles of an open with these access and
+  // share bits (CFileOpenOptions::share_holder).
+  static bool HoldsRolesFor(const CFile* holder, unsigned access_share);
 };

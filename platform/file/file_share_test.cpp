@@ -113,6 +113,38 @@ TEST_F(ShareTest, TwoObjectsOfOneProcessFollowTheSameRules) {
   EXPECT_TRUE(second.Open(path_, kModeG).ok());
 }
 
+// A description kept open for a run of opens holds their share roles: an
+// open of the same file in the same mode takes none of its own. Any other
+// open (another mode, a create, no holder, a closed holder) takes its roles
+// as usual and meets the holder's.
+TEST_F(ShareTest, AHolderStandsForOpensOfTheSameFileInTheSameMode) {
+  CFile holder;
+  ASSERT_TRUE(holder.Open(path_, kModeG).ok());
+  const CFileOpenOptions held{.share_holder = &holder};
+  for (int line = 0; line < 3; ++line) {
+    CFile file;
+    ASSERT_TRUE(file.Open(path_, kModeG, held).ok()) << line;
+    ASSERT_TRUE(file.Close().ok());
+  }
+  CFile other;
+  EXPECT_EQ(other.Open(path_, kModeG).cause, CFileError::sharingViolation);
+  EXPECT_EQ(other.Open(path_, kWrite | kDenyWrite, held).cause, CFileError::sharingViolation);
+  EXPECT_EQ(other.Open(path_, kModeC, held).cause, CFileError::sharingViolation);
+
+  // Another process asking to write is refused while the holder is open,
+  // even with no open of the run at that moment.
+  {
+    HolderProcess writer;
+    EXPECT_EQ(writer.Start(path_, kModeG), CFileError::sharingViolation);
+  }
+
+  // A closed holder holds nothing.
+  ASSERT_TRUE(holder.Close().ok());
+  CFile line;
+  ASSERT_TRUE(line.Open(path_, kModeG, held).ok());
+  EXPECT_EQ(other.Open(path_, kModeG).cause, CFileError::sharingViolation);
+}
+
 TEST_F(ShareTest, ARefusedCreateLeavesTheHeldFileAsItWas) {
   HolderProcess holder;
   ASSERT_EQ(holder.Start(path_, kModeG), CFileError::none);

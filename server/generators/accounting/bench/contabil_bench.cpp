@@ -19,8 +19,8 @@
 // file's blocks to be written),
 //
 // and the ratios the generator is held to: IN86 / (read + write) at most
-// 1.5, IN68 / (read + loop) at most 1.4, and the record-file loop alone at
-// most 1.3 times the bare loop.
+// 1.5, IN68 / (read + loop) at most 1.2, and the record-file loop alone at
+// most 1.1 times the bare loop.
 //
 //   qv_gen_accounting_bench [--por-mes N] [--meses M] [--contas C] [--rondas R]
 //                           [--manter DIR] [--so 68|86]
@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "common/data/dates.h"
+#include "common/files/arquivos_de_linhas.h"
 #include "common/files/qv_arq_ex.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
@@ -226,26 +227,23 @@ double LacoAbreAcrescentaFecha(const std::string& diretorio, const std::vector<s
   return tempo;
 }
 
-// The same lines through the record-file class's open / append / close at
-// the end, the call the IN68 generator makes for each of them: through the
-// directory held for the run, without the record number.
+// The same lines as the IN68 generator writes them (CArquivosDeLinhas): each
+// file created empty, then every line through the record-file class's
+// open / append / close at the end, through the directory held for the
+// run, the file's share mode held for the run by one description.
 double LacoCQVArqEx(const std::string& diretorio, const std::vector<std::string>& nomes,
                     const std::string& destino) {
   double tempo = 0;
-  CQVArqEx arquivo;
-  CFileDirectory pasta;
-  if (!pasta.Open(destino).ok()) std::exit(1);
+  CArquivosDeLinhas arquivos(destino);
   for (const std::string& nome : nomes) {
     const std::string bytes = LeTudo(diretorio + nome);
     const std::string caminho = destino + "x" + nome;
     const auto inicio = Relogio::now();
-    (void)arquivo.Abre(caminho, 'C', 1, false, true);
-    (void)arquivo.Fecha();
+    if (arquivos.CriaVazio(caminho) != 0) std::exit(1);
     for (size_t i = 0; i < bytes.size();) {
       size_t fim = bytes.find('\n', i);
       fim = fim == std::string::npos ? bytes.size() : fim + 1;
-      if (arquivo.AbreAcrescentaFecha(caminho, bytes.data() + i, static_cast<int32_t>(fim - i),
-                                      false, &pasta) != 0) {
+      if (arquivos.Acrescenta(caminho, std::string_view(bytes).substr(i, fim - i)) != 0) {
         std::exit(1);
       }
       i = fim;
@@ -304,7 +302,9 @@ struct Processador {
   static Processador Agora() {
     rusage uso{};
     (void)getrusage(RUSAGE_SELF, &uso);
-    auto segundos = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    auto segundos = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
     return {segundos(uso.ru_utime), segundos(uso.ru_stime)};
   }
   Processador operator-(const Processador& o) const {
@@ -357,7 +357,7 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& 
 int main(int argc, char** argv) {
   Tamanho t;
   std::string manter;
-  long so = 0;  // 68 or 86: only that generation, for a profiler
+  long so = 0;     // 68 or 86: only that generation, for a profiler
   int rondas = 0;  // not given: 5, or 1 with --so
   if (!LeArgumentos(argc, argv, t, manter, so, rondas)) {
     std::fprintf(stderr,
@@ -522,9 +522,9 @@ int main(int argc, char** argv) {
               Mediana(razao86));
   std::printf("IN86 / (read + one buffered file each)     = %5.2f  (for reference)\n",
               Mediana(razao86_arquivos));
-  std::printf("IN68 / (read + open/append/close)          = %5.2f  (limit 1.4)\n",
+  std::printf("IN68 / (read + open/append/close)          = %5.2f  (limit 1.2)\n",
               Mediana(razao68));
-  std::printf("CQVArqEx open/append/close / the bare loop = %5.2f  (limit 1.3)\n",
+  std::printf("CQVArqEx open/append/close / the bare loop = %5.2f  (limit 1.1)\n",
               Mediana(razao_laco));
   if (lidos != total)
     std::printf("(the database returned %llu entries)\n", static_cast<unsigned long long>(lidos));
