@@ -195,7 +195,7 @@ void CMainFrame::Sobre() {
   QMessageBox caixa(this);
   caixa.setWindowTitle(QStringLiteral("Sobre Velora IN68"));
   caixa.setIconPixmap(windowIcon().pixmap(48, 48));
-  caixa.setText(QStringLiteral("<b>Velora IN68</b>"));
+  caixa.setText(QStringLiteral("<b>Velora IN68</b> %1").arg(QStringLiteral(QV_VERSAO)));
   caixa.setInformativeText(
       QStringLiteral("Sistema IN: arquivos digitais da IN68 e da IN86 para a fiscalização da "
                      "Receita Federal.\nCliente de área de trabalho do servidor lavro, com Qt %1.")

@@ -222,6 +222,7 @@ TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
 
   // Ajuda > Sobre.
   QuandoAbrir<QMessageBox>([](QMessageBox& d) {
+    EXPECT_EQ(d.text(), "<b>Velora IN68</b> 1.0.0");  // the program's version
     Captura(d, "sobre");
     d.accept();
   });
