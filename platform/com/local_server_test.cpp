@@ -32,6 +32,7 @@
 #include "platform/com/testdata/contador.h"
 #include "platform/com/testdata/raw_client.h"
 #include "platform/registry/registry.h"
+#include "tests/support/mutacao.h"
 #include "tests/support/temp_home.h"
 
 namespace qv::com {
@@ -306,6 +307,47 @@ TEST_F(LimitesDeConexao, UnfinishedRequestsTogetherStayWithinTheirBudget) {
   EXPECT_GT(fechados, 0);
   EXPECT_LE(detail::ServerConnection::HeldBytes(), kOrcamento);
   gulosos.clear();
+  EXPECT_TRUE(WaitFor([] { return detail::ServerConnection::HeldBytes() == 0; }));
+  ComPtr<IUnknown> bom;
+  EXPECT_EQ(ActivateLocalServer(kClsid, IID_IUnknown, bom.ReceiveVoid()), S_OK);
+}
+
+// The server under mutated request streams: creations, queries, calls and
+// releases, changed byte by byte and spliced, each sent on a connection of
+// its own. Whatever comes, the server closes or answers that connection
+// only, releases every object the connections held, holds no buffer after
+// them, and serves the next client. Runs a few seconds
+// (tests/support/mutacao.h).
+TEST_F(ServidorNoProcesso, MutatedRequestStreamsLeaveTheServerServing) {
+  detail::ServerConnection::SetLimitsForTesting(50ms, 0);
+  const auto texto = [](const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  };
+  MarshalWriter pergunta;
+  pergunta.PutU8(2);
+  pergunta.PutU64(1);
+  pergunta.PutGuid(kIidAusente);
+  const std::string criacao = texto(Framed(CreateBody()));
+  const std::string consulta = texto(Framed(pergunta.bytes()));
+  const std::string chamada = texto(Framed(Message(3, {1}, {3})));
+  const std::string liberacao = texto(Framed(Message(4, {1})));
+  qv::testing::Mutacoes mutacoes(
+      {criacao, criacao + consulta, criacao + liberacao, criacao + chamada,
+       criacao + consulta + liberacao + liberacao,
+       criacao + criacao + texto(Framed(Message(4, {2})))},
+      {std::string("\x00\x00\x40\x00", 4), std::string("\xff\xff\xff\xff", 4),
+       std::string("\x01\x00\x00\x00", 4), std::string(1, '\x81'), std::string(8, '\0'),
+       std::string(8, '\xff')});
+  const size_t rodadas = mutacoes.Roda(4000, 3000ms, [&](const std::string& bytes) {
+    RawClient cliente(SocketFile());
+    ASSERT_TRUE(cliente.connected());
+    [[maybe_unused]] const bool enviado =
+        cliente.SendBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    [[maybe_unused]] const bool fechado = cliente.ClosedByServer(5);
+  });
+  EXPECT_GT(rodadas, 50u);
+  detail::ServerConnection::SetLimitsForTesting(0ms, 0);
+  EXPECT_TRUE(WaitFor([] { return Contador::vivos == 0; })) << Contador::vivos;
   EXPECT_TRUE(WaitFor([] { return detail::ServerConnection::HeldBytes() == 0; }));
   ComPtr<IUnknown> bom;
   EXPECT_EQ(ActivateLocalServer(kClsid, IID_IUnknown, bom.ReceiveVoid()), S_OK);
