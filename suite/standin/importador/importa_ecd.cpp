@@ -88,9 +88,10 @@ HRESULT ConverteECD(const OpcoesECD& ecd, const std::string& caminho_json, std::
     }
     lida.progresso.Termina();
     mensagem = "descrição da empresa " + descricao.empresa.codigo + " gravada em " + caminho_json +
-               " (" + std::to_string(descricao.contas.size()) + " contas, " +
-               std::to_string(descricao.historicos.size()) + " históricos, " +
-               std::to_string(descricao.lancamentos.size()) + " lançamentos)" + lida.resumo.Texto();
+               " (" + Quantos(descricao.contas.size(), "conta", "contas") + ", " +
+               Quantos(descricao.historicos.size(), "histórico", "históricos") + ", " +
+               Quantos(descricao.lancamentos.size(), "lançamento", "lançamentos") + ")" +
+               lida.resumo.Texto();
     return S_OK;
   });
 }

@@ -373,12 +373,20 @@ TEST_F(ImportaECDTest, ArquivoTruncadoERecusado) {
   }
 }
 
-TEST_F(ImportaECDTest, ArquivoQueNaoSeLe) {
-  OpcoesECD ecd;
-  ecd.arquivos = {home_.dir() + "/nao-existe.txt"};
-  std::string mensagem;
-  EXPECT_EQ(ImportaECD(ecd, {}, mensagem), QVIMP_E_ARQUIVO);
-  EXPECT_EQ(mensagem, "não foi possível ler " + ecd.arquivos[0]);
+TEST_F(ImportaECDTest, ArquivoQueNaoSeLeDizPorque) {
+  const struct {
+    std::string caminho, motivo;
+  } casos[] = {
+      {home_.dir() + "/nao-existe.txt", "arquivo inexistente"},
+      {home_.dir(), "é um diretório, não um arquivo"},
+  };
+  for (const auto& c : casos) {
+    OpcoesECD ecd;
+    ecd.arquivos = {c.caminho};
+    std::string mensagem;
+    EXPECT_EQ(ImportaECD(ecd, {}, mensagem), QVIMP_E_ARQUIVO);
+    EXPECT_EQ(mensagem, "não foi possível ler " + c.caminho + ": " + c.motivo);
+  }
 }
 
 }  // namespace

@@ -229,13 +229,10 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
   resultado.contas = descricao.contas.size();
   resultado.historicos = descricao.historicos.size();
   resultado.lancamentos = descricao.lancamentos.size();
-  const auto quantos = [](size_t n, const char* um, const char* varios) {
-    return std::to_string(n) + " " + (n == 1 ? um : varios);
-  };
   // The chart, histories and entries always; the other sections when given.
-  std::string resumo = quantos(resultado.contas, "conta", "contas") + ", " +
-                       quantos(resultado.historicos, "histórico", "históricos") + ", " +
-                       quantos(resultado.lancamentos, "lançamento", "lançamentos");
+  std::string resumo = Quantos(resultado.contas, "conta", "contas") + ", " +
+                       Quantos(resultado.historicos, "histórico", "históricos") + ", " +
+                       Quantos(resultado.lancamentos, "lançamento", "lançamentos");
   const struct {
     size_t n;
     const char *um, *varios;
@@ -249,7 +246,7 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
       {descricao.px.patrimonio.size(), "arquivo do patrimônio", "arquivos do patrimônio"},
   };
   for (const auto& outra : outras) {
-    if (outra.n > 0) resumo += ", " + quantos(outra.n, outra.um, outra.varios);
+    if (outra.n > 0) resumo += ", " + Quantos(outra.n, outra.um, outra.varios);
   }
   mensagem = "empresa " + codigo + " importada em " + resultado.diretorio + " (" + resumo + ")";
   // Records dated outside the company's period are kept (a later change of
@@ -280,6 +277,10 @@ HRESULT ImportaProtegido(std::string_view json, qv::suite::importador::CArquivoJ
 }
 
 }  // namespace
+
+std::string Quantos(size_t n, const char* um, const char* varios) {
+  return std::to_string(n) + " " + (n == 1 ? um : varios);
+}
 
 std::string MotivoDeNaoLer(const std::string& caminho) {
   std::error_code erro;

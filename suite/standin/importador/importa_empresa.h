@@ -54,6 +54,9 @@ struct EmpresaImportada {
 // diretório, não um arquivo", "permissão negada", or a plainer reason.
 std::string MotivoDeNaoLer(const std::string& caminho);
 
+// A count with its noun in the number it agrees with: "1 conta", "2 contas".
+std::string Quantos(size_t n, const char* um, const char* varios);
+
 // Imports the description in the file `caminho_json` (UTF-8 path). On
 // success `mensagem` says what was imported and where; a file that cannot be
 // read is "não foi possível ler CAMINHO: " and MotivoDeNaoLer.

@@ -10,6 +10,7 @@
 #include "suite/records_accounting.h"
 #include "suite/records_company.h"
 #include "suite/standin/importador/escreve_descricao.h"
+#include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/importador/leitor_json.h"
 #include "suite/standin/importador/texto_json.h"
 #include "suite/suite_results.h"
@@ -200,7 +201,7 @@ class CLeitorECD {
     for (const std::string& caminho : opcoes_.arquivos) {
       CArquivoJson arquivo;
       if (!arquivo.Abre(caminho)) {
-        mensagem = "não foi possível ler " + caminho;
+        mensagem = "não foi possível ler " + caminho + ": " + MotivoDeNaoLer(caminho);
         return QVIMP_E_ARQUIVO;
       }
       total += arquivo.Tamanho();
@@ -227,7 +228,7 @@ class CLeitorECD {
   HRESULT LeArquivo(size_t indice, std::string& mensagem) {
     CArquivoJson arquivo;
     if (!arquivo.Abre(arquivo_)) {
-      mensagem = "não foi possível ler " + arquivo_;
+      mensagem = "não foi possível ler " + arquivo_ + ": " + MotivoDeNaoLer(arquivo_);
       return QVIMP_E_ARQUIVO;
     }
     const std::string passo = "lendo " + arquivo_;
@@ -255,7 +256,7 @@ class CLeitorECD {
       }
     }
     if (arquivo.Falhou()) {
-      mensagem = "não foi possível ler " + arquivo_;
+      mensagem = "não foi possível ler " + arquivo_ + ": erro de leitura";
       return QVIMP_E_ARQUIVO;
     }
     if (ok && !resto.empty()) ok = Linha(resto);
