@@ -46,6 +46,10 @@ void DefineIntervaloTentativasParaTeste(std::chrono::milliseconds intervalo) {
   g_intervalo_ms = intervalo.count();
 }
 
+std::chrono::milliseconds IntervaloTentativas() {
+  return std::chrono::milliseconds(g_intervalo_ms.load());
+}
+
 void ReportaEvento(const CLSID& clsid, HRESULT hr, Kind kind, const std::string& texto) {
   char hr_texto[16];
   std::snprintf(hr_texto, sizeof hr_texto, "0x%X", static_cast<uint32_t>(hr));

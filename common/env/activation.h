@@ -44,3 +44,6 @@ void ReportaEvento(const CLSID& clsid, HRESULT hr, qv::eventlog::Kind kind,
 // The pause between attempts is 500 ms; tests shorten it here. The number of
 // attempts and the messages do not change.
 void DefineIntervaloTentativasParaTeste(std::chrono::milliseconds intervalo);
+// The pause between attempts now (500 ms unless a test shortened it), for
+// the other routines that retry an unavailable server the same way.
+std::chrono::milliseconds IntervaloTentativas();

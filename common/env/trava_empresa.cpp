@@ -4,12 +4,33 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <libpq-fe.h>
+
 #include <cerrno>
 #include <filesystem>
 
 #include "common/env/codigo_empresa.h"
+#include "common/env/registry_paths.h"
 #include "platform/home/home.h"
+#include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
+
+namespace {
+
+// The shared store's URI (registry value "Banco" of SOFTWARE\Corvena), or
+// empty when the companies are in their SQLite files.
+std::string UriCompartilhado() {
+  qv::registry::Key corvena;
+  std::string valor;
+  if (qv::registry::Key::Open(qv::registry::Root::LocalMachine, kChaveCorvena, corvena) !=
+          ERROR_SUCCESS ||
+      corvena.QueryString("Banco", valor) != ERROR_SUCCESS) {
+    return {};
+  }
+  return qv::text::Cp1252ToUtf8(valor);
+}
+
+}  // namespace
 
 CTravaEmpresa::~CTravaEmpresa() {
   Libera();
@@ -21,8 +42,41 @@ std::string CTravaEmpresa::Caminho(std::string_view codigo) {
 }
 
 void CTravaEmpresa::Libera() {
+  if (pg_ != nullptr) PQfinish(pg_);  // the session's end lets its advisory locks go
+  pg_ = nullptr;
   if (fd_ >= 0) close(fd_);  // closing the description lets the lock go
   fd_ = -1;
+}
+
+bool CTravaEmpresa::TravaCompartilhada(std::string_view codigo, bool exclusiva, int* erro) {
+  const std::string uri = UriCompartilhado();
+  if (uri.empty()) return true;
+  PGconn* conexao = PQconnectdb(uri.c_str());
+  if (PQstatus(conexao) != CONNECTION_OK) {
+    PQfinish(conexao);
+    if (erro != nullptr) *erro = ECONNREFUSED;
+    return false;
+  }
+  // One 64-bit key per company code (upper case: codes ignore case), passed
+  // as a parameter.
+  const std::string chave =
+      "corvena:empresa:" + qv::text::Cp1252ToUtf8(qv::text::ToUpperCp1252(codigo));
+  const char* valores[] = {chave.c_str()};
+  PGresult* r = PQexecParams(conexao,
+                             exclusiva ? "SELECT pg_try_advisory_lock(hashtextextended($1, 0))"
+                                       : "SELECT pg_advisory_lock_shared(hashtextextended($1, 0)), "
+                                         "true",
+                             1, nullptr, valores, nullptr, nullptr, 0);
+  const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+  const bool travada = ok && std::string_view(PQgetvalue(r, 0, PQnfields(r) - 1)) == "t";
+  PQclear(r);
+  if (!travada) {
+    PQfinish(conexao);
+    if (erro != nullptr) *erro = ok ? EWOULDBLOCK : EIO;
+    return false;
+  }
+  pg_ = conexao;
+  return true;
 }
 
 bool CTravaEmpresa::Trava(std::string_view codigo, int operacao, int* erro) {
@@ -47,6 +101,11 @@ bool CTravaEmpresa::Trava(std::string_view codigo, int operacao, int* erro) {
     return false;
   }
   fd_ = fd;
+  // Other installations sharing the store hold the same lock on its server.
+  if (!TravaCompartilhada(codigo, (operacao & LOCK_EX) != 0, erro)) {
+    Libera();
+    return false;
+  }
   return true;
 }
 

@@ -10,11 +10,18 @@
 //
 // The lock is an advisory lock (flock) on $CORVENA_HOME/locks/<CODE>.lock,
 // the code upper-cased (codes ignore case); a process that ends for any
-// reason lets it go. Released by the destructor. One thread per object.
+// reason lets it go. When the companies are in the shared PostgreSQL store
+// (the registry value "Banco" of SOFTWARE\Corvena), the lock is also held on
+// its server, as an advisory lock of a session of its own, so that the
+// workstations sharing the store exclude each other; the server lets it go
+// with the session when the process ends, however it ends. Released by the
+// destructor. One thread per object.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+struct pg_conn;
 
 class CTravaEmpresa {
  public:
@@ -24,8 +31,9 @@ class CTravaEmpresa {
   CTravaEmpresa& operator=(const CTravaEmpresa&) = delete;
 
   // Shares the lock of `codigo`, waiting while it is held alone. False when
-  // the code cannot name a lock file (CodigoEmpresaValido) or the file
-  // cannot be opened; the caller then goes on without it.
+  // the code cannot name a lock file (CodigoEmpresaValido), the file cannot
+  // be opened or the shared store cannot be reached; the caller then goes on
+  // without it.
   bool Compartilha(std::string_view codigo);
   // Takes the lock of `codigo` alone if nobody shares it; false when it is
   // in use (or cannot be opened, with *erro set to the errno).
@@ -37,5 +45,9 @@ class CTravaEmpresa {
 
  private:
   bool Trava(std::string_view codigo, int operacao, int* erro);
+  // The lock on the shared store's server, when the registry names one:
+  // true when held (or there is no shared store).
+  bool TravaCompartilhada(std::string_view codigo, bool exclusiva, int* erro);
   int fd_ = -1;
+  pg_conn* pg_ = nullptr;  // the session that holds the server's lock
 };

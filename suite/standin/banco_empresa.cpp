@@ -5,6 +5,7 @@
 #include "common/files/file_codes.h"
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
+#include "suite/standin/banco_compartilhado.h"
 #include "suite/standin/esquema.h"
 #include "suite/suite_results.h"
 
@@ -20,6 +21,17 @@ HRESULT FalhaDoBanco(int rc) {
   if ((rc & 0xFF) == SQLITE_FULL)
     return static_cast<HRESULT>(kFileCodeFacilityBits | QVARQ_DISKFULL);
   return QVDB_E_BANCO;
+}
+
+// The version a SQLite file carries: S_OK when it is this suite's,
+// QVDB_E_VERSAO, or the failure to read it.
+HRESULT VersaoSqlite(CBanco& banco) {
+  CComando versao;
+  if (const int rc = versao.Prepara(banco, "PRAGMA user_version"); rc != SQLITE_OK) {
+    return FalhaDoBanco(rc);
+  }
+  if (const int rc = versao.Passo(); rc != SQLITE_ROW) return FalhaDoBanco(rc);
+  return versao.Inteiro(0) == kVersaoEsquema ? S_OK : QVDB_E_VERSAO;
 }
 
 }  // namespace
@@ -46,8 +58,53 @@ CBancoEmpresa::~CBancoEmpresa() {
   if (em_transacao_) (void)banco_.Executa("COMMIT");
 }
 
+
+HRESULT CBancoEmpresa::Conecta(std::string_view empresa, bool escrita) {
+  if (banco_.Aberto()) return E_UNEXPECTED;
+  std::string uri;
+  if (!UriBancoCompartilhado(uri)) return QVDB_E_EMPRESA;
+  if (!CodigoEmpresaValido(empresa)) return QVDB_E_EMPRESA;
+  if (HRESULT hr = ConectaCompartilhado(uri, banco_); FAILED(hr)) return hr;
+  // A transaction that writes is one statement long (the sessions); one that
+  // reads holds its snapshot from the first statement (the version) on.
+  if (banco_.Executa(escrita ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY") !=
+      SQLITE_OK) {
+    return QVDB_E_BANCO;
+  }
+  em_transacao_ = true;
+  std::string mensagem, esquema;
+  if (HRESULT hr = ConfereLayout(banco_, false, mensagem); FAILED(hr)) return hr;
+  if (HRESULT hr = EsquemaDaEmpresa(banco_, empresa, esquema); FAILED(hr)) return hr;
+  if (HRESULT hr = UsaEsquema(banco_, esquema); FAILED(hr)) return hr;
+  if (escrita) {
+    // The search path set for the whole session, and the transaction ended.
+    if (banco_.Executa(("SET search_path TO " + esquema + ", corvena; COMMIT").c_str()) !=
+        SQLITE_OK) {
+      return QVDB_E_BANCO;
+    }
+    em_transacao_ = false;
+  }
+  return S_OK;
+}
+
+HRESULT CBancoEmpresa::AbreEscrita(std::string_view empresa) {
+  if (banco_.Aberto()) return E_UNEXPECTED;
+  std::string uri;
+  if (UriBancoCompartilhado(uri)) return Conecta(empresa, true);
+  std::string caminho;
+  if (HRESULT hr = CaminhoBancoEmpresa(empresa, caminho); FAILED(hr)) return hr;
+  // Without create: a missing database is a failure, never a new one.
+  if (banco_.Abre(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK ||
+      banco_.Executa("PRAGMA foreign_keys = ON") != SQLITE_OK) {
+    return QVDB_E_BANCO;
+  }
+  return VersaoSqlite(banco_);
+}
+
 HRESULT CBancoEmpresa::Abre(std::string_view empresa) {
   if (banco_.Aberto()) return E_UNEXPECTED;
+  std::string uri;
+  if (UriBancoCompartilhado(uri)) return Conecta(empresa, false);
   std::string caminho;
   if (HRESULT hr = CaminhoBancoEmpresa(empresa, caminho); FAILED(hr)) return hr;
   // Read-write without create: a missing file is a failure, never a new
@@ -66,12 +123,7 @@ HRESULT CBancoEmpresa::Abre(std::string_view empresa) {
       rc != SQLITE_OK) {
     return FalhaDoBanco(rc);
   }
-  CComando versao;
-  if (const int rc = versao.Prepara(banco_, "PRAGMA user_version"); rc != SQLITE_OK) {
-    return FalhaDoBanco(rc);
-  }
-  if (const int rc = versao.Passo(); rc != SQLITE_ROW) return FalhaDoBanco(rc);
-  if (versao.Inteiro(0) != kVersaoEsquema) return QVDB_E_VERSAO;
+  if (HRESULT hr = VersaoSqlite(banco_); FAILED(hr)) return hr;
   if (const int rc = banco_.Executa("BEGIN"); rc != SQLITE_OK) return FalhaDoBanco(rc);
   em_transacao_ = true;
   // BEGIN defers the snapshot to the first read; take it now.

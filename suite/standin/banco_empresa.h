@@ -1,11 +1,15 @@
-// A service's view of one company's database: found through the registry
-// (SOFTWARE\Corvena\Empresas\<code>, value "Banco"), opened for reading with
-// foreign keys on, and held inside one read transaction from Abre to the
-// object's end, so that every call of the service reads the same snapshot
-// and no call pays for a transaction of its own.
+// A service's view of one company's database, opened for reading and held
+// inside one read transaction from Abre to the object's end, so that every
+// call of the service reads the same snapshot and no call pays for a
+// transaction of its own. The database is the shared store when the registry
+// names one (banco_compartilhado.h: the company's schema, in a REPEATABLE
+// READ, READ ONLY transaction), else the company's SQLite file found through
+// SOFTWARE\Corvena\Empresas\<code>, value "Banco" (with foreign keys on).
+// The statements are the same text on both.
 //
 //   CBancoEmpresa banco;
-//   HRESULT hr = banco.Abre(empresa);        // QVDB_E_EMPRESA, QVDB_E_BANCO, QVDB_E_VERSAO
+//   HRESULT hr = banco.Abre(empresa);        // QVDB_E_EMPRESA, QVDB_E_BANCO, QVDB_E_VERSAO,
+//                                            // HR_RPC_S_SERVER_UNAVAILABLE
 //   CComando conta;
 //   if (SUCCEEDED(hr) && conta.Prepara(banco.banco(), "...") != SQLITE_OK) hr = QVDB_E_BANCO;
 //
@@ -39,10 +43,18 @@ class CBancoEmpresa {
   // transaction. Once only per object.
   [[nodiscard]] HRESULT Abre(std::string_view empresa);
   [[nodiscard]] HRESULT Abre(BSTR empresa) { return Abre(qv::com::BstrToCp1252(empresa)); }
+  // Opens it for writing instead: no transaction (each statement is its own),
+  // foreign keys on. Once only per object.
+  [[nodiscard]] HRESULT AbreEscrita(std::string_view empresa);
 
   CBanco& banco() { return banco_; }
 
  private:
+  // Connects to the store that holds `empresa` and checks its version; on
+  // the shared store, begins a transaction (read-only or not) and puts the
+  // company's schema in its search path.
+  [[nodiscard]] HRESULT Conecta(std::string_view empresa, bool escrita);
+
   CBanco banco_;
   bool em_transacao_ = false;  // true between a successful BEGIN and the end
 };

@@ -15,8 +15,11 @@
 
 #include "platform/com/class_table.h"
 #include "platform/com/unknown.h"
+#include "suite/standin/banco_compartilhado.h"
+#include "suite/standin/esquema.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
+#include "tests/support/banco_teste.h"
 #include "tests/support/temp_home.h"
 
 namespace qv::suite::teste {
@@ -89,11 +92,26 @@ class EmpresaTeste : public ::testing::Test {
   virtual std::string Descricao() const { return kEmpresaPequena; }
 
   void SetUp() override {
+    (void)qv::testing::UsaBancoDoTeste();
     std::string mensagem;
     ASSERT_EQ(ImportaEmpresaTexto(Descricao(), {}, mensagem, &importada_), S_OK) << mensagem;
     ASSERT_EQ(RegistraServicosSuite(), S_OK);
   }
   void TearDown() override { RevogaServicosSuite(); }
+
+  // Opens the imported company's data for a test to change by hand: its
+  // SQLite file, or its schema in the shared store (first in the search
+  // path). SQLITE_OK or the failure.
+  int AbreBancoDaEmpresa(CBanco& banco) {
+    std::string uri;
+    if (!UriBancoCompartilhado(uri)) {
+      return banco.Abre(importada_.diretorio + kArquivoBanco, SQLITE_OPEN_READWRITE);
+    }
+    if (int rc = banco.AbrePostgres(uri); rc != SQLITE_OK) return rc;
+    std::string esquema;
+    if (FAILED(EsquemaDaEmpresa(banco, importada_.codigo, esquema))) return SQLITE_ERROR;
+    return banco.Executa(("SET search_path TO " + esquema + ", corvena").c_str());
+  }
 
   qv::testing::TempHome home_;
   EmpresaImportada importada_;

@@ -3,6 +3,7 @@
 #include "common/env/registry_paths.h"
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
+#include "suite/standin/banco_compartilhado.h"
 #include "suite/standin/banco_empresa.h"
 #include "suite/standin/esquema.h"
 #include "suite/suite_results.h"
@@ -27,14 +28,29 @@ HRESULT LeNome(const std::string& codigo_cp1252, std::string& nome) {
 HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas, std::string* problema) {
   using qv::registry::Key;
   empresas.clear();
-  Key raiz;
-  auto status = Key::Open(qv::registry::Root::LocalMachine, kChaveEmpresas, raiz);
-  if (status == ERROR_FILE_NOT_FOUND) return S_OK;
   std::vector<std::string> codigos;
-  if (status == ERROR_SUCCESS) status = raiz.EnumSubkeys(codigos);
-  if (status != ERROR_SUCCESS) {
-    if (problema != nullptr) *problema = qv::text::Cp1252ToUtf8(qv::registry::LastErrorText());
-    return QVDB_E_REGISTRO;
+  std::string uri;
+  if (qv::suite::UriBancoCompartilhado(uri)) {
+    // The shared store's catalog: the companies every installation sharing
+    // it sees, whichever imported them; the directories are this one's.
+    qv::suite::CBanco banco;
+    std::string mensagem;
+    HRESULT hr = qv::suite::ConectaCompartilhado(uri, banco, true, &mensagem);
+    if (SUCCEEDED(hr)) hr = qv::suite::ConfereLayout(banco, false, mensagem);
+    if (SUCCEEDED(hr)) hr = qv::suite::EmpresasCompartilhadas(banco, codigos);
+    if (FAILED(hr)) {
+      if (problema != nullptr) *problema = mensagem.empty() ? banco.Erro() : mensagem;
+      return hr;
+    }
+  } else {
+    Key raiz;
+    auto status = Key::Open(qv::registry::Root::LocalMachine, kChaveEmpresas, raiz);
+    if (status == ERROR_FILE_NOT_FOUND) return S_OK;
+    if (status == ERROR_SUCCESS) status = raiz.EnumSubkeys(codigos);
+    if (status != ERROR_SUCCESS) {
+      if (problema != nullptr) *problema = qv::text::Cp1252ToUtf8(qv::registry::LastErrorText());
+      return QVDB_E_REGISTRO;
+    }
   }
   for (const std::string& codigo : codigos) {
     EmpresaCadastrada empresa;

@@ -24,7 +24,7 @@ constexpr char kTemDireito[] =
     "SELECT 1 FROM direitos WHERE usuario = ?1 AND sistema = ?2 AND direito = ?3";
 
 constexpr char kAbreSessao[] =
-    "INSERT INTO sessoes (usuario) SELECT numero FROM usuarios WHERE numero = ?1";
+    "INSERT INTO sessoes (usuario) SELECT numero FROM usuarios WHERE numero = ?1 RETURNING numero";
 constexpr char kEncerraSessao[] = "UPDATE sessoes SET aberta = 0 WHERE numero = ?1 AND aberta = 1";
 constexpr char kSessao[] = "SELECT aberta FROM sessoes WHERE numero = ?1";
 
@@ -134,25 +134,13 @@ class CSessoes final : public CServico<IQVDF_Sessao> {
   CSessoes() : CServico(IID_IQVDF_Sessao) {}
 
   HRESULT Abre(BSTR empresa) override {
-    std::string caminho;
-    if (HRESULT hr = CaminhoBancoEmpresa(qv::com::BstrToCp1252(empresa), caminho); FAILED(hr)) {
+    auto nova = std::make_unique<Conexao>();
+    if (HRESULT hr = nova->banco.AbreEscrita(qv::com::BstrToCp1252(empresa)); FAILED(hr)) {
       return hr;
     }
-    auto nova = std::make_unique<Conexao>();
-    // Without create: a missing database is a failure, never a new one.
-    if (nova->banco.Abre(caminho, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX) != SQLITE_OK ||
-        nova->banco.Executa("PRAGMA foreign_keys = ON") != SQLITE_OK) {
-      return QVDB_E_BANCO;
-    }
-    CComando versao;
-    if (versao.Prepara(nova->banco, "PRAGMA user_version") != SQLITE_OK ||
-        versao.Passo() != SQLITE_ROW) {
-      return QVDB_E_BANCO;
-    }
-    if (versao.Inteiro(0) != kVersaoEsquema) return QVDB_E_VERSAO;
-    if (nova->abre.Prepara(nova->banco, kAbreSessao) != SQLITE_OK ||
-        nova->encerra.Prepara(nova->banco, kEncerraSessao) != SQLITE_OK ||
-        nova->sessao.Prepara(nova->banco, kSessao) != SQLITE_OK) {
+    if (FAILED(PreparaComando(nova->banco, nova->abre, kAbreSessao)) ||
+        FAILED(PreparaComando(nova->banco, nova->encerra, kEncerraSessao)) ||
+        FAILED(PreparaComando(nova->banco, nova->sessao, kSessao))) {
       return QVDB_E_BANCO;
     }
     conexao_ = std::move(nova);
@@ -165,12 +153,14 @@ class CSessoes final : public CServico<IQVDF_Sessao> {
     if (!conexao_) return QVDB_E_NAO_ABERTO;
     CComando& c = conexao_->abre;
     c.Reinicia();
-    if (c.LigaInteiro(1, usuario) != SQLITE_OK || c.Passo() != SQLITE_DONE) return QVDB_E_BANCO;
-    sqlite3* db = conexao_->banco.get();
-    if (sqlite3_changes(db) == 0) return QVDB_E_NAO_ENCONTRADO;
+    if (c.LigaInteiro(1, usuario) != SQLITE_OK) return QVDB_E_BANCO;
+    const int rc = c.Passo();
+    if (rc == SQLITE_DONE) return QVDB_E_NAO_ENCONTRADO;
+    if (rc != SQLITE_ROW) return QVDB_E_BANCO;
     // The table's CHECK keeps the number within a session number.
-    *sessao = static_cast<int32_t>(sqlite3_last_insert_rowid(db));
-    return S_OK;
+    *sessao = static_cast<int32_t>(c.Inteiro(0));
+    // The statement ends (and its row is written) with its last step.
+    return c.Passo() == SQLITE_DONE ? S_OK : QVDB_E_BANCO;
   }
 
   HRESULT EncerraSessao(int32_t sessao) override {
@@ -178,7 +168,7 @@ class CSessoes final : public CServico<IQVDF_Sessao> {
     CComando& c = conexao_->encerra;
     c.Reinicia();
     if (c.LigaInteiro(1, sessao) != SQLITE_OK || c.Passo() != SQLITE_DONE) return QVDB_E_BANCO;
-    if (sqlite3_changes(conexao_->banco.get()) == 1) return S_OK;
+    if (c.Alteradas() == 1) return S_OK;
     CComando& s = conexao_->sessao;
     s.Reinicia();
     if (s.LigaInteiro(1, sessao) != SQLITE_OK) return QVDB_E_BANCO;
@@ -189,7 +179,7 @@ class CSessoes final : public CServico<IQVDF_Sessao> {
 
  private:
   struct Conexao {
-    CBanco banco;  // read-write; before the statements that use it
+    CBancoEmpresa banco;  // read-write; before the statements that use it
     CComando abre;
     CComando encerra;
     CComando sessao;

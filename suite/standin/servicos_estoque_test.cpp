@@ -266,7 +266,7 @@ TEST_F(ServicosEstoqueTest, AServiceReadsTheCompanyAsItWasWhenOpened) {
   auto estoque = AbreEstoque();
   {
     CBanco banco;
-    ASSERT_EQ(banco.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(AbreBancoDaEmpresa(banco), SQLITE_OK);
     ASSERT_EQ(banco.Executa("DELETE FROM movimentos_estoque WHERE chave = 30"), SQLITE_OK)
         << banco.Erro();
   }
@@ -281,7 +281,7 @@ TEST_F(ServicosEstoqueTest, AServiceReadsTheCompanyAsItWasWhenOpened) {
 TEST_F(ServicosEstoqueTest, ACostEditedBeyondTheRecordIsAnOverflowNotAWrongValue) {
   {
     CBanco banco;
-    ASSERT_EQ(banco.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(AbreBancoDaEmpresa(banco), SQLITE_OK);
     ASSERT_EQ(banco.Executa("UPDATE movimentos_estoque SET custo_unitario = 922337203685478 "
                             "WHERE chave = 30; UPDATE inventario SET custo_unitario = "
                             "922337203685478 WHERE produto = 7"),

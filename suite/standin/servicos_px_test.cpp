@@ -358,7 +358,7 @@ TEST_F(PXFiscalTest, MissingDirectoryIsAWriteFailure) {
 TEST_F(PXFiscalTest, NameThatWouldLeaveTheDirectoryWritesNothing) {
   {
     CBanco banco;
-    ASSERT_EQ(banco.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(AbreBancoDaEmpresa(banco), SQLITE_OK);
     ASSERT_EQ(banco.Executa("UPDATE arquivos_px SET nome = 'EF/../../EFX.TXT' "
                             "WHERE nome = 'EFT009.TXT'"),
               SQLITE_OK);

@@ -114,7 +114,7 @@ TEST_F(SaldosTest, AShortArrayGetsTheFirstRecords) {
 TEST_F(SaldosTest, TotalsBeyondACurrencyValueAreAnOverflow) {
   {
     CBanco escrita;
-    ASSERT_EQ(escrita.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(AbreBancoDaEmpresa(escrita), SQLITE_OK);
     ASSERT_EQ(escrita.Executa("UPDATE saldos_iniciais SET valor = 9223372036854775000 "
                               "WHERE conta = 1"),
               SQLITE_OK);
@@ -150,14 +150,14 @@ TEST_F(SaldosTest, AMonthWithManyEntriesGivesTheTotalsOfItsRows) {
   abril.push_back({"2025-03-31", "5", "1", 333});   // before it: in March's closing
   {
     CBanco escrita;
-    ASSERT_EQ(escrita.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(AbreBancoDaEmpresa(escrita), SQLITE_OK);
     uint32_t chave = 100;
     for (const Lancamento& l : abril) {
       const std::string sql =
           "INSERT INTO lancamentos (chave, numero, data, debito, credito, valor, "
           "posicao_complemento) VALUES (" +
-          std::to_string(chave++) + ", 0, '" + l.data + "', " + l.debito + ", " + l.credito +
-          ", " + std::to_string(l.valor) + ", 0)";
+          std::to_string(chave++) + ", 0, '" + l.data + "', " + l.debito + ", " + l.credito + ", " +
+          std::to_string(l.valor) + ", 0)";
       ASSERT_EQ(escrita.Executa(sql.c_str()), SQLITE_OK) << sql;
     }
   }
@@ -189,7 +189,7 @@ TEST_F(SaldosTest, AMonthWithManyEntriesGivesTheTotalsOfItsRows) {
 
   {
     CBanco escrita;
-    ASSERT_EQ(escrita.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(AbreBancoDaEmpresa(escrita), SQLITE_OK);
     ASSERT_EQ(escrita.Executa("UPDATE lancamentos SET valor = 4611686018427387904 "
                               "WHERE chave IN (100, 104)"),
               SQLITE_OK);

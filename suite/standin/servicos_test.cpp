@@ -204,13 +204,27 @@ TEST_F(ServicosTest, CallsBeforeOpeningAndUnknownCompanies) {
 
 TEST_F(ServicosTest, DatabaseProblemsAreReported) {
   const std::string banco = importada_.diretorio + "empresa.db";
+  const bool compartilhado = qv::testing::TestePostgres();
   {
+    // A newer suite's data: the version is one this program does not read.
     CBanco escrita;
-    ASSERT_EQ(escrita.Abre(banco, SQLITE_OPEN_READWRITE), SQLITE_OK);
-    ASSERT_EQ(escrita.Executa("PRAGMA user_version = 99"), SQLITE_OK);
+    ASSERT_EQ(AbreBancoDaEmpresa(escrita), SQLITE_OK);
+    ASSERT_EQ(escrita.Executa(compartilhado ? "UPDATE corvena.versao SET versao = 99"
+                                            : "PRAGMA user_version = 99"),
+              SQLITE_OK);
   }
   auto saldos = Cria<IQVCN_Saldo>(CLSID_QVCN_Saldo, IID_IQVCN_Saldo);
   EXPECT_EQ(saldos->Abre(empresa_, 1, 1, 0), QVDB_E_VERSAO);
+  if (compartilhado) {
+    // The data gone from under the catalog: a failure, and nothing made.
+    CBanco escrita;
+    ASSERT_EQ(AbreBancoDaEmpresa(escrita), SQLITE_OK);
+    ASSERT_EQ(escrita.Executa("UPDATE corvena.versao SET versao = 2; "
+                              "DROP TABLE lancamentos, saldos_iniciais, contas CASCADE"),
+              SQLITE_OK);
+    EXPECT_EQ(saldos->Abre(empresa_, 1, 1, 0), QVDB_E_BANCO);
+    return;
+  }
   std::filesystem::remove(banco);
   EXPECT_EQ(saldos->Abre(empresa_, 1, 1, 0), QVDB_E_BANCO);
   EXPECT_FALSE(std::filesystem::exists(banco));  // never created by a reader
@@ -221,7 +235,7 @@ TEST_F(ServicosTest, AServiceReadsTheCompanyAsItStoodWhenOpened) {
   ASSERT_EQ(lancamentos->Abre(empresa_, 1, 1), S_OK);
   {
     CBanco escrita;
-    ASSERT_EQ(escrita.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
+    ASSERT_EQ(AbreBancoDaEmpresa(escrita), SQLITE_OK);
     ASSERT_EQ(escrita.Executa("UPDATE lancamentos SET valor = 1 WHERE chave = 10"), SQLITE_OK);
   }
   _REG_LANCAMENTOPS registro;
@@ -237,10 +251,10 @@ TEST_F(ServicosTest, AServiceReadsTheCompanyAsItStoodWhenOpened) {
 TEST_F(ServicosTest, TextsLongerThanTheirFieldAreCutNotSpilled) {
   {
     CBanco escrita;
-    ASSERT_EQ(escrita.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READWRITE), SQLITE_OK);
-    ASSERT_EQ(escrita.Executa("UPDATE contas SET nome = printf('%.80c', 'N'), "
-                              "codigo = printf('%.50c', 'C') WHERE chave = 1"),
-              SQLITE_OK);
+    ASSERT_EQ(AbreBancoDaEmpresa(escrita), SQLITE_OK);
+    const std::string sql = "UPDATE contas SET nome = '" + std::string(80, 'N') + "', codigo = '" +
+                            std::string(50, 'C') + "' WHERE chave = 1";
+    ASSERT_EQ(escrita.Executa(sql.c_str()), SQLITE_OK);
   }
   auto plano = Cria<IQVDF_Plano>(CLSID_QVDF_Plano, IID_IQVDF_Plano);
   _REG_ABREPLANOPS abertura{};

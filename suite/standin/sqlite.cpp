@@ -1,13 +1,83 @@
 #include "suite/standin/sqlite.h"
 
+#include <libpq-fe.h>
+
+#include <cstdlib>
+#include <cstring>
+
 namespace qv::suite {
 
 namespace {
 constexpr int kEsperaMs = 5000;
+
+// PostgreSQL type numbers (pg_type.oid) the statements' columns come in.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kNumeric = 1700;
+
+// A big-endian integer of `n` bytes at `p`, sign-extended.
+int64_t BigEndian(const char* p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  if (n < 8 && n > 0 && (v >> (8 * n - 1)) != 0) v |= ~uint64_t{0} << (8 * n);
+  return static_cast<int64_t>(v);
 }
+
+// The integer part of a NUMERIC in binary form: a count of base-10000
+// digits, the weight of the first, a sign, a display scale, the digits.
+int64_t InteiroDeNumeric(const char* p, int tamanho) {
+  if (tamanho < 8) return 0;
+  const int digitos = static_cast<int>(BigEndian(p, 2));
+  const int peso = static_cast<int>(BigEndian(p + 2, 2));
+  const bool negativo = (BigEndian(p + 4, 2) & 0xFFFF) == 0x4000;
+  if (tamanho < 8 + 2 * digitos) return 0;
+  int64_t valor = 0;
+  for (int i = 0; i <= peso; ++i) {
+    valor = valor * 10000 + (i < digitos ? BigEndian(p + 8 + 2 * i, 2) : 0);
+  }
+  return negativo ? -valor : valor;
+}
+
+// "?1" -> "$1" outside quoted texts and names.
+std::string ParametrosPg(std::string_view sql) {
+  std::string saida;
+  saida.reserve(sql.size());
+  char aspa = 0;
+  for (char c : sql) {
+    if (aspa != 0) {
+      if (c == aspa) aspa = 0;
+    } else if (c == '\'' || c == '"') {
+      aspa = c;
+    } else if (c == '?') {
+      c = '$';
+    }
+    saida += c;
+  }
+  return saida;
+}
+
+int FalhaPg(pg_conn* conexao) {
+  return PQstatus(conexao) == CONNECTION_BAD ? SQLITE_CANTOPEN : SQLITE_ERROR;
+}
+}  // namespace
 
 CBanco::~CBanco() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
+  if (pg_ != nullptr) PQfinish(pg_);
+}
+
+int CBanco::AbrePostgres(const std::string& uri) {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  if (pg_ != nullptr) PQfinish(pg_);
+  // A failed connection still hands out a handle, which carries the message.
+  pg_ = PQconnectdb(uri.c_str());
+  if (pg_ == nullptr) return SQLITE_NOMEM;
+  if (PQstatus(pg_) != CONNECTION_OK) return SQLITE_CANTOPEN;
+  // The texts go and come in UTF-8, whatever the server's default.
+  if (PQsetClientEncoding(pg_, "UTF8") != 0) return SQLITE_ERROR;
+  PGresult* r = PQexec(pg_, "SET client_min_messages = warning");
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  PQclear(r);
+  return ok ? SQLITE_OK : FalhaPg(pg_);
 }
 
 int CBanco::Abre(const std::string& caminho, int flags) {
@@ -23,11 +93,21 @@ int CBanco::Abre(const std::string& caminho, int flags) {
 }
 
 int CBanco::Executa(const char* sql) {
+  if (pg_ != nullptr) {
+    PGresult* r = PQexec(pg_, sql);
+    const ExecStatusType estado = PQresultStatus(r);
+    PQclear(r);
+    return estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK ? SQLITE_OK : FalhaPg(pg_);
+  }
   if (db_ == nullptr) return SQLITE_MISUSE;
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
 int CBanco::Fecha() {
+  if (pg_ != nullptr) {
+    PQfinish(pg_);
+    pg_ = nullptr;
+  }
   if (db_ == nullptr) return SQLITE_OK;
   const int rc = sqlite3_close(db_);
   if (rc == SQLITE_OK) db_ = nullptr;
@@ -35,45 +115,189 @@ int CBanco::Fecha() {
 }
 
 std::string CBanco::Erro() const {
+  if (pg_ != nullptr) {
+    std::string texto = PQerrorMessage(pg_);
+    while (!texto.empty() && (texto.back() == '\n' || texto.back() == ' ')) texto.pop_back();
+    return texto;
+  }
   if (db_ == nullptr) return "no database connection";
   return sqlite3_errmsg(db_);
 }
 
 CComando::~CComando() {
   sqlite3_finalize(stmt_);
+  LiberaPg();
+}
+
+void CComando::LiberaPg() {
+  if (resultado_ != nullptr) PQclear(resultado_);
+  resultado_ = nullptr;
+  linha_ = -1;
 }
 
 int CComando::Prepara(CBanco& banco, std::string_view sql) {
   sqlite3_finalize(stmt_);
   stmt_ = nullptr;
+  LiberaPg();
+  pg_ = nullptr;
   if (!banco.Aberto()) return SQLITE_MISUSE;
+  if (banco.Postgres()) {
+    // Prepared on the server now, so that a statement the data cannot run
+    // fails here as on SQLite, and again at the first run with the types of
+    // what was bound (the server would otherwise guess them from the text).
+    pg_ = &banco;
+    sql_pg_ = ParametrosPg(sql);
+    parametros_.clear();
+    nulos_.clear();
+    tipos_.clear();
+    tipos_nome_.clear();
+    nome_ = banco.NovoNome();
+    PGresult* p = PQprepare(banco.pg(), nome_.c_str(), sql_pg_.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
+    PQclear(p);
+    if (ok) return SQLITE_OK;
+    nome_.clear();
+    return FalhaPg(banco.pg());
+  }
   return sqlite3_prepare_v3(banco.get(), sql.data(), static_cast<int>(sql.size()),
                             SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
 }
 
 void CComando::Reinicia() {
+  if (pg_ != nullptr) {
+    LiberaPg();
+    return;
+  }
   sqlite3_reset(stmt_);
 }
 
+namespace {
+// Makes room for parameter `indice` (from 1); false when it is out of range.
+bool Parametro(int indice, std::vector<std::string>& valores, std::vector<char>& nulos,
+               std::vector<unsigned>& tipos) {
+  if (indice < 1 || indice > 999) return false;
+  const size_t n = static_cast<size_t>(indice);
+  if (valores.size() < n) {
+    valores.resize(n);
+    nulos.resize(n, 1);
+    tipos.resize(n, 0);
+  }
+  return true;
+}
+}  // namespace
+
 int CComando::LigaInteiro(int indice, int64_t valor) {
+  if (pg_ != nullptr) {
+    if (!Parametro(indice, parametros_, nulos_, tipos_)) return SQLITE_RANGE;
+    parametros_[indice - 1] = std::to_string(valor);
+    nulos_[indice - 1] = 0;
+    tipos_[indice - 1] = kInt8;
+    return SQLITE_OK;
+  }
   return sqlite3_bind_int64(stmt_, indice, valor);
 }
 
 int CComando::LigaTexto(int indice, std::string_view texto) {
+  if (pg_ != nullptr) {
+    if (!Parametro(indice, parametros_, nulos_, tipos_)) return SQLITE_RANGE;
+    parametros_[indice - 1].assign(texto);
+    nulos_[indice - 1] = 0;
+    tipos_[indice - 1] = kText;
+    return SQLITE_OK;
+  }
   return sqlite3_bind_text(stmt_, indice, texto.data(), static_cast<int>(texto.size()),
                            SQLITE_TRANSIENT);
 }
 
 int CComando::LigaNulo(int indice) {
+  if (pg_ != nullptr) {
+    if (!Parametro(indice, parametros_, nulos_, tipos_)) return SQLITE_RANGE;
+    parametros_[indice - 1].clear();
+    nulos_[indice - 1] = 1;
+    return SQLITE_OK;
+  }
   return sqlite3_bind_null(stmt_, indice);
 }
 
 int CComando::Passo() {
+  if (pg_ != nullptr) return PassoPg();
   if (stmt_ == nullptr) return SQLITE_MISUSE;
   return sqlite3_step(stmt_);
 }
 
+int CComando::PassoPg() {
+  if (linha_ < 0) {
+    pg_conn* conexao = pg_->pg();
+    if (conexao == nullptr) return SQLITE_MISUSE;
+    // Prepared once per set of parameter types: a statement bound with other
+    // types than those it was prepared with is prepared again.
+    if (nome_.empty() || tipos_nome_ != tipos_) {
+      const std::string nome = pg_->NovoNome();
+      std::vector<Oid> tipos(tipos_.begin(), tipos_.end());
+      PGresult* p =
+          PQprepare(conexao, nome.c_str(), sql_pg_.c_str(), static_cast<int>(tipos.size()),
+                    tipos.empty() ? nullptr : tipos.data());
+      const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
+      PQclear(p);
+      if (!ok) return FalhaPg(conexao);
+      nome_ = nome;
+      tipos_nome_ = tipos_;
+    }
+    std::vector<const char*> valores(parametros_.size());
+    for (size_t i = 0; i < parametros_.size(); ++i) {
+      valores[i] = nulos_[i] != 0 ? nullptr : parametros_[i].c_str();
+    }
+    resultado_ = PQexecPrepared(conexao, nome_.c_str(), static_cast<int>(valores.size()),
+                                valores.empty() ? nullptr : valores.data(), nullptr, nullptr, 1);
+    const ExecStatusType estado = PQresultStatus(resultado_);
+    if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
+      LiberaPg();
+      return FalhaPg(conexao);
+    }
+    linha_ = 0;
+  } else if (linha_ < PQntuples(resultado_)) {
+    ++linha_;
+  }
+  return linha_ < PQntuples(resultado_) ? SQLITE_ROW : SQLITE_DONE;
+}
+
+int64_t CComando::Alteradas() const {
+  if (pg_ != nullptr) {
+    const char* n = resultado_ != nullptr ? PQcmdTuples(resultado_) : "";
+    return *n != 0 ? std::strtoll(n, nullptr, 10) : 0;
+  }
+  return stmt_ != nullptr ? sqlite3_changes(sqlite3_db_handle(stmt_)) : 0;
+}
+
+bool CComando::Nulo(int coluna) const {
+  if (pg_ != nullptr) return resultado_ == nullptr || PQgetisnull(resultado_, linha_, coluna) != 0;
+  return sqlite3_column_type(stmt_, coluna) == SQLITE_NULL;
+}
+
+int64_t CComando::InteiroPg(int coluna) const {
+  // NULL reads as 0, as on SQLite.
+  if (resultado_ == nullptr || PQgetisnull(resultado_, linha_, coluna) != 0) return 0;
+  const char* valor = PQgetvalue(resultado_, linha_, coluna);
+  const int tamanho = PQgetlength(resultado_, linha_, coluna);
+  switch (PQftype(resultado_, coluna)) {
+    case kInt8:
+    case kInt4:
+    case kInt2:
+    case kBool:
+      return BigEndian(valor, tamanho);
+    case kNumeric:
+      return InteiroDeNumeric(valor, tamanho);
+    default:
+      return std::strtoll(std::string(valor, static_cast<size_t>(tamanho)).c_str(), nullptr, 10);
+  }
+}
+
 std::string_view CComando::Texto(int coluna) const {
+  if (pg_ != nullptr) {
+    if (resultado_ == nullptr || PQgetisnull(resultado_, linha_, coluna) != 0) return {};
+    return {PQgetvalue(resultado_, linha_, coluna),
+            static_cast<size_t>(PQgetlength(resultado_, linha_, coluna))};
+  }
   const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, coluna));
   if (texto == nullptr) return {};
   return {texto, static_cast<size_t>(sqlite3_column_bytes(stmt_, coluna))};

@@ -1,7 +1,16 @@
-// A thin owner of SQLite handles for the stand-in services and the importer:
-// CBanco owns one connection, CComando one prepared statement. Neither throws;
-// SQLite's own result codes come back and the connection keeps the text of
-// the last failure.
+// A thin owner of database handles for the stand-in services and the
+// importer: CBanco owns one connection, CComando one prepared statement.
+// Neither throws; SQLite's result codes come back (SQLITE_OK, SQLITE_ROW,
+// SQLITE_DONE, a failure) and the connection keeps the text of the last
+// failure.
+//
+// A connection is a SQLite file (Abre) or a PostgreSQL server reached through
+// libpq (AbrePostgres); the statements are the same text for both, with
+// parameters ?1, ?2... (sent to PostgreSQL as $1, $2...). On PostgreSQL a
+// statement is prepared on the server at its first run, its parameters typed
+// by what was bound (an integer as bigint, a text as text), and its rows come
+// whole, in binary, from one round trip; a lost connection answers
+// SQLITE_CANTOPEN.
 //
 //   CComando conta;
 //   if (conta.Prepara(banco, "SELECT nome FROM contas WHERE chave = ?1") != SQLITE_OK) ...
@@ -19,6 +28,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
 
 namespace qv::suite {
 
@@ -32,18 +45,27 @@ class CBanco {
   // Opens the file at `caminho` (UTF-8) with sqlite3_open_v2 flags; the
   // connection waits up to 5 s for a lock held by another connection.
   [[nodiscard]] int Abre(const std::string& caminho, int flags);
+  // Connects to the PostgreSQL server of a connection URI: SQLITE_OK, or
+  // SQLITE_CANTOPEN when the server cannot be reached or refuses the login.
+  [[nodiscard]] int AbrePostgres(const std::string& uri);
   // Runs SQL that returns no rows (several statements allowed).
   [[nodiscard]] int Executa(const char* sql);
   // Closes the connection; SQLITE_OK or the failure of the close.
   [[nodiscard]] int Fecha();
 
   sqlite3* get() const { return db_; }
-  bool Aberto() const { return db_ != nullptr; }
+  pg_conn* pg() const { return pg_; }
+  bool Postgres() const { return pg_ != nullptr; }
+  bool Aberto() const { return db_ != nullptr || pg_ != nullptr; }
   // The text of the connection's last failure (UTF-8).
   std::string Erro() const;
+  // A name for the next statement prepared on the server.
+  std::string NovoNome() { return "q" + std::to_string(++comandos_); }
 
  private:
-  sqlite3* db_ = nullptr;  // owned; null when closed
+  sqlite3* db_ = nullptr;  // owned; null when closed or on PostgreSQL
+  pg_conn* pg_ = nullptr;  // owned; null when closed or on SQLite
+  uint64_t comandos_ = 0;  // statements prepared on the server
 };
 
 class CComando {
@@ -61,14 +83,34 @@ class CComando {
   [[nodiscard]] int LigaNulo(int indice);
   // SQLITE_ROW, SQLITE_DONE or a failure.
   [[nodiscard]] int Passo();
+  // The rows the last run of an INSERT, UPDATE or DELETE changed.
+  int64_t Alteradas() const;
 
-  int64_t Inteiro(int coluna) const { return sqlite3_column_int64(stmt_, coluna); }
-  bool Nulo(int coluna) const { return sqlite3_column_type(stmt_, coluna) == SQLITE_NULL; }
+  int64_t Inteiro(int coluna) const {
+    return pg_ == nullptr ? sqlite3_column_int64(stmt_, coluna) : InteiroPg(coluna);
+  }
+  bool Nulo(int coluna) const;
   // The column's UTF-8 text, valid until the next step or reset.
   std::string_view Texto(int coluna) const;
 
  private:
+  int64_t InteiroPg(int coluna) const;
+  int PassoPg();
+  void LiberaPg();
+
   sqlite3_stmt* stmt_ = nullptr;  // owned; null until prepared
+  // On PostgreSQL: the connection, the statement's text in $n form, its name
+  // on the server once prepared there, the parameters bound (text form; a
+  // null pointer for NULL) with their types, and the rows of the last run.
+  CBanco* pg_ = nullptr;
+  std::string sql_pg_;
+  std::string nome_;
+  std::vector<std::string> parametros_;
+  std::vector<char> nulos_;
+  std::vector<unsigned> tipos_;
+  std::vector<unsigned> tipos_nome_;  // the types nome_ was prepared with
+  pg_result* resultado_ = nullptr;
+  int linha_ = -1;  // the row the columns read; -1 before the first step
 };
 
 }  // namespace qv::suite

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "suite/standin/banco_compartilhado.h"
 #include "suite/standin/empresas.h"
 #include "suite/standin/importador/importa_ecd.h"
 #include "suite/standin/importador/importa_empresa.h"
@@ -96,6 +97,49 @@ void AdicionaEmpresas(CLI::App& programa, int& saida) {
       std::cout << e.codigo << "\t" << nome << "\t" << e.diretorio << "\n";
     }
     saida = kSaidaOk;
+  });
+}
+
+void AdicionaBanco(CLI::App& programa, int& saida) {
+  struct Opcoes {
+    std::string uri;
+    bool migrar = false;
+  };
+  auto opcoes = std::make_shared<Opcoes>();
+  CLI::App* comando = programa.add_subcommand(
+      "banco", "Mostra ou define o banco PostgreSQL compartilhado (docs/database.md)");
+  CLI::Option* definir = comando->add_option(
+      "--definir", opcoes->uri,
+      "URI de conexão (postgresql://servidor/banco), sem senha; vazio volta aos arquivos SQLite");
+  comando->add_flag("--migrar", opcoes->migrar,
+                    "Copia as empresas desta instalação para o banco definido");
+  comando->callback([opcoes, definir, &saida] {
+    saida = kSaidaOk;
+    if (definir->count() > 0) {
+      std::string mensagem;
+      const HRESULT hr = qv::suite::DefineBancoCompartilhado(opcoes->uri, mensagem);
+      if (FAILED(hr)) {
+        std::cerr << "in68: " << mensagem << "\n";
+        saida = hr == E_INVALIDARG ? kSaidaUsoInvalido : kSaidaFalhaServidor;
+        return;
+      }
+      std::cout << mensagem << "\n";
+    }
+    if (opcoes->migrar) {
+      std::string relato;
+      const HRESULT hr = qv::suite::MigraParaCompartilhado(relato);
+      (FAILED(hr) ? std::cerr : std::cout) << relato;
+      if (FAILED(hr)) saida = hr == E_INVALIDARG ? kSaidaUsoInvalido : kSaidaFalhaServidor;
+      return;
+    }
+    if (definir->count() == 0) {
+      std::string uri;
+      std::cout << (qv::suite::UriBancoCompartilhado(uri)
+                        ? "banco compartilhado: " + uri
+                        : std::string(
+                              "sem banco compartilhado: cada empresa no seu arquivo SQLite"))
+                << "\n";
+    }
   });
 }
 

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   in68::AdicionaRegistro(programa, saida);
   in68::AdicionaImportar(programa, saida);
   in68::AdicionaEmpresas(programa, saida);
+  in68::AdicionaBanco(programa, saida);
   in68::AdicionaDemo(programa, saida);
   in68::AdicionaCaminho(programa, saida);
   in68::AdicionaArquivos(programa, saida);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/home/home.h"
+#include "suite/standin/banco_compartilhado.h"
 #include "suite/standin/esquema.h"
 #include "suite/standin/importador/grava.h"
 #include "suite/standin/importador/instalacao.h"
@@ -205,12 +206,40 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
     return hr;
   }
 
+  // With a shared store, the database just written goes into it in one
+  // transaction (its bulk tables through COPY) and leaves the company's
+  // directory; the registry then names no file for it.
+  std::string uri;
+  const bool compartilhado = UriBancoCompartilhado(uri);
+  std::string no_banco;
+  CBanco banco;  // the shared store's copy, committed once the files are in place
+  if (compartilhado) {
+    progresso.Passo("gravando a empresa no banco compartilhado");
+    std::string falha;
+    if (HRESULT hr = ConectaCompartilhado(uri, banco, true, &falha); FAILED(hr)) {
+      mensagem = "o banco compartilhado não está disponível: " + falha;
+      return hr;
+    }
+    if (HRESULT hr = ConfereLayout(banco, true, mensagem); FAILED(hr)) return hr;
+    const fs::path arquivo = instalacao.Temporario() / kArquivoBanco;
+    if (HRESULT hr = CopiaParaCompartilhado(arquivo.string(), codigo, banco, opcoes.substituir,
+                                            mensagem, nullptr, false);
+        FAILED(hr)) {
+      return hr;
+    }
+    std::error_code ignorado;
+    for (const char* fim : {"", "-wal", "-shm"}) fs::remove(arquivo.string() + fim, ignorado);
+    no_banco = " e no banco compartilhado";
+  }
+
   // The registry names the final places, where the move puts the files.
-  std::vector<std::pair<std::string, std::string>> valores(1);
-  valores[0].first = kValorBanco;
-  if (!CInstalacao::ParaRegistro(instalacao.Final() / kArquivoBanco, false, valores[0].second)) {
-    mensagem = "o caminho do banco tem caracteres fora da página de código 1252";
-    return QVIMP_E_GRAVACAO;
+  std::vector<std::pair<std::string, std::string>> valores;
+  if (!compartilhado) {
+    valores.emplace_back(kValorBanco, "");
+    if (!CInstalacao::ParaRegistro(instalacao.Final() / kArquivoBanco, false, valores[0].second)) {
+      mensagem = "o caminho do banco tem caracteres fora da página de código 1252";
+      return QVIMP_E_GRAVACAO;
+    }
   }
   std::vector<std::string> pastas = {kDiretorioIN};
   pastas.insert(pastas.end(), descricao.empresa.modulos.begin(), descricao.empresa.modulos.end());
@@ -220,7 +249,17 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
     valores.emplace_back(pasta, valor);
   }
   progresso.Passo("instalando a empresa");
+  // A failure here leaves the shared store as it was: the copy's transaction
+  // ends with the connection.
   if (HRESULT hr = instalacao.Conclui(valores, mensagem); FAILED(hr)) return hr;
+  if (compartilhado) {
+    if (HRESULT hr = ConfirmaCopia(banco, mensagem); FAILED(hr)) {
+      mensagem +=
+          " (os arquivos da empresa já foram instalados: importe-a de novo com "
+          "--substituir)";
+      return hr;
+    }
+  }
   progresso.Termina();
 
   EmpresaImportada resultado;
@@ -248,7 +287,8 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
   for (const auto& outra : outras) {
     if (outra.n > 0) resumo += ", " + Quantos(outra.n, outra.um, outra.varios);
   }
-  mensagem = "empresa " + codigo + " importada em " + resultado.diretorio + " (" + resumo + ")";
+  mensagem =
+      "empresa " + codigo + " importada em " + resultado.diretorio + no_banco + " (" + resumo + ")";
   // Records dated outside the company's period are kept (a later change of
   // the period may take them in), but the generators never reach them: say
   // how many there are.

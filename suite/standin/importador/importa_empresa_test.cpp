@@ -75,16 +75,21 @@ OpcoesImportacao Substituindo() {
 class ImportacaoTest : public EmpresaTeste {
  protected:
   fs::path Raiz() const { return fs::path(home_.dir()) / "empresas" / "PEQ_1"; }
+  // The registry values of a company at `raiz`: the path of its SQLite file
+  // first, unless the data is in the shared store, then `pastas`.
+  static std::vector<std::pair<std::string, std::string>> ComBanco(
+      const std::string& raiz, std::vector<std::pair<std::string, std::string>> pastas) {
+    if (!qv::testing::TestePostgres())
+      pastas.insert(pastas.begin(), {"Banco", raiz + "/empresa.db"});
+    return pastas;
+  }
 };
 
 TEST_F(ImportacaoTest, RegistryValuesNameTheCompanysPlaces) {
   const std::string raiz = Raiz().string();
   EXPECT_EQ(importada_.diretorio, raiz + "/");
   EXPECT_EQ(Valores(kCodigo),
-            (std::vector<std::pair<std::string, std::string>>{{"Banco", raiz + "/empresa.db"},
-                                                              {"IN", raiz + "/IN/"},
-                                                              {"CN", raiz + "/CN/"},
-                                                              {"FN", raiz + "/FN/"}}));
+            ComBanco(raiz, {{"IN", raiz + "/IN/"}, {"CN", raiz + "/CN/"}, {"FN", raiz + "/FN/"}}));
   std::string diretorio;
   ASSERT_EQ(DiretorioEmpresa("IN", kCodigo, diretorio), 1);
   EXPECT_TRUE(fs::is_directory(diretorio));
@@ -124,6 +129,7 @@ TEST_F(ImportacaoTest, PropertiesFilesCarryTheFieldsAtTheirOffsets) {
 }
 
 TEST_F(ImportacaoTest, DatabaseIsInWalModeWithSoundReferences) {
+  if (qv::testing::TestePostgres()) GTEST_SKIP() << "the SQLite file's own settings";
   CBanco banco;
   ASSERT_EQ(banco.Abre((Raiz() / "empresa.db").string(), SQLITE_OPEN_READONLY), SQLITE_OK);
   const std::pair<const char*, std::string> consultas[] = {
@@ -174,10 +180,7 @@ TEST_F(ImportacaoTest, AnExistingCompanyIsReplacedOnlyWhenAsked) {
   EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Nova Razão");
   const std::string raiz = Raiz().string();
   EXPECT_EQ(Valores("PEQ_1"),
-            (std::vector<std::pair<std::string, std::string>>{{"Banco", raiz + "/empresa.db"},
-                                                              {"IN", raiz + "/IN/"},
-                                                              {"CN", raiz + "/CN/"},
-                                                              {"EF", raiz + "/EF/"}}));
+            ComBanco(raiz, {{"IN", raiz + "/IN/"}, {"CN", raiz + "/CN/"}, {"EF", raiz + "/EF/"}}));
   EXPECT_FALSE(fs::exists(Raiz() / "FN"));
   EXPECT_FALSE(fs::exists(Raiz() / "CN" / "CNLH0325.DAT"));
   size_t entradas = 0;

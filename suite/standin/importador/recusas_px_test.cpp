@@ -15,6 +15,7 @@
 #include "suite/standin/importador/recusas_teste.h"
 #include "suite/standin/sqlite.h"
 #include "suite/suite_results.h"
+#include "tests/support/banco_teste.h"
 
 namespace qv::suite::teste {
 namespace {
@@ -120,6 +121,7 @@ TEST(RecusasPXTest, EmptySectionsAndTableNamesInAnyCaseAreAccepted) {
 }
 
 TEST_F(EmpresaPXTeste, ImportKeepsFilesInOrderWithTheirDatedLines) {
+  if (qv::testing::TestePostgres()) GTEST_SKIP() << "reads the SQLite file with its own functions";
   CBanco banco;
   ASSERT_EQ(banco.Abre(importada_.diretorio + "empresa.db", SQLITE_OPEN_READONLY), SQLITE_OK);
   CComando c;
