@@ -32,6 +32,7 @@ CREATE SCHEMA IF NOT EXISTS corvena;
 CREATE TABLE IF NOT EXISTS corvena.versao (versao integer NOT NULL);
 CREATE TABLE IF NOT EXISTS corvena.empresas (
   codigo text PRIMARY KEY,
+  grafia text NOT NULL,
   esquema text NOT NULL UNIQUE,
   gravada timestamptz NOT NULL DEFAULT now()
 );
@@ -361,7 +362,7 @@ HRESULT UsaEsquema(CBanco& banco, const std::string& esquema) {
 
 HRESULT EmpresasCompartilhadas(CBanco& banco, std::vector<std::string>& codigos) {
   codigos.clear();
-  const Resultado r(Consulta(banco, "SELECT codigo FROM corvena.empresas ORDER BY codigo"));
+  const Resultado r(Consulta(banco, "SELECT grafia FROM corvena.empresas ORDER BY codigo"));
   if (!Ok(r)) return QVDB_E_BANCO;
   for (int i = 0; i < PQntuples(r.get()); ++i) {
     codigos.push_back(qv::text::Utf8ToCp1252(PQgetvalue(r.get(), i, 0)));
@@ -470,9 +471,10 @@ HRESULT CopiaParaCompartilhado(const std::string& caminho, std::string_view codi
     }
   }
   if (!Ok(Consulta(banco,
-                   "INSERT INTO corvena.empresas (codigo, esquema) VALUES ($1, $2) "
-                   "ON CONFLICT (codigo) DO UPDATE SET esquema = EXCLUDED.esquema, gravada = now()",
-                   {chave, nome_novo}))) {
+                   "INSERT INTO corvena.empresas (codigo, grafia, esquema) VALUES ($1, $2, $3) "
+                   "ON CONFLICT (codigo) DO UPDATE SET grafia = EXCLUDED.grafia, "
+                   "esquema = EXCLUDED.esquema, gravada = now()",
+                   {chave, qv::text::Cp1252ToUtf8(codigo), nome_novo}))) {
     return falha("catálogo");
   }
   if (copia != nullptr) *copia = feito;

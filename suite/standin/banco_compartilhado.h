@@ -3,8 +3,8 @@
 // connection URI). Absent or empty, each company keeps its SQLite file.
 //
 // Layout: the schema "corvena" holds the layout's version (corvena.versao)
-// and the catalog of companies (corvena.empresas: the code in upper case and
-// the name of the company's own schema); each company has one schema with the
+// and the catalog of companies (corvena.empresas: the code in upper case, as
+// spelled, and the name of the company's own schema); each company has one schema with the
 // tables of its SQLite file, under the same names (docs/database.md). The
 // services' statements run unchanged with the company's schema first in the
 // search path. Company codes reach the server as parameters, and schema
@@ -63,7 +63,8 @@ bool UriAceitavel(const std::string& uri, std::string& mensagem);
 // transaction (SET LOCAL): S_OK or QVDB_E_BANCO.
 [[nodiscard]] HRESULT UsaEsquema(CBanco& banco, const std::string& esquema);
 
-// The codes (code page 1252, upper case) in the catalog, in order.
+// The codes (code page 1252, as the company's description spells them) in
+// the catalog, in order.
 [[nodiscard]] HRESULT EmpresasCompartilhadas(CBanco& banco, std::vector<std::string>& codigos);
 
 // What a copy into the shared store copied.

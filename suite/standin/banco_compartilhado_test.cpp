@@ -1,0 +1,333 @@
+// The shared PostgreSQL store: the URI's checks, in68 banco's definition and
+// copy, retries while the server is down, and two installations (two homes,
+// one database) sharing companies and the company lock, a kill included.
+// Every test runs over a throwaway cluster (tests/support/banco_teste.h).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "common/env/activation.h"
+#include "common/env/trava_empresa.h"
+#include "platform/eventlog/eventlog.h"
+#include "platform/home/home.h"
+#include "platform/registry/registry.h"
+#include "suite/company_service.h"
+#include "suite/standin/banco_compartilhado.h"
+#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresas.h"
+#include "suite/suite_results.h"
+#include "tests/support/banco_teste.h"
+#include "tests/support/temp_home.h"
+
+namespace qv::suite::teste {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string ValorBanco() {
+  qv::registry::Key corvena;
+  std::string valor;
+  if (qv::registry::Key::Open(qv::registry::Root::LocalMachine, "SOFTWARE\\Corvena", corvena) !=
+          ERROR_SUCCESS ||
+      corvena.QueryString("Banco", valor) != ERROR_SUCCESS) {
+    return "(none)";
+  }
+  return valor;
+}
+
+std::u16string NomeNoServico(const char16_t* codigo) {
+  ComPtr<IQVDF_Empresa> empresa = Cria<IQVDF_Empresa>(CLSID_QVDF_Empresa, IID_IQVDF_Empresa);
+  if (!empresa) return u"(no service)";
+  CComBSTR texto(codigo), nome;
+  if (empresa->Abre(texto, 1, 1) != S_OK) return u"(not open)";
+  EXPECT_EQ(empresa->LeNome(kEmpresaMatriz, nome.Receive(), 0), S_OK);
+  return std::u16string(nome.get(), nome.Length());
+}
+
+// A description of the small company under another code and name.
+std::string Outra(const std::string& codigo, const std::string& nome) {
+  Json j = Json::parse(kEmpresaPequena);
+  j["empresa"]["codigo"] = codigo;
+  j["empresa"]["nome"] = nome;
+  return j.dump();
+}
+
+OpcoesImportacao Substituindo() {
+  OpcoesImportacao opcoes;
+  opcoes.substituir = true;
+  return opcoes;
+}
+
+TEST(UriDoBanco, PasswordsAndOtherSchemesAreRefusedWithWhereToPutThePassword) {
+  const struct {
+    const char* uri;
+    bool aceito;
+  } casos[] = {
+      {"postgresql://ana@servidor:5432/corvena?sslmode=verify-full", true},
+      {"postgresql:///corvena?host=/run/postgresql", true},
+      {"postgres://servidor/corvena", true},
+      {"postgresql://ana:segredo@servidor/corvena", false},
+      {"postgresql://servidor/corvena?password=segredo", false},
+      {"postgresql://ana:@servidor/corvena", true},  // an empty password is none
+      {"host=servidor dbname=corvena", false},
+      {"mysql://servidor/corvena", false},
+      {"postgresql://servidor/corvena?nada=1", false},
+  };
+  for (const auto& caso : casos) {
+    std::string mensagem;
+    EXPECT_EQ(UriAceitavel(caso.uri, mensagem), caso.aceito) << caso.uri << ": " << mensagem;
+    if (std::string(caso.uri).find("segredo") != std::string::npos) {
+      EXPECT_NE(mensagem.find("~/.pgpass"), std::string::npos) << mensagem;
+      EXPECT_NE(mensagem.find("PGPASSFILE"), std::string::npos) << mensagem;
+      EXPECT_NE(mensagem.find("PGPASSWORD"), std::string::npos) << mensagem;
+      EXPECT_EQ(mensagem.find("segredo"), std::string::npos) << mensagem;
+    }
+  }
+}
+
+class BancoCompartilhadoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DefineIntervaloTentativasParaTeste(std::chrono::milliseconds(1));
+    ASSERT_EQ(RegistraServicosSuite(), S_OK);
+  }
+  void TearDown() override {
+    RevogaServicosSuite();
+    DefineIntervaloTentativasParaTeste(std::chrono::milliseconds(500));
+  }
+
+  const std::string uri_ = qv::testing::NovoBancoTeste();
+};
+
+TEST_F(BancoCompartilhadoTest, DefiningChecksTheServerMakesTheTablesAndWritesTheRegistry) {
+  qv::testing::TempHome home;
+  std::string mensagem;
+  // No server there: refused, the registry untouched, no long retries.
+  const std::string ausente = "postgresql:///corvena?host=" + home.dir() + "&user=postgres";
+  EXPECT_EQ(DefineBancoCompartilhado(ausente, mensagem), HR_RPC_S_SERVER_UNAVAILABLE);
+  EXPECT_NE(mensagem.find("não foi possível conectar"), std::string::npos) << mensagem;
+  EXPECT_EQ(ValorBanco(), "(none)");
+  // With a password: refused before any connection.
+  EXPECT_EQ(DefineBancoCompartilhado("postgresql://postgres:x@localhost/corvena", mensagem),
+            E_INVALIDARG);
+  EXPECT_EQ(ValorBanco(), "(none)");
+
+  ASSERT_EQ(DefineBancoCompartilhado(uri_, mensagem), S_OK) << mensagem;
+  EXPECT_EQ(mensagem, "banco definido: " + uri_ + " (0 empresas)");
+  EXPECT_EQ(ValorBanco(), uri_);
+  // A second definition finds the tables made by the first.
+  ASSERT_EQ(DefineBancoCompartilhado(uri_, mensagem), S_OK) << mensagem;
+
+  // Empty: back to the SQLite files.
+  ASSERT_EQ(DefineBancoCompartilhado("", mensagem), S_OK);
+  std::string uri;
+  EXPECT_FALSE(UriBancoCompartilhado(uri));
+}
+
+TEST_F(BancoCompartilhadoTest, ANewerLayoutIsRefusedNotMisread) {
+  qv::testing::TempHome home;
+  std::string mensagem;
+  ASSERT_EQ(DefineBancoCompartilhado(uri_, mensagem), S_OK) << mensagem;
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Comércio Pequeno Ltda");
+  {
+    CBanco banco;
+    ASSERT_EQ(banco.AbrePostgres(uri_), SQLITE_OK);
+    ASSERT_EQ(banco.Executa("UPDATE corvena.versao SET versao = 3"), SQLITE_OK);
+  }
+  auto empresa = Cria<IQVDF_Empresa>(CLSID_QVDF_Empresa, IID_IQVDF_Empresa);
+  CComBSTR codigo(u"Peq_1");
+  EXPECT_EQ(empresa->Abre(codigo, 1, 1), QVDB_E_VERSAO);
+  EXPECT_EQ(DefineBancoCompartilhado(uri_, mensagem), QVDB_E_VERSAO);
+  EXPECT_NE(mensagem.find("versão 3, mais nova que a versão 2"), std::string::npos) << mensagem;
+  EXPECT_EQ(ImportaEmpresaTexto(kEmpresaPequena, Substituindo(), mensagem), QVDB_E_VERSAO);
+}
+
+TEST_F(BancoCompartilhadoTest, AServerDownIsRetriedAsActivationRetriesThenUnavailable) {
+  qv::testing::TempHome home;
+  // A socket directory with no server in it.
+  qv::registry::Key corvena;
+  ASSERT_EQ(
+      qv::registry::Key::Create(qv::registry::Root::LocalMachine, "SOFTWARE\\Corvena", corvena),
+      ERROR_SUCCESS);
+  ASSERT_EQ(corvena.SetString("Banco", "postgresql:///corvena?host=" + home.dir()), ERROR_SUCCESS);
+  auto empresa = Cria<IQVDF_Empresa>(CLSID_QVDF_Empresa, IID_IQVDF_Empresa);
+  CComBSTR codigo(u"Peq_1");
+  EXPECT_EQ(empresa->Abre(codigo, 1, 1), HR_RPC_S_SERVER_UNAVAILABLE);
+  std::vector<qv::eventlog::Entry> log;
+  ASSERT_EQ(qv::eventlog::ReadAll(log), 0);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].kind, qv::eventlog::Kind::Warning);
+  EXPECT_NE(log[0].strings.at(0).find("A primeira tentativa de conectar ao banco falhou"),
+            std::string::npos);
+  EXPECT_EQ(log[1].kind, qv::eventlog::Kind::Error);
+  EXPECT_EQ(log[2].kind, qv::eventlog::Kind::Error);
+  EXPECT_NE(log[2].strings.at(0).find("Erro conectando ao banco"), std::string::npos);
+  EXPECT_EQ(log[2].event_id, static_cast<uint32_t>(HR_RPC_S_SERVER_UNAVAILABLE));
+}
+
+TEST_F(BancoCompartilhadoTest, MigratingCopiesTheSqliteCompaniesOnceAndSaysWhat) {
+  qv::testing::TempHome home;
+  std::string mensagem, relato;
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  ASSERT_EQ(ImportaEmpresaTexto(Outra("Out_2", "Outra Ltda"), {}, mensagem), S_OK) << mensagem;
+  ASSERT_EQ(DefineBancoCompartilhado(uri_, mensagem), S_OK) << mensagem;
+  // Defined but not copied: the store has none of them yet.
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"(not open)");
+
+  ASSERT_EQ(MigraParaCompartilhado(relato), S_OK) << relato;
+  EXPECT_NE(relato.find("empresa Peq_1: copiada de "), std::string::npos) << relato;
+  EXPECT_NE(relato.find("5 lançamentos"), std::string::npos) << relato;
+  EXPECT_NE(relato.find("2 empresas copiadas"), std::string::npos) << relato;
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Comércio Pequeno Ltda");
+  EXPECT_EQ(NomeNoServico(u"OUT_2"), u"Outra Ltda");
+
+  ASSERT_EQ(MigraParaCompartilhado(relato), S_OK) << relato;
+  EXPECT_NE(relato.find("empresa Peq_1: já está no banco, não copiada"), std::string::npos)
+      << relato;
+  EXPECT_NE(relato.find("0 empresas copiadas"), std::string::npos) << relato;
+}
+
+// Two workstations: two homes with registries of their own naming one database.
+class DuasInstalacoesTest : public BancoCompartilhadoTest {
+ protected:
+  void Em(const qv::testing::TempHome& home) { qv::platform::SetCorvenaHome(home.dir()); }
+  void SetUp() override {
+    BancoCompartilhadoTest::SetUp();
+    std::string mensagem;
+    for (const auto* home : {&a_, &b_}) {
+      Em(*home);
+      ASSERT_EQ(DefineBancoCompartilhado(uri_, mensagem), S_OK) << mensagem;
+    }
+  }
+
+  qv::testing::TempHome a_;
+  qv::testing::TempHome b_;
+};
+
+TEST_F(DuasInstalacoesTest, BothSeeTheCompaniesEitherImported) {
+  std::string mensagem;
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  Em(b_);
+  std::vector<EmpresaCadastrada> empresas;
+  ASSERT_EQ(ListaEmpresas(empresas), S_OK);
+  ASSERT_EQ(empresas.size(), 1u);
+  EXPECT_EQ(empresas[0].codigo, "Peq_1");
+  EXPECT_EQ(empresas[0].nome, "Comércio Pequeno Ltda");
+  EXPECT_EQ(NomeNoServico(u"PEQ_1"), u"Comércio Pequeno Ltda");
+  // The same code imported in the other one is the same company.
+  EXPECT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), QVIMP_E_EXISTE);
+  ASSERT_EQ(ImportaEmpresaTexto(Outra("Peq_1", "Trocada"), Substituindo(), mensagem), S_OK)
+      << mensagem;
+  Em(a_);
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Trocada");
+}
+
+TEST_F(DuasInstalacoesTest, AReplacementIsRefusedWhileTheOtherGeneratesThatCompany) {
+  std::string mensagem;
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  ASSERT_EQ(ImportaEmpresaTexto(Outra("Out_2", "Outra Ltda"), {}, mensagem), S_OK) << mensagem;
+  Em(b_);
+  {
+    CTravaEmpresa geracao;  // as a generation in B holds it
+    ASSERT_TRUE(geracao.Compartilha("Peq_1"));
+    Em(a_);
+    EXPECT_EQ(ImportaEmpresaTexto(Outra("Peq_1", "Trocada"), Substituindo(), mensagem),
+              QVIMP_E_EM_USO);
+    // Another company is not held up.
+    EXPECT_EQ(ImportaEmpresaTexto(Outra("Out_2", "Outra Trocada"), Substituindo(), mensagem), S_OK)
+        << mensagem;
+    // Nor are generations of the same one, here or there.
+    CTravaEmpresa outra_geracao;
+    EXPECT_TRUE(outra_geracao.Compartilha("PEQ_1"));
+  }
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Comércio Pequeno Ltda");
+  ASSERT_EQ(ImportaEmpresaTexto(Outra("Peq_1", "Trocada"), Substituindo(), mensagem), S_OK)
+      << mensagem;
+  Em(b_);
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Trocada");
+}
+
+// A company large enough for its copy to be caught while it runs.
+std::string Grande(const std::string& nome) {
+  Json j = Json::parse(kEmpresaPequena);
+  j["empresa"]["nome"] = nome;
+  Json& lancamentos = j["lancamentos"];
+  lancamentos = Json::array();
+  for (int i = 1; i <= 200000; ++i) {
+    char data[11];
+    std::snprintf(data, sizeof data, "2025-%02d-%02d", 1 + i % 12, 1 + i % 28);
+    lancamentos.push_back(
+        {{"chave", i}, {"data", data}, {"debito", 1}, {"credito", 4}, {"valor", "1.25"}});
+  }
+  return j.dump();
+}
+
+// Whether a COPY runs on the server now (from another session).
+bool CopiaEmCurso(const std::string& uri) {
+  CBanco banco;
+  if (banco.AbrePostgres(uri) != SQLITE_OK) return false;
+  CComando c;
+  if (c.Prepara(banco,
+                "SELECT count(*) FROM pg_stat_activity WHERE query LIKE 'COPY %' "
+                "AND state = 'active'") != SQLITE_OK ||
+      c.Passo() != SQLITE_ROW) {
+    return false;
+  }
+  return c.Inteiro(0) > 0;
+}
+
+TEST_F(DuasInstalacoesTest, AKilledImportLeavesTheCompanyAsItWasAndItsLockGoes) {
+  std::string mensagem;
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  const std::string grande = Grande("Grande Ltda");
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    std::string m;
+    (void)ImportaEmpresaTexto(grande, Substituindo(), m);
+    _exit(0);
+  }
+  // Killed while its rows go to the server, holding the company's lock.
+  bool visto = false;
+  for (int i = 0; i < 3000 && !visto; ++i) {
+    visto = CopiaEmCurso(uri_);
+    if (!visto) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Em(b_);
+  CTravaEmpresa durante;
+  EXPECT_FALSE(durante.TentaExclusiva("Peq_1"));  // the other installation sees it held
+  ASSERT_EQ(kill(filho, SIGKILL), 0);
+  int estado = 0;
+  ASSERT_EQ(waitpid(filho, &estado, 0), filho);
+  EXPECT_TRUE(visto);
+  EXPECT_TRUE(WIFSIGNALED(estado));
+
+  // The server ends the killed session: its lock and its transaction go.
+  bool livre = false;
+  for (int i = 0; i < 200 && !livre; ++i) {
+    CTravaEmpresa depois;
+    livre = depois.TentaExclusiva("Peq_1");
+    if (!livre) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(livre);
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Comércio Pequeno Ltda");
+  ASSERT_EQ(ImportaEmpresaTexto(Outra("Peq_1", "Depois"), Substituindo(), mensagem), S_OK)
+      << mensagem;
+  Em(a_);
+  EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Depois");
+}
+
+}  // namespace
+}  // namespace qv::suite::teste
