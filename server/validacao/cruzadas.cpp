@@ -4,6 +4,7 @@
 // checks follow the layouts as the per-file checks do. Table files come
 // first in the list, so the tables are known before the monthly files.
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>

@@ -145,6 +145,24 @@ std::string Mostra(std::string_view bytes) {
 
 }  // namespace
 
+// What each field of a file is checked for, decided once per file from the
+// field's name and picture (the names are compared as text, too slow to do
+// per line), and the days the movement dates may take.
+enum class Tipo { kIndicador, kData, kDataMovimento, kCodigo, kNumero, kTexto };
+
+struct CValidacao::RegrasArquivo {
+  std::vector<Tipo> tipos;
+  std::vector<std::string_view> letras;
+  bool financeiro = false;
+  bool mes_do_arquivo = false;  // movement dates in the file's month, not the period
+  uint16_t primeiro = 0;
+  uint16_t ultimo = 0;
+  // The last date read and its day number: the lines of a month repeat
+  // their dates.
+  mutable std::string ultima_data;
+  mutable uint16_t ultimo_dia = 0;
+};
+
 std::string_view NomeVerificacao(Verificacao v) {
   return kDescricoes[static_cast<size_t>(v)].nome;
 }
@@ -302,7 +320,27 @@ void CValidacao::LeArquivo(ArquivoLido& arquivo, const Leiaute* leiaute) {
   arquivo.presente = true;
   const bool campos =
       leiaute != nullptr && (m_modulo == "CN" || m_modulo == "FN" || m_modulo == "ES");
-  const bool financeiro = m_modulo == "FN";
+  RegrasArquivo regras;
+  if (campos) {
+    regras.financeiro = m_modulo == "FN";
+    const uint16_t mes_do_nome = m_unico != 0 ? 0 : MesDoNome(arquivo.nome);
+    regras.mes_do_arquivo = mes_do_nome != 0;
+    regras.primeiro = DiaDoMes(1, mes_do_nome != 0 ? mes_do_nome : m_mes_inicial);
+    regras.ultimo = UltimoDiaDoMes(mes_do_nome != 0 ? mes_do_nome : m_mes_final);
+    for (const Campo& campo : leiaute->campos) {
+      const std::string_view letras = LetrasPermitidas(m_modulo, m_base.VersaoIN(), campo);
+      Tipo tipo = Tipo::kTexto;
+      if (!letras.empty()) {
+        tipo = Tipo::kIndicador;
+      } else if (Comeca(campo.nome_utf8, "Data") && campo.tamanho == 8) {
+        tipo = DataDeMovimento(campo.nome_utf8) ? Tipo::kDataMovimento : Tipo::kData;
+      } else if (campo.numerico) {
+        tipo = Comeca(campo.nome_utf8, "Código") ? Tipo::kCodigo : Tipo::kNumero;
+      }
+      regras.tipos.push_back(tipo);
+      regras.letras.push_back(letras);
+    }
+  }
   std::vector<Cruzada*> cruzadas;
   if (leiaute != nullptr && campos) {
     for (auto& c : m_cruzadas) {
@@ -348,7 +386,7 @@ void CValidacao::LeArquivo(ArquivoLido& arquivo, const Leiaute* leiaute) {
     Conta(Verificacao::kLinhas, !ok);
     if (!ok || !campos) return;
     const std::string_view dados = linha.substr(0, esperado);
-    VerificaCampos(arquivo.nome, *leiaute, numero, dados, financeiro);
+    VerificaCampos(arquivo.nome, *leiaute, regras, numero, dados);
     for (Cruzada* c : cruzadas) c->Linha(numero, dados);
   };
 
@@ -411,63 +449,71 @@ void CValidacao::LeArquivo(ArquivoLido& arquivo, const Leiaute* leiaute) {
   }
 }
 
-void CValidacao::VerificaCampos(const std::string& nome, const Leiaute& leiaute, uint64_t numero,
-                                std::string_view linha, bool financeiro) {
+void CValidacao::VerificaCampos(const std::string& nome, const Leiaute& leiaute,
+                                const RegrasArquivo& regras, uint64_t numero,
+                                std::string_view linha) {
   bool falhou[kVerificacoes] = {};
-  const uint16_t mes_do_nome = m_unico != 0 ? 0 : MesDoNome(nome);
-  const uint16_t primeiro = DiaDoMes(1, mes_do_nome != 0 ? mes_do_nome : m_mes_inicial);
-  const uint16_t ultimo = UltimoDiaDoMes(mes_do_nome != 0 ? mes_do_nome : m_mes_final);
-  for (const Campo& campo : leiaute.campos) {
+  for (size_t i = 0; i < leiaute.campos.size(); ++i) {
+    const Campo& campo = leiaute.campos[i];
     const std::string_view valor = linha.substr(campo.inicio, campo.tamanho);
     const auto falha = [&](Verificacao v, std::string esperado) {
       falhou[static_cast<size_t>(v)] = true;
       Falha(v, {nome, numero, campo.inicio + 1, campo.nome, Mostra(valor),
                 qv::text::Utf8ToCp1252(esperado)});
     };
-    if (const std::string_view letras = LetrasPermitidas(m_modulo, m_base.VersaoIN(), campo);
-        !letras.empty()) {
-      if (valor.size() != 1 || letras.find(valor[0]) == std::string_view::npos) {
-        std::string esperado = "uma das letras ";
-        for (char c : letras) (esperado += c) += ' ';
-        falha(Verificacao::kIndicadores, esperado);
-      }
-      continue;
-    }
-    if (Comeca(campo.nome_utf8, "Data") && campo.tamanho == 8) {
-      const uint16_t dia = DiaReal(valor);
-      if (dia == 0) {
-        falha(Verificacao::kDatas, "um dia real em DDMMAAAA");
-      } else if (DataDeMovimento(campo.nome_utf8) && (dia < primeiro || dia > ultimo)) {
-        falha(Verificacao::kDatas,
-              mes_do_nome != 0 ? "um dia do mês do arquivo" : "um dia do período");
-      }
-      continue;
-    }
-    if (campo.numerico) {
-      if (Comeca(campo.nome_utf8, "Código") ? CodigoNumerico(valor) : SoAlgarismos(valor)) continue;
-      const size_t sinal = valor.find('-');
-      if (financeiro && sinal != std::string_view::npos &&
-          SoAlgarismos(std::string(valor.substr(0, sinal)) +
-                       std::string(valor.substr(sinal + 1)))) {
-        Aviso(Verificacao::kNumericos,
-              {nome, numero, campo.inicio + 1, campo.nome, Mostra(valor),
-               qv::text::Utf8ToCp1252("valor negativo: o financeiro grava o sinal no campo")});
-        continue;
-      }
-      falha(Verificacao::kNumericos, Comeca(campo.nome_utf8, "Código")
-                                         ? "algarismos a partir da esquerda, brancos depois"
-                                         : "só algarismos");
-      continue;
-    }
-    for (size_t i = 0; i < valor.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(valor[i]);
-      if (c < 0x20 || c == 0x7F || IndefinidoCp1252(c)) {
-        falhou[static_cast<size_t>(Verificacao::kTextos)] = true;
-        Falha(Verificacao::kTextos,
-              {nome, numero, campo.inicio + i + 1, campo.nome, Mostra(valor.substr(i, 1)),
-               qv::text::Utf8ToCp1252("texto do código de página 1252, sem controles")});
+    switch (regras.tipos[i]) {
+      case Tipo::kIndicador:
+        if (valor.size() != 1 || regras.letras[i].find(valor[0]) == std::string_view::npos) {
+          std::string esperado = "uma das letras ";
+          for (char c : regras.letras[i]) (esperado += c) += ' ';
+          falha(Verificacao::kIndicadores, esperado);
+        }
+        break;
+      case Tipo::kData:
+      case Tipo::kDataMovimento: {
+        if (valor != regras.ultima_data) {
+          regras.ultima_data.assign(valor);
+          regras.ultimo_dia = DiaReal(valor);
+        }
+        const uint16_t dia = regras.ultimo_dia;
+        if (dia == 0) {
+          falha(Verificacao::kDatas, "um dia real em DDMMAAAA");
+        } else if (regras.tipos[i] == Tipo::kDataMovimento &&
+                   (dia < regras.primeiro || dia > regras.ultimo)) {
+          falha(Verificacao::kDatas,
+                regras.mes_do_arquivo ? "um dia do mês do arquivo" : "um dia do período");
+        }
         break;
       }
+      case Tipo::kCodigo:
+      case Tipo::kNumero: {
+        const bool codigo = regras.tipos[i] == Tipo::kCodigo;
+        if (codigo ? CodigoNumerico(valor) : SoAlgarismos(valor)) break;
+        const size_t sinal = valor.find('-');
+        if (regras.financeiro && sinal != std::string_view::npos &&
+            SoAlgarismos(std::string(valor.substr(0, sinal)) +
+                         std::string(valor.substr(sinal + 1)))) {
+          Aviso(Verificacao::kNumericos,
+                {nome, numero, campo.inicio + 1, campo.nome, Mostra(valor),
+                 qv::text::Utf8ToCp1252("valor negativo: o financeiro grava o sinal no campo")});
+          break;
+        }
+        falha(Verificacao::kNumericos,
+              codigo ? "algarismos a partir da esquerda, brancos depois" : "só algarismos");
+        break;
+      }
+      case Tipo::kTexto:
+        for (size_t j = 0; j < valor.size(); ++j) {
+          const unsigned char c = static_cast<unsigned char>(valor[j]);
+          if (c < 0x20 || c == 0x7F || IndefinidoCp1252(c)) {
+            falhou[static_cast<size_t>(Verificacao::kTextos)] = true;
+            Falha(Verificacao::kTextos,
+                  {nome, numero, campo.inicio + j + 1, campo.nome, Mostra(valor.substr(j, 1)),
+                   qv::text::Utf8ToCp1252("texto do código de página 1252, sem controles")});
+            break;
+          }
+        }
+        break;
     }
   }
   for (Verificacao v : {Verificacao::kNumericos, Verificacao::kDatas, Verificacao::kIndicadores,

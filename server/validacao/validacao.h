@@ -140,8 +140,9 @@ class CValidacao {
   // Files the list should hold and does not: the module's tables, and a
   // month missing between two months of a family.
   void FaltasNaLista(const std::vector<std::string>& lista);
-  void VerificaCampos(const std::string& nome, const Leiaute& leiaute, uint64_t numero,
-                      std::string_view linha, bool financeiro);
+  struct RegrasArquivo;
+  void VerificaCampos(const std::string& nome, const Leiaute& leiaute, const RegrasArquivo& regras,
+                      uint64_t numero, std::string_view linha);
 
   CBaseINMestre& m_base;
   std::array<Resultado, kVerificacoes> m_resultados;
