@@ -392,7 +392,7 @@ void CValidacao::LeArquivo(ArquivoLido& arquivo, const Leiaute* leiaute) {
 
   const bool lido = LeEmBlocos(entrada, [&](const char* dados, size_t lidos) {
     arquivo.tamanho += lidos;
-    resumos.Acrescenta(dados, lidos);
+    if (m_resumos) resumos.Acrescenta(dados, lidos);
     std::string_view resto(dados, lidos);
     while (!resto.empty()) {
       const size_t lf = resto.find('\n');
@@ -414,7 +414,7 @@ void CValidacao::LeArquivo(ArquivoLido& arquivo, const Leiaute* leiaute) {
           {arquivo.nome, numero, 0, "", qv::text::Utf8ToCp1252("erro de leitura"),
            qv::text::Utf8ToCp1252("o arquivo inteiro")});
   }
-  resumos.Conclui(arquivo.sha256, arquivo.md5);
+  if (m_resumos) resumos.Conclui(arquivo.sha256, arquivo.md5);
   if (tamanho_pendente > 0) {
     Conta(Verificacao::kLinhas, true);
     Falha(Verificacao::kLinhas, {arquivo.nome, numero + 1, tamanho_pendente + 1, "",

@@ -90,7 +90,7 @@ struct ArquivoLido {
   bool presente = false;
   uint64_t tamanho = 0;
   uint64_t registros = 0;  // lines ending in LF
-  std::string sha256;
+  std::string sha256;      // empty when the run took no digests
   std::string md5;
 };
 
@@ -120,6 +120,10 @@ class CValidacao {
   void Executa(const std::string& modulo, uint16_t mes_inicial, uint16_t mes_final,
                int32_t arquivo_unico,
                const std::function<void(const std::string&)>& progresso = nullptr);
+
+  // Whether the reading also takes each file's SHA-256 and MD5 (the
+  // manifest's); on unless turned off before Executa.
+  void TomaResumos(bool tomar) { m_resumos = tomar; }
 
   const std::array<Resultado, kVerificacoes>& Resultados() const { return m_resultados; }
   const std::vector<ArquivoLido>& Arquivos() const { return m_arquivos; }
@@ -153,6 +157,7 @@ class CValidacao {
   uint16_t m_mes_inicial = 0;
   uint16_t m_mes_final = 0;
   int32_t m_unico = 0;
+  bool m_resumos = true;
 };
 
 // The module's cross-file checks for the session's version (cruzadas.cpp).

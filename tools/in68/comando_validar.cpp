@@ -114,6 +114,7 @@ int Valida(const OpcoesValidar& opcoes) {
   (void)base.Inicializa(empresa, static_cast<uint16_t>(opcoes.sessao.usuario), opcoes.sessao.sessao,
                         static_cast<uint16_t>(opcoes.sessao.versao));
   qv::validacao::CValidacao validacao(base);
+  validacao.TomaResumos(opcoes.manifesto);
   validacao.Executa(pedido.modulo, pedido.mes_inicial, pedido.mes_final, pedido.arquivo_unico,
                     [](const std::string& nome) {
                       std::cerr << "in68: validando " << TextoTerminal(nome) << "\n";

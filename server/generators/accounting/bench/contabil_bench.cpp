@@ -21,7 +21,8 @@
 // and the ratios the generator is held to: IN86 / (read + write) at most
 // 1.5, IN68 / (read + loop) at most 1.2, and the record-file loop alone at
 // most 1.1 times the bare loop. Last, in68 validar's check of the files of
-// each version, once, with its time against the generation's.
+// each version, once without and once with the manifest's digests, with its
+// time against the generation's.
 //
 //   qv_gen_accounting_bench [--por-mes N] [--meses M] [--contas C] [--rondas R]
 //                           [--manter DIR] [--so 68|86]
@@ -536,21 +537,26 @@ int main(int argc, char** argv) {
   // every file, set beside the generation that wrote them.
   std::printf("\n");
   for (const uint16_t versao : {kVersaoIN68, kVersaoIN86}) {
-    qv::validacao::CRotasValidacao rotas;
-    CBaseINMestre leitura(rotas);
-    (void)leitura.Inicializa(kEmpresa, 1, 1, versao);
-    qv::validacao::CValidacao validacao(leitura);
-    sync();
-    const auto comeco = Relogio::now();
-    validacao.Executa("CN", inicial, final, 0);
-    const double s = Segundos(comeco);
-    uint64_t bytes = 0;
-    for (const auto& a : validacao.Arquivos()) bytes += a.tamanho;
-    const double geracao = Mediana(tempos[versao == kVersaoIN68 ? kIN68 : kIN86]);
-    std::printf(
-        "in68 validar, IN%u files (%.0f MB read once)    %8.3f s  %10.0f entries/s"
-        "  (%.2f of its generation)\n",
-        versao, static_cast<double>(bytes) / 1e6, s, static_cast<double>(total) / s, s / geracao);
+    for (const bool resumos : {false, true}) {
+      qv::validacao::CRotasValidacao rotas;
+      CBaseINMestre leitura(rotas);
+      (void)leitura.Inicializa(kEmpresa, 1, 1, versao);
+      qv::validacao::CValidacao validacao(leitura);
+      validacao.TomaResumos(resumos);
+      sync();
+      const auto comeco = Relogio::now();
+      validacao.Executa("CN", inicial, final, 0);
+      const double s = Segundos(comeco);
+      uint64_t bytes = 0;
+      for (const auto& a : validacao.Arquivos()) bytes += a.tamanho;
+      const double geracao = Mediana(tempos[versao == kVersaoIN68 ? kIN68 : kIN86]);
+      std::printf(
+          "in68 validar, IN%u files (%.0f MB)%s %8.3f s  %6.0f MB/s  (%.2f of its "
+          "generation)\n",
+          versao, static_cast<double>(bytes) / 1e6,
+          resumos ? ", with SHA-256 and MD5" : ",                     ", s,
+          static_cast<double>(bytes) / 1e6 / s, s / geracao);
+    }
   }
   if (!manter.empty()) {
     fs::create_directories(manter);
