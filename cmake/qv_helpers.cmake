@@ -22,6 +22,7 @@ function(qv_add_test)
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${ARG_NAME} PRIVATE QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QV_CLUSTER_PG_SCRIPT="${PROJECT_SOURCE_DIR}/tests/support/cluster_pg.sh")
+  target_compile_options(${ARG_NAME} PRIVATE -Wno-shadow)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     TEST_PREFIX "${ARG_PREFIX}")
 endfunction()

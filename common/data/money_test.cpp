@@ -104,7 +104,7 @@ TEST(CQVCurrencyExTest, ConstructorsSelectPlacesAndMode) {
   EXPECT_EQ(par.Valor(), 10000);
   EXPECT_EQ(par.Modo(), CQVCurrencyEx::MODO_ARREDONDA_PAR);
 
-  CQVCurrencyEx copia(arredonda);
+  CQVCurrencyEx copia(arredonda);  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is tested
   EXPECT_EQ(copia.Valor(), 10100);
   EXPECT_TRUE(copia.DuasCasas());
   EXPECT_TRUE(copia.Arredonda());

@@ -85,7 +85,7 @@ int32_t ConsultaArquivoControle(const std::string& diretorio, const RegraControl
   // A control file that cannot be opened or made ends the creation.
   if (codigo > 0) return codigo;
 
-  // 4. Every record, until the end of the file.
+  // 3. Every record, until the end of the file.
   controle.EsvaziaBuffer();
   int64_t lidos = 0;
   for (;; ++lidos) {
@@ -102,7 +102,7 @@ int32_t ConsultaArquivoControle(const std::string& diretorio, const RegraControl
     }
   }
 
-  // 5. The name goes at the end, as the record after the last one read.
+  // 4. The name goes at the end, as the record after the last one read.
   Registro novo{};
   std::memcpy(novo.data(), regra.registro.data(), std::min(regra.registro.size(), novo.size()));
   int64_t numero = lidos;

@@ -116,13 +116,13 @@ TEST(CComBSTROwnership, FreesWhatItOwnsExactlyOnce) {
   // Leaks and double frees fail this test under AddressSanitizer.
   CComBSTR a(u"primeiro");
   CComBSTR b(std::move(a));
-  EXPECT_EQ(a.get(), nullptr);
+  EXPECT_EQ(a.get(), nullptr);  // NOLINT(bugprone-use-after-move): the moved-from state is tested
   EXPECT_EQ(View(b), u"primeiro");
 
   CComBSTR c(u"segundo");
   c = std::move(b);  // frees "segundo"
   EXPECT_EQ(View(c), u"primeiro");
-  EXPECT_EQ(b.get(), nullptr);
+  EXPECT_EQ(b.get(), nullptr);  // NOLINT(bugprone-use-after-move): the moved-from state is tested
   CComBSTR& self = c;
   c = std::move(self);
   EXPECT_EQ(View(c), u"primeiro");

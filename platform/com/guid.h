@@ -29,6 +29,7 @@ struct GUID {
   // Member by member, Data1 first: equal texts are equal GUIDs, and the order
   // is a stable one for maps (not the order of the texts).
   friend constexpr bool operator==(const GUID&, const GUID&) = default;
+  // NOLINTNEXTLINE(modernize-use-nullptr): the defaulted comparison holds no pointer
   friend constexpr auto operator<=>(const GUID&, const GUID&) = default;
 };
 

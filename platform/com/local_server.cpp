@@ -189,6 +189,7 @@ int RunMessageLoop() {
       if ((events & POLLNVAL) != 0) connection.Close();
     }
     // Every call of every client, one at a time, on this thread.
+    // NOLINTNEXTLINE(modernize-loop-convert): by index, as a call may accept a new connection
     for (size_t i = 0; i < connections.size(); ++i) connections[i]->ServeOne();
     // A client stalled in the middle of a request is dropped.
     const auto now = detail::SteadyClock::now();

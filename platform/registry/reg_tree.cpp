@@ -34,28 +34,28 @@ void Renumber(std::unordered_map<std::u16string, size_t>& index, size_t gone) {
 
 }  // namespace
 
-RegKey* RegKey::FindSubkey(std::string_view name) {
-  const auto it = subkey_index_.find(FoldName(name));
+RegKey* RegKey::FindSubkey(std::string_view subkey_name) {
+  const auto it = subkey_index_.find(FoldName(subkey_name));
   return it == subkey_index_.end() ? nullptr : &subkeys[it->second];
 }
 
-const RegKey* RegKey::FindSubkey(std::string_view name) const {
-  return const_cast<RegKey*>(this)->FindSubkey(name);
+const RegKey* RegKey::FindSubkey(std::string_view subkey_name) const {
+  return const_cast<RegKey*>(this)->FindSubkey(subkey_name);
 }
 
-RegKey& RegKey::AddSubkey(std::string_view name, bool& added) {
-  std::u16string fold = FoldName(name);
-  const auto [it, inserted] = subkey_index_.try_emplace(fold, subkeys.size());
+RegKey& RegKey::AddSubkey(std::string_view subkey_name, bool& added) {
+  std::u16string folded = FoldName(subkey_name);
+  const auto [it, inserted] = subkey_index_.try_emplace(folded, subkeys.size());
   if (!inserted) return subkeys[it->second];
   RegKey& key = subkeys.emplace_back();
-  key.name = std::string(name);
-  key.fold = std::move(fold);
+  key.name = std::string(subkey_name);
+  key.fold = std::move(folded);
   added = true;
   return key;
 }
 
-bool RegKey::RemoveSubkey(std::string_view name) {
-  const auto it = subkey_index_.find(FoldName(name));
+bool RegKey::RemoveSubkey(std::string_view subkey_name) {
+  const auto it = subkey_index_.find(FoldName(subkey_name));
   if (it == subkey_index_.end()) return false;
   const size_t gone = it->second;
   subkey_index_.erase(it);
@@ -64,26 +64,26 @@ bool RegKey::RemoveSubkey(std::string_view name) {
   return true;
 }
 
-const RegValue* RegKey::FindValue(std::string_view name) const {
-  const auto it = value_index_.find(FoldName(name));
+const RegValue* RegKey::FindValue(std::string_view value_name) const {
+  const auto it = value_index_.find(FoldName(value_name));
   return it == value_index_.end() ? nullptr : &values[it->second];
 }
 
-bool RegKey::SetValue(std::string_view name, std::string_view data) {
-  std::u16string fold = FoldName(name);
-  const auto [it, inserted] = value_index_.try_emplace(fold, values.size());
+bool RegKey::SetValue(std::string_view value_name, std::string_view data) {
+  std::u16string folded = FoldName(value_name);
+  const auto [it, inserted] = value_index_.try_emplace(folded, values.size());
   if (!inserted) {
     RegValue& value = values[it->second];
     if (value.data == data) return false;
     value.data = std::string(data);
     return true;
   }
-  values.push_back(RegValue{std::string(name), std::move(fold), std::string(data)});
+  values.push_back(RegValue{std::string(value_name), std::move(folded), std::string(data)});
   return true;
 }
 
-bool RegKey::RemoveValue(std::string_view name) {
-  const auto it = value_index_.find(FoldName(name));
+bool RegKey::RemoveValue(std::string_view value_name) {
+  const auto it = value_index_.find(FoldName(value_name));
   if (it == value_index_.end()) return false;
   const size_t gone = it->second;
   value_index_.erase(it);

@@ -36,16 +36,16 @@ struct RegKey {
   std::vector<RegValue> values;  // in creation order; folds are unique
   std::vector<RegKey> subkeys;   // in creation order; folds are unique
 
-  RegKey* FindSubkey(std::string_view name);
-  const RegKey* FindSubkey(std::string_view name) const;
+  RegKey* FindSubkey(std::string_view subkey_name);
+  const RegKey* FindSubkey(std::string_view subkey_name) const;
   // The subkey of that name, added at the end when missing.
-  RegKey& AddSubkey(std::string_view name, bool& added);
-  bool RemoveSubkey(std::string_view name);
+  RegKey& AddSubkey(std::string_view subkey_name, bool& added);
+  bool RemoveSubkey(std::string_view subkey_name);
 
-  const RegValue* FindValue(std::string_view name) const;
+  const RegValue* FindValue(std::string_view value_name) const;
   // Returns true when the key changed (a new value or a different text).
-  bool SetValue(std::string_view name, std::string_view data);
-  bool RemoveValue(std::string_view name);
+  bool SetValue(std::string_view value_name, std::string_view data);
+  bool RemoveValue(std::string_view value_name);
 
  private:
   // Positions in `values` and `subkeys` by fold.

@@ -50,7 +50,7 @@ bool CModuloLavro::EsperaEvento(std::chrono::milliseconds limite, bool sem_limit
   return true;
 }
 
-void CModuloLavro::Monitora(std::function<void()> ocioso) {
+void CModuloLavro::Monitora(const std::function<void()>& ocioso) {
   for (;;) {
     if (!EsperaEvento({}, true)) return;  // asked to end
     bool sinalizado = false;

@@ -49,7 +49,7 @@ class CModuloLavro {
   // Waits for the auto-reset event: true when it was signalled (and resets
   // it), false on time-out or when the monitor is to end.
   bool EsperaEvento(std::chrono::milliseconds limite, bool sem_limite);
-  void Monitora(std::function<void()> ocioso);
+  void Monitora(const std::function<void()>& ocioso);
 
   const std::chrono::milliseconds m_espera;
   std::atomic<int32_t> m_nLockCnt{0};

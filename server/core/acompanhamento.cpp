@@ -257,7 +257,7 @@ HRESULT CINAcompanhamento::Gera(const std::string& modulo, uint16_t mes_inicial,
   _REG_IN_MESTREPS propriedades{};
   (void)m_base.Le(&propriedades);
 
-  // 2 and 3. The company, the list, the report file and its header.
+  // 2. The company, the list, the report file and its header.
   _REG_EMPRESAPS empresa{};
   CRelatorioIN saida(m_base);
   if (HRESULT hr =
@@ -267,7 +267,7 @@ HRESULT CINAcompanhamento::Gera(const std::string& modulo, uint16_t mes_inicial,
   }
   saida.EscreveCabecalho(TipoRelatorio::kAcompanhamento);
 
-  // 4. One section per readable, non-empty file.
+  // 3. One section per readable, non-empty file.
   const std::vector<std::string>& lista = m_base.ArquivosGerados();
   const uint16_t versao = m_base.VersaoIN();
   for (size_t p = 0; p < lista.size(); ++p) {

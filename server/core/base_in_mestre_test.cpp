@@ -293,7 +293,7 @@ TEST_F(BaseINMestreTest, WritersRunWithTheCompanyInUse) {
 // answers the missing-file code, what has nothing to do still answers 0.
 TEST_F(BaseINMestreTest, WithoutADirectoryEveryFileOperationIsNotFound) {
   for (const char* empresa : {"", "DESCONHECIDA", "EMP3"}) {
-    for (uint16_t versao : {68, 86}) {
+    for (const uint16_t versao : {kVersaoIN68, kVersaoIN86}) {
       CBaseINMestre base{rotas_};
       if (*empresa != '\0') {
         ASSERT_EQ(base.Inicializa(empresa, 1, 1, versao), S_OK);

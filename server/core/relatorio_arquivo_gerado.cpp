@@ -12,8 +12,8 @@ constexpr size_t kBloco = 4096;
 
 bool CArquivoGerado::Abre(const std::string& caminho) {
   Fecha();
-  if (!m_arquivo.Open(caminho, CFile::modeRead | CFile::shareDenyNone).ok()) return false;
-  if (!m_arquivo.GetLength(&m_nTamanho).ok() || m_nTamanho == 0) {
+  if (!arquivo_.Open(caminho, CFile::modeRead | CFile::shareDenyNone).ok()) return false;
+  if (!arquivo_.GetLength(&tamanho_).ok() || tamanho_ == 0) {
     Fecha();
     return false;
   }
@@ -23,7 +23,7 @@ bool CArquivoGerado::Abre(const std::string& caminho) {
   char bloco[kBloco];
   for (;;) {
     size_t lidos = 0;
-    if (!m_arquivo.Read(bloco, sizeof bloco, &lidos).ok() || lidos == 0) break;
+    if (!arquivo_.Read(bloco, sizeof bloco, &lidos).ok() || lidos == 0) break;
     size_t i = 0;
     while (i < lidos && bloco[i] != '\n') ++i;
     if (i > 0) cr_no_fim = bloco[i - 1] == '\r';
@@ -33,26 +33,26 @@ bool CArquivoGerado::Abre(const std::string& caminho) {
       break;
     }
   }
-  m_nTamanhoRegistro = comprimento + 2;
+  tamanho_registro_ = comprimento + 2;
   return true;
 }
 
 void CArquivoGerado::Fecha() {
-  if (m_arquivo.IsOpen()) (void)m_arquivo.Close();
-  m_nTamanho = 0;
-  m_nTamanhoRegistro = 2;
+  if (arquivo_.IsOpen()) (void)arquivo_.Close();
+  tamanho_ = 0;
+  tamanho_registro_ = 2;
 }
 
 std::string CArquivoGerado::LeDados(uint64_t n) {
   std::string dados;
   if (n == 0 || n > QuantidadeRegistros()) return dados;
-  const uint64_t deslocamento = (n - 1) * m_nTamanhoRegistro;
-  if (!m_arquivo.Seek(static_cast<int64_t>(deslocamento), CFile::begin, nullptr).ok()) {
+  const uint64_t deslocamento = (n - 1) * tamanho_registro_;
+  if (!arquivo_.Seek(static_cast<int64_t>(deslocamento), CFile::begin, nullptr).ok()) {
     return dados;
   }
-  dados.resize(m_nTamanhoRegistro - 2);
+  dados.resize(tamanho_registro_ - 2);
   size_t lidos = 0;
-  (void)m_arquivo.Read(dados.data(), dados.size(), &lidos);
+  (void)arquivo_.Read(dados.data(), dados.size(), &lidos);
   dados.resize(lidos);
   return dados;
 }

@@ -25,18 +25,18 @@ class CArquivoGerado {
   [[nodiscard]] bool Abre(const std::string& caminho);
   void Fecha();
 
-  uint64_t Tamanho() const { return m_nTamanho; }
-  uint64_t TamanhoRegistro() const { return m_nTamanhoRegistro; }
-  uint64_t QuantidadeRegistros() const { return m_nTamanho / m_nTamanhoRegistro; }
+  uint64_t Tamanho() const { return tamanho_; }
+  uint64_t TamanhoRegistro() const { return tamanho_registro_; }
+  uint64_t QuantidadeRegistros() const { return tamanho_ / tamanho_registro_; }
 
   // The data of record `n` (1 to the record count): the bytes that could be
   // read of it, possibly none after a read failure.
   std::string LeDados(uint64_t n);
 
  private:
-  CFile m_arquivo;
-  uint64_t m_nTamanho = 0;
-  uint64_t m_nTamanhoRegistro = 2;  // never below 2 (an empty first line)
+  CFile arquivo_;
+  uint64_t tamanho_ = 0;
+  uint64_t tamanho_registro_ = 2;  // never below 2 (an empty first line)
 };
 
 // The date of the file's last modification in local time, DD/MM/YYYY

@@ -93,13 +93,13 @@ HRESULT CQVCFRTDados::Inicializa(std::string_view empresa, uint16_t usuario, int
   abertura.iUsuario = usuario_;
   abertura.lSessao = sessao_;
   abertura.cPlano = kPlanoContabil;
-  if (HRESULT hr = Repete([&] { return plano_->Abre(abertura); }); FAILED(hr)) return hr;   // 3
-  if (HRESULT hr = Repete([&] { return plano_->PreparaContas(); }); FAILED(hr)) return hr;  // 5
-  if (HRESULT hr = Repete([&] { return plano_->PreparaIndice(); }); FAILED(hr)) return hr;  // 6
+  if (HRESULT hr = Repete([&] { return plano_->Abre(abertura); }); FAILED(hr)) return hr;
+  if (HRESULT hr = Repete([&] { return plano_->PreparaContas(); }); FAILED(hr)) return hr;
+  if (HRESULT hr = Repete([&] { return plano_->PreparaIndice(); }); FAILED(hr)) return hr;
 
   CComBSTR texto;
   if (FAILED(texto.AssignCp1252(empresa_))) return E_OUTOFMEMORY;
-  return Repete([&] { return cfrt_->Abre(texto, usuario_, sessao_); });  // slot 3
+  return Repete([&] { return cfrt_->Abre(texto, usuario_, sessao_); });
 }
 
 HRESULT CQVCFRTDados::ContaCategoria(char categoria, char selecao, int32_t* quantidade) {
@@ -111,7 +111,7 @@ HRESULT CQVCFRTDados::ContaCategoria(char categoria, char selecao, int32_t* quan
       FAILED(texto_selecao.AssignCp1252(TextoDaSelecao(selecao)))) {
     return E_OUTOFMEMORY;
   }
-  return Repete([&] {  // slot 4
+  return Repete([&] {
     return cfrt_->ContaCategoria(texto_categoria, texto_selecao, quantidade);
   });
 }
@@ -137,7 +137,7 @@ HRESULT CQVCFRTDados::ProximaChave(char categoria, char selecao, int32_t lote, u
     lote_.assign(static_cast<size_t>(n), 0);
     proxima_ = 0;
     if (HRESULT hr = Repete([&] {
-          return cfrt_ ? cfrt_->LeChaves(n, lote_.data())  // slot 5
+          return cfrt_ ? cfrt_->LeChaves(n, lote_.data())
                        : E_UNEXPECTED;
         });
         FAILED(hr)) {
@@ -167,7 +167,7 @@ HRESULT CQVCFRTDados::Le(DadosParticipante& dados, int32_t) {
 
   // The account: name, CNPJ/CPF and code.
   _RegContaPS conta{};
-  if (HRESULT hr = Repete([&] { return plano_->LeConta(chave, &conta); }); FAILED(hr)) {  // 4
+  if (HRESULT hr = Repete([&] { return plano_->LeConta(chave, &conta); }); FAILED(hr)) {
     return hr;
   }
   CopiaCampo(dados.cNome, conta.cNome);
@@ -177,7 +177,7 @@ HRESULT CQVCFRTDados::Le(DadosParticipante& dados, int32_t) {
   // The register entry: person kind, registrations, CEI and address.
   _REG_CFRTPS registro{};
   if (HRESULT hr = Repete([&] {
-        return cfrt_ ? cfrt_->LeRegistros(1, &chave, &registro)  // 22
+        return cfrt_ ? cfrt_->LeRegistros(1, &chave, &registro)
                      : E_UNEXPECTED;
       });
       FAILED(hr)) {

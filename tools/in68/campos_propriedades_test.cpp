@@ -63,7 +63,7 @@ TEST(ListaPropriedades, PrintsAllSeventeenFieldsAndNoByteBeyondAField) {
   EXPECT_EQ(linhas[16], "Meio de armazenamento: ");
   // Labels for people: no field name of the records.
   for (const std::string& linha : linhas) {
-    EXPECT_EQ(linha.find_first_of("_"), std::string::npos) << linha;
+    EXPECT_EQ(linha.find('_'), std::string::npos) << linha;
     EXPECT_FALSE(linha[0] == 'c' || linha[0] == 'i') << linha;
   }
 }

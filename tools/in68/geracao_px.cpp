@@ -38,7 +38,7 @@ int GeraPXFiscal(const Sessao& sessao, uint16_t mes_inicial, uint16_t mes_final)
   requisicao.lSessao = sessao.sessao;
   requisicao.iDiaInicial = DiaDoMes(1, mes_inicial);
   requisicao.iDiaFinal = UltimoDiaDoMes(mes_final);
-  const HRESULT hr = fiscal->GeraArquivos(&requisicao, &requisicao.iDiaInicial);  // slot 3
+  const HRESULT hr = fiscal->GeraArquivos(&requisicao, &requisicao.iDiaInicial);
   if (requisicao.iResultado != kPXResultadoOk) {
     std::cerr << "in68: PX Fiscal - Problema na geração dos arquivos da IN68 (resultado "
               << requisicao.iResultado << ")\n";
@@ -56,7 +56,7 @@ int GeraPXPatrimonial(const Sessao& sessao, uint16_t mes_inicial, uint16_t mes_f
     return FalhaServidor("memória", E_OUTOFMEMORY);
   }
   hr = patrimonio->GeraArquivos(empresa, static_cast<uint16_t>(sessao.usuario), mes_inicial,
-                                mes_final);  // slot 12
+                                mes_final);
   // The desktop client does not look at this status; a person at the
   // command line is told when the files were not written.
   if (FAILED(hr)) return FalhaServidor("PX Patrimonial", hr);

@@ -25,6 +25,9 @@
 #include "tools/in68/comandos_servidor.h"
 #include "tools/in68/sessao.h"
 
+// An exception nothing below catches ends the program here, with the
+// standard library's message: there is nothing better to do with it.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
   CLI::App programa{"in68 " QV_VERSAO ": arquivos digitais da IN68 e da IN86 para o fisco", "in68"};
   in68::PreparaPortugues(programa, "in68 " QV_VERSAO);

@@ -264,7 +264,7 @@ class FakeMestre final : public IQVIN_Mestre {
     return unico;
   }
 
-  void Lembra(const char* metodo, BSTR primeiro, BSTR segundo, std::vector<long> numeros) {
+  void Lembra(const char* metodo, BSTR primeiro, BSTR segundo, const std::vector<long>& numeros) {
     primeiro_.Attach(Copia(primeiro));
     segundo_.Attach(Copia(segundo));
     resumo_ = metodo;

@@ -49,7 +49,7 @@ HRESULT AbreServicosContabeis(const std::string& empresa, uint16_t usuario, int3
                                 servicos.lancamentos.ReceiveVoid());
   if (FAILED(hr)) return hr;
   if (!servicos.lancamentos) return E_POINTER;
-  if (hr = servicos.lancamentos->Abre(servicos.empresa, usuario, sessao); hr != S_OK) {  // slot 8
+  if (hr = servicos.lancamentos->Abre(servicos.empresa, usuario, sessao); hr != S_OK) {
     return hr;
   }
 
@@ -60,7 +60,7 @@ HRESULT AbreServicosContabeis(const std::string& empresa, uint16_t usuario, int3
                         servicos.saldos.ReceiveVoid());
   if (FAILED(hr)) return hr;
   if (!servicos.saldos) return E_POINTER;
-  return servicos.saldos->Abre(servicos.empresa, usuario, sessao, 0);  // slot 4
+  return servicos.saldos->Abre(servicos.empresa, usuario, sessao, 0);
 }
 
 HRESULT CarregaPlano(CConexaoPlano& conexao, std::string_view codigo_chave_zero,

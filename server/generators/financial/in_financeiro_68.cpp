@@ -33,7 +33,7 @@ HRESULT CriaEAbre(const CLSID& clsid, const IID& iid, BSTR empresa, uint16_t usu
   HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, iid, servico.ReceiveVoid());
   if (FAILED(hr)) return hr;
   if (!servico) return E_POINTER;
-  return servico->Abre(empresa, usuario, sessao);  // slot 3
+  return servico->Abre(empresa, usuario, sessao);
 }
 
 // The bills files (FNCF): one per month, created empty even when the month

@@ -2,6 +2,7 @@
 // first and held open, FNPlano.dat, the participants file, then the bills
 // and their settlements, each line into the file of its month.
 #include <algorithm>
+#include <compare>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -68,14 +69,14 @@ HRESULT CriaEAbre(const std::string& empresa_texto, BSTR empresa, uint16_t usuar
   plano.iUsuario = usuario;
   plano.lSessao = sessao;
   plano.cPlano = kPlanoContabil;
-  if (FAILED(s.plano->Abre(plano))) return QVFN_E_ABRE_PLANO;                         // slot 3
-  if (FAILED(s.titulos->Abre(empresa, usuario, sessao))) return QVFN_E_ABRE_TITULOS;  // slot 3
+  if (FAILED(s.plano->Abre(plano))) return QVFN_E_ABRE_PLANO;
+  if (FAILED(s.titulos->Abre(empresa, usuario, sessao))) return QVFN_E_ABRE_TITULOS;
   _REG_ABRECONSULTADOCPS consulta{};
   std::memcpy(consulta.cEmpresa, empresa_texto.data(),
               std::min(empresa_texto.size(), sizeof consulta.cEmpresa - 1));
   consulta.iUsuario = usuario;
   consulta.lSessao = sessao;
-  if (FAILED(s.documentos->Abre(consulta))) return QVFN_E_ABRE_CONSULTA_DOCUMENTO;  // slot 3
+  if (FAILED(s.documentos->Abre(consulta))) return QVFN_E_ABRE_CONSULTA_DOCUMENTO;
   if (FAILED(s.historicos->Abre(empresa, usuario, sessao))) return QVFN_E_ABRE_HISTORICO;
   return S_OK;
 }
@@ -111,7 +112,7 @@ class CConsultas {
       return S_OK;
     }
     _REG_CONSULTADOCUMENTOPS registro{};
-    if (HRESULT hr = documentos_.LeDocumento(codigo, &registro, 0); FAILED(hr)) return hr;  // 4
+    if (HRESULT hr = documentos_.LeDocumento(codigo, &registro, 0); FAILED(hr)) return hr;
     texto = std::string(Texto(registro.cCodigo));
     tipos_.emplace(codigo, texto);
     return S_OK;
@@ -124,7 +125,7 @@ class CConsultas {
       return S_OK;
     }
     _REG_HISTORICOPS registro{};
-    if (HRESULT hr = historicos_.LeHistorico(codigo, &registro); hr != S_OK) return hr;  // 4
+    if (HRESULT hr = historicos_.LeHistorico(codigo, &registro); hr != S_OK) return hr;
     texto = std::string(Texto(registro.cTexto));
     historicos_lidos_.emplace(codigo, texto);
     return S_OK;
@@ -147,12 +148,12 @@ HRESULT EscrevePlano(IQVDF_Plano& plano, const std::string& caminho, const std::
     return ComBitsDeArquivo(codigo);
   }
   uint32_t quantidade = 0;
-  if (HRESULT hr = plano.QuantidadeContas(&quantidade); hr != S_OK) {  // slot 7
+  if (HRESULT hr = plano.QuantidadeContas(&quantidade); hr != S_OK) {
     return ComBitsDeArquivo(hr);
   }
   for (uint32_t i = 1; i < quantidade; ++i) {
     _RegContaPS conta{};
-    if (HRESULT hr = plano.LeConta(i, &conta); hr != S_OK) {  // slot 4
+    if (HRESULT hr = plano.LeConta(i, &conta); hr != S_OK) {
       if (hr == QVDB_E_NAO_ENCONTRADO) continue;
       return ComBitsDeArquivo(hr);
     }
@@ -334,7 +335,7 @@ HRESULT CEscritorTitulos::EscreveBaixas(const tagREG_POSRECPAGPS& posicao,
     int64_t valor = 0;
     if (hr = ValorDaBaixa(baixa, valor); hr != S_OK) return hr;
     const char operacao =
-        ComparaMoeda(baixa.cyValores[kBaixaPrincipal], 0.0) == 0 ? 'B' : titulo.cTipo;
+        std::is_eq(ComparaMoeda(baixa.cyValores[kBaixaPrincipal], 0.0)) ? 'B' : titulo.cTipo;
     RegistroFNFI registro;
     MontaFNFI(
         {participante_, baixa.iData, "", valor, operacao, tipo_documento_, &titulo, valor_titulo},

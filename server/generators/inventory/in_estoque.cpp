@@ -53,10 +53,10 @@ HRESULT AbreServicos(const CBaseINMestre& base, Servicos& s) {
   }
   CComBSTR empresa;
   if (FAILED(empresa.AssignCp1252(base.Empresa()))) return E_OUTOFMEMORY;
-  if (FAILED(s.produtos->Abre(empresa, base.Usuario(), base.NumeroSessao(), 0))) {  // slot 3
+  if (FAILED(s.produtos->Abre(empresa, base.Usuario(), base.NumeroSessao(), 0))) {
     return QVES_E_ABRE_PRODUTOS;
   }
-  if (FAILED(s.estoque->Abre(empresa, base.Usuario(), base.NumeroSessao(),  // slot 3
+  if (FAILED(s.estoque->Abre(empresa, base.Usuario(), base.NumeroSessao(),
                              kAberturaEstoque))) {
     return QVES_E_ABRE_ESTOQUE;
   }
@@ -64,7 +64,7 @@ HRESULT AbreServicos(const CBaseINMestre& base, Servicos& s) {
   std::strncpy(abertura.cEmpresa, base.Empresa().c_str(), sizeof abertura.cEmpresa - 1);
   abertura.iUsuario = base.Usuario();
   abertura.lSessao = base.NumeroSessao();
-  if (FAILED(s.documentos->Abre(abertura))) return QVES_E_ABRE_DOCUMENTOS;  // slot 3
+  if (FAILED(s.documentos->Abre(abertura))) return QVES_E_ABRE_DOCUMENTOS;
   return S_OK;
 }
 
@@ -81,7 +81,7 @@ class CCadastrosLidos {
       return S_OK;
     }
     _REG_PRODUTOPS registro{};
-    const HRESULT hr = servicos_.produtos->LeProduto(chave, 1, &registro);  // slot 6
+    const HRESULT hr = servicos_.produtos->LeProduto(chave, 1, &registro);
     if (FAILED(hr)) return hr;
     produto = &produtos_.emplace(chave, registro).first->second;
     return hr;
@@ -93,7 +93,7 @@ class CCadastrosLidos {
       return S_OK;
     }
     _REG_CONSULTADOCUMENTOPS registro{};
-    const HRESULT hr = servicos_.documentos->LeDocumento(codigo, &registro, 0);  // slot 4
+    const HRESULT hr = servicos_.documentos->LeDocumento(codigo, &registro, 0);
     if (FAILED(hr)) return hr;
     documento = &documentos_.emplace(codigo, registro).first->second;
     return hr;

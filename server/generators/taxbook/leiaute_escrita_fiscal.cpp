@@ -306,7 +306,7 @@ std::vector<CINPXEscritaFiscal::BlocoLeiaute> CINPXEscritaFiscal::Blocos() const
 HRESULT CINPXEscritaFiscal::GeraLeiaute(const std::string& modulo, uint16_t mes_inicial,
                                         uint16_t mes_final, const std::string& relatorio) {
   try {
-    // 1. The preamble; the file list it builds is not used for the blocks.
+    // The preamble; the file list it builds is not used for the blocks.
     CRelatorioIN leiaute(m_base);
     if (HRESULT hr = leiaute.Preambulo(modulo, mes_inicial, mes_final, 0, relatorio); hr != S_OK) {
       return hr;

@@ -153,9 +153,9 @@ std::string_view CDatasIso::De(uint16_t dia) {
   if (!feito) {
     uint16_t d = 0, m = 0, a = 0;
     NumeroParaDia(dia, &d, &m, &a);
-    const auto poe = [&texto](size_t inicio, size_t largura, unsigned valor) {
+    const auto poe = [&saida = texto](size_t inicio, size_t largura, unsigned valor) {
       for (size_t k = inicio + largura; k-- > inicio; valor /= 10) {
-        texto[k] = static_cast<char>('0' + valor % 10);
+        saida[k] = static_cast<char>('0' + valor % 10);
       }
     };
     poe(0, 4, a);

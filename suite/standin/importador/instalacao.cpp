@@ -46,7 +46,8 @@ int AbreTravado(const fs::path& caminho, int abertura, int operacao) {
 
 }  // namespace
 
-CInstalacao::CInstalacao(fs::path base, std::string codigo, std::string pasta, bool substituir)
+CInstalacao::CInstalacao(fs::path base, std::string codigo, const std::string& pasta,
+                         bool substituir)
     : base_(std::move(base)),
       final_(base_ / pasta),
       codigo_(std::move(codigo)),

@@ -32,7 +32,8 @@ namespace qv::suite::importador {
 class CInstalacao {
  public:
   // `codigo` names the registry key; `pasta` the directory under `base`.
-  CInstalacao(std::filesystem::path base, std::string codigo, std::string pasta, bool substituir);
+  CInstalacao(std::filesystem::path base, std::string codigo, const std::string& pasta,
+              bool substituir);
   ~CInstalacao();
   CInstalacao(const CInstalacao&) = delete;
   CInstalacao& operator=(const CInstalacao&) = delete;

@@ -200,7 +200,7 @@ class CFinanceiro {
         return leitor_.Recusa(Caminho(c, "titulo"),
                               "o título " + std::to_string(titulo) + " tem mais de 65535 baixas");
       }
-      f_.baixas.push_back(std::move(b));
+      f_.baixas.push_back(b);
     }
     return Numera();
   }

@@ -413,12 +413,13 @@ TEST_F(RecusasTest, NulBytesASecondMarkAndWhatFollowsTheValue) {
   const std::string base = kEmpresaPequena;
   const std::string linhas = "{\n  \"empresa\": {\"nome\": \"A\",\n   \"codigo\": \"X\"}}";
   const std::pair<std::string, std::string> casos[] = {
+      // NOLINTNEXTLINE(bugprone-string-constructor): the literal holds a NUL, 21 bytes in all
       {base + std::string("\0{\"junk\": [ not json", 21),
        "byte nulo (U+0000); o texto JSON não tem bytes nulos"},
       {base + std::string(1, '\0'), "byte nulo (U+0000); o texto JSON não tem bytes nulos"},
       {std::string(linhas).insert(linhas.find("\"X\""), 1, '\0'),
        "byte nulo (U+0000); o texto JSON não tem bytes nulos"},
-      {std::string(linhas).insert(linhas.find("X"), 1, '\0'),
+      {std::string(linhas).insert(linhas.find('X'), 1, '\0'),
        "byte nulo (U+0000); o texto JSON não tem bytes nulos"},
       {"\xEF\xBB\xBF\xEF\xBB\xBF" + base,
        "segunda marca de ordem de bytes (BOM); só a primeira, no começo do texto, é aceita"},

@@ -149,7 +149,7 @@ std::string Descricao(const Tamanho& t) {
           (i_debito + 1 + sorteio() % (analiticas.size() - 1)) % analiticas.size();
       const uint32_t debito = analiticas[i_debito];
       const uint32_t credito = analiticas[i_credito];
-      const uint32_t lado = sorteio() % 20;  // 0: debit only, 1: credit only
+      const auto lado = static_cast<uint32_t>(sorteio() % 20);  // 0: debit only, 1: credit only
       char lancamento[320];
       std::snprintf(lancamento, sizeof lancamento,
                     R"(%s{"chave": %u, "data": "%s", %s%s"valor": "%u.%02u", "historico": %u)",
@@ -307,7 +307,7 @@ struct Processador {
     rusage uso{};
     (void)getrusage(RUSAGE_SELF, &uso);
     auto segundos = [](const timeval& t) {
-      return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return {segundos(uso.ru_utime), segundos(uso.ru_stime)};
   }
