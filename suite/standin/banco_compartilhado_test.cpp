@@ -265,8 +265,9 @@ std::string Grande(const std::string& nome) {
   Json& lancamentos = j["lancamentos"];
   lancamentos = Json::array();
   for (int i = 1; i <= 200000; ++i) {
-    char data[11];
-    std::snprintf(data, sizeof data, "2025-%02d-%02d", 1 + i % 12, 1 + i % 28);
+    char data[16];
+    std::snprintf(data, sizeof data, "2025-%02u-%02u", 1u + static_cast<unsigned>(i) % 12,
+                  1u + static_cast<unsigned>(i) % 28);
     lancamentos.push_back(
         {{"chave", i}, {"data", data}, {"debito", 1}, {"credito", 4}, {"valor", "1.25"}});
   }

@@ -37,7 +37,13 @@
 // median of each measure and of each ratio. The figures of record use
 // --por-mes 100000. --manter copies the generated files to DIR; --so runs one
 // generation only (for a profiler), R times with --rondas R, each run over
-// the files of the one before. Not part of the test suite.
+// the files of the one before. --bancos measures instead the generations over
+// both stores in one run: a throwaway PostgreSQL cluster is started
+// (tests/support/cluster_pg.sh), the company copied into it (the copy's and a
+// whole import's entries a second), then each round generates IN68 and IN86
+// over the SQLite file and over the shared store, the registry value "Banco"
+// switched between them, and prints each store's medians and their ratios
+// (held to: IN86 1.5, IN68 1.2). Not part of the test suite.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -61,6 +67,7 @@
 #include "common/files/qv_arq_ex.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
+#include "platform/registry/registry.h"
 #include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
 #include "server/generators/accounting/in_contabilidade.h"
@@ -68,6 +75,7 @@
 #include "server/validacao/rotas_validacao.h"
 #include "server/validacao/validacao.h"
 #include "suite/accounting_services.h"
+#include "suite/standin/banco_compartilhado.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
 #include "tests/support/temp_home.h"
@@ -332,7 +340,98 @@ double Mediana(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& so, int& rondas) {
+// The generations over the SQLite file and over the shared store, in
+// interleaved rounds (--bancos).
+int ComparaBancos(const Tamanho& t, int rondas, const std::function<double()>& gera68,
+                  const std::function<double()>& gera86) {
+  const uint64_t total = static_cast<uint64_t>(t.por_mes) * t.meses;
+  const std::string cluster = "/tmp/qvpg-bench-" + std::to_string(::getpid());
+  const std::string script = QV_CLUSTER_PG_SCRIPT;
+  if (std::system((script + " start " + cluster).c_str()) != 0) return 1;
+  struct Para {
+    std::string comando;
+    ~Para() { (void)std::system(comando.c_str()); }
+  } para{script + " stop " + cluster};
+  {
+    qv::suite::CBanco servidor;
+    if (servidor.AbrePostgres("postgresql:///postgres?host=" + cluster + "&user=postgres") !=
+            SQLITE_OK ||
+        servidor.Executa("CREATE DATABASE corvena") != SQLITE_OK) {
+      std::fprintf(stderr, "cannot make the database: %s\n", servidor.Erro().c_str());
+      return 1;
+    }
+  }
+  const std::string uri = "postgresql:///corvena?host=" + cluster + "&user=postgres";
+  std::string mensagem;
+  if (FAILED(qv::suite::DefineBancoCompartilhado(uri, mensagem))) {
+    std::fprintf(stderr, "%s\n", mensagem.c_str());
+    return 1;
+  }
+  auto inicio = Relogio::now();
+  if (FAILED(qv::suite::MigraParaCompartilhado(mensagem))) {
+    std::fprintf(stderr, "%s", mensagem.c_str());
+    return 1;
+  }
+  double s = Segundos(inicio);
+  std::printf("copy of the SQLite file into PostgreSQL (COPY): %.2f s, %.0f entries/s\n", s,
+              static_cast<double>(total) / s);
+  inicio = Relogio::now();
+  OpcoesImportacao substitui;
+  substitui.substituir = true;
+  if (FAILED(ImportaEmpresaTexto(Descricao(t), substitui, mensagem))) {
+    std::fprintf(stderr, "%s\n", mensagem.c_str());
+    return 1;
+  }
+  s = Segundos(inicio);
+  std::printf("whole import into PostgreSQL (parse, SQLite, COPY): %.2f s, %.0f entries/s\n\n", s,
+              static_cast<double>(total) / s);
+
+  auto usa = [&](const std::string& valor) {
+    qv::registry::Key corvena;
+    if (qv::registry::Key::Create(qv::registry::Root::LocalMachine, "SOFTWARE\\Corvena", corvena) !=
+            ERROR_SUCCESS ||
+        corvena.SetString("Banco", valor) != ERROR_SUCCESS) {
+      std::exit(1);
+    }
+  };
+  // The SQLite file went with the import into the store: the migration's
+  // copy is the one read back for SQLite, so write it again.
+  usa("");
+  if (FAILED(ImportaEmpresaTexto(Descricao(t), substitui, mensagem))) {
+    std::fprintf(stderr, "%s\n", mensagem.c_str());
+    return 1;
+  }
+  std::vector<double> sq68, sq86, pg68, pg86;
+  (void)gera68(), (void)gera86();  // warm
+  usa(uri);
+  (void)gera68(), (void)gera86();
+  std::printf("round  load   IN68 SQLite  IN68 PG  ratio   IN86 SQLite  IN86 PG  ratio\n");
+  for (int r = 0; r < rondas; ++r) {
+    const double carga = Carga();
+    const bool pg_primeiro = r % 2 == 1;
+    double a68 = 0, a86 = 0, b68 = 0, b86 = 0;
+    for (int lado = 0; lado < 2; ++lado) {
+      const bool pg = (lado == 0) == pg_primeiro;
+      usa(pg ? uri : "");
+      (pg ? b68 : a68) = gera68();
+      (pg ? b86 : a86) = gera86();
+    }
+    sq68.push_back(a68), sq86.push_back(a86), pg68.push_back(b68), pg86.push_back(b86);
+    std::printf("%5d  %5.2f  %10.3f s  %6.3f s  %5.2f  %10.3f s  %6.3f s  %5.2f\n", r + 1, carga,
+                a68, b68, b68 / a68, a86, b86, b86 / a86);
+  }
+  usa("");
+  std::printf("\nmedians of %d rounds (%llu entries):\n", rondas,
+              static_cast<unsigned long long>(total));
+  std::printf("IN68: SQLite %.3f s, PostgreSQL %.3f s: PostgreSQL / SQLite = %5.2f  (limit 1.2)\n",
+              Mediana(sq68), Mediana(pg68), Mediana(pg68) / Mediana(sq68));
+  std::printf("IN86: SQLite %.3f s, PostgreSQL %.3f s: PostgreSQL / SQLite = %5.2f  (limit 1.5)\n",
+              Mediana(sq86), Mediana(pg86), Mediana(pg86) / Mediana(sq86));
+  return 0;
+}
+
+bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& so, int& rondas,
+                  bool& bancos) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool tem_valor = i + 1 < argc;
@@ -349,6 +448,8 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& 
       so = std::strtol(argv[++i], nullptr, 10);
     } else if (a == "--manter" && tem_valor) {
       manter = argv[++i];
+    } else if (a == "--bancos") {
+      bancos = true;
     } else {
       return false;
     }
@@ -361,12 +462,13 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& 
 int main(int argc, char** argv) {
   Tamanho t;
   std::string manter;
-  long so = 0;     // 68 or 86: only that generation, for a profiler
-  int rondas = 0;  // not given: 5, or 1 with --so
-  if (!LeArgumentos(argc, argv, t, manter, so, rondas)) {
+  long so = 0;          // 68 or 86: only that generation, for a profiler
+  int rondas = 0;       // not given: 5, or 1 with --so
+  bool bancos = false;  // SQLite against PostgreSQL
+  if (!LeArgumentos(argc, argv, t, manter, so, rondas, bancos)) {
     std::fprintf(stderr,
                  "usage: %s [--por-mes N] [--meses M (1-24)] [--contas C (>= 3)] [--rondas R] "
-                 "[--manter DIR] [--so 68|86]\n",
+                 "[--manter DIR] [--so 68|86] [--bancos]\n",
                  argv[0]);
     return 2;
   }
@@ -424,6 +526,11 @@ int main(int argc, char** argv) {
     apaga86();
     return gera86();
   };
+  if (bancos) {
+    const int rc = ComparaBancos(t, rondas == 0 ? 5 : rondas, gera68, gera86_primeira);
+    RevogaServicosSuite();
+    return rc;
+  }
   if (so != 0) {
     // R runs of one generation, each over the files of the run before (as a
     // user's regeneration writes over the files of the last one).
