@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "client/comandos.h"
-#include "client/documento_teste.h"
+#include "client/documento_test_util.h"
 #include "common/data/dates.h"
 #include "common/env/products.h"
 #include "platform/com/class_table.h"

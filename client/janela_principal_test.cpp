@@ -25,7 +25,7 @@
 #include "client/dialogo_empresa.h"
 #include "client/dialogo_periodo.h"
 #include "client/dialogo_propriedades.h"
-#include "client/janela_teste.h"
+#include "client/janela_test_util.h"
 #include "client/menus.h"
 #include "client/posicao_janela.h"
 #include "client/visualizador.h"

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "common/env/codigo_empresa.h"
+#include "common/env/company_code.h"
 #include "platform/text/cp1252.h"
 
 namespace velin68 {

@@ -14,7 +14,7 @@
 #include <source_location>
 #include <string>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace velin68 {
 

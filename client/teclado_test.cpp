@@ -18,7 +18,7 @@
 #include "client/dialogo_empresa.h"
 #include "client/dialogo_periodo.h"
 #include "client/dialogo_propriedades.h"
-#include "client/janela_teste.h"
+#include "client/janela_test_util.h"
 #include "client/visualizador.h"
 #include "common/data/dates.h"
 

@@ -36,7 +36,7 @@ set(QV_CLUSTER_PG_DIR "/tmp/qvpg-${QV_ARVORE_MD5}")
 
 # Runs the tests of a test program (made by qv_add_test) a second time over
 # PostgreSQL, under the names pg.<test>: the program's own tests, with the
-# registry naming a database of the test cluster (tests/support/banco_teste.h).
+# registry naming a database of the test cluster (tests/support/banco_test_util.h).
 function(qv_add_test_postgres TARGET)
   if(NOT BUILD_TESTING)
     return()

@@ -16,6 +16,7 @@ import sys
 
 # Bottom up. Units of one row are peers: neither includes the other.
 LAYERS = [
+    ["platform/error"],
     ["platform/home", "platform/text", "platform/time"],
     ["platform/file"],
     ["platform/registry"],
@@ -45,10 +46,7 @@ LAYERS = [
 
 # Includes that run the other way for a reason written where they are.
 # Each entry: (including unit, included header).
-ADMITTED = {
-    # The registry's results are the Win32 error numbers of hresult.h.
-    ("platform/registry", "platform/com/hresult.h"),
-}
+ADMITTED = set()
 
 TEST_NAME = re.compile(r"(_test|_teste|_test_util)\.(cpp|h)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

@@ -8,7 +8,7 @@
 // Header-only.
 #pragma once
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 // The static_assert only makes a use end in a semicolon, like any member.
 #define QV_SLOT_RESERVADO(n)       \

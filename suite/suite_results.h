@@ -7,7 +7,7 @@
 // the codes below. Header-only; any thread.
 #pragma once
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 // The company code names no company: no key SOFTWARE\Corvena\Empresas\<code>,
 // no value "Banco" in it, or a code that cannot name a key.

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <new>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "platform/text/cp1252.h"
 
 namespace lintor {

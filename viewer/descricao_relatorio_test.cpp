@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace lintor {
 namespace {

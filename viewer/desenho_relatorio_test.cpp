@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <QFontInfo>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "viewer/descricao_relatorio.h"
-#include "viewer/pdf_teste.h"
+#include "viewer/pdf_test_util.h"
 #include "viewer/saida_relatorio.h"
 
 namespace lintor {

@@ -23,7 +23,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "viewer/linha_comando_lintor.h"
 #include "viewer/saida_relatorio.h"
 

@@ -11,9 +11,9 @@
 #include <QScreen>
 #include <QStatusBar>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "viewer/descricao_relatorio.h"
-#include "viewer/pdf_teste.h"
+#include "viewer/pdf_test_util.h"
 
 namespace lintor {
 namespace {

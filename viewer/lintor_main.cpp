@@ -16,7 +16,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "platform/home/home.h"
 #include "platform/qt/ambiente_qt.h"
 #include "platform/text/cp1252.h"

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_home.h"
-#include "viewer/pdf_teste.h"
+#include "viewer/pdf_test_util.h"
 
 extern char** environ;
 

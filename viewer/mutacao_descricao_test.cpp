@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "tests/support/mutacao.h"
 #include "viewer/descricao_relatorio.h"
 #include "viewer/paginacao.h"

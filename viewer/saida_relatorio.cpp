@@ -10,7 +10,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace lintor {
 

@@ -4,7 +4,7 @@
 //   std::string erro;
 //   if (EscrevePdf(desenho, "/srv/relatorios/IN7QX1.pdf", erro) != ERROR_SUCCESS) ...
 //
-// Results are Win32 error numbers of platform/com/hresult.h with a message
+// Results are Win32 error numbers of platform/error/hresult.h with a message
 // in `erro` (UTF-8). Needs a QApplication; use from its thread.
 #pragma once
 

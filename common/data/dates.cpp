@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/data/digitos.h"
+#include "common/data/digits.h"
 #include "common/env/qv_exception.h"
 
 namespace {

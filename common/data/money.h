@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace money_detail {
 template <typename T>

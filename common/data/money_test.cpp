@@ -104,7 +104,8 @@ TEST(CQVCurrencyExTest, ConstructorsSelectPlacesAndMode) {
   EXPECT_EQ(par.Valor(), 10000);
   EXPECT_EQ(par.Modo(), CQVCurrencyEx::MODO_ARREDONDA_PAR);
 
-  CQVCurrencyEx copia(arredonda);  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is tested
+  CQVCurrencyEx copia(arredonda);  // NOLINT(performance-unnecessary-copy-initialization): the copy
+                                   // is what is tested
   EXPECT_EQ(copia.Valor(), 10100);
   EXPECT_TRUE(copia.DuasCasas());
   EXPECT_TRUE(copia.Arredonda());
@@ -424,11 +425,24 @@ TEST(CampoCentavosTest, SameBytesAsTheFormattedPrint) {
   const auto impresso_dc = [&quociente](int64_t v) {
     return v > 0 ? quociente(v / 100) : quociente(v / -100);
   };
-  std::vector<int64_t> valores = {0, 1, -1, 99, -99, 100, -100, 101, -101, kMax, kMin, kMax - 1,
-                                  kMin + 1, kMax / 100 * 100, kMin / 100 * 100};
+  std::vector<int64_t> valores = {0,
+                                  1,
+                                  -1,
+                                  99,
+                                  -99,
+                                  100,
+                                  -100,
+                                  101,
+                                  -101,
+                                  kMax,
+                                  kMin,
+                                  kMax - 1,
+                                  kMin + 1,
+                                  kMax / 100 * 100,
+                                  kMin / 100 * 100};
   for (int64_t potencia = 1;; potencia *= 10) {  // 1 to 10^18
-    for (const int64_t perto : {potencia - 101, potencia - 100, potencia - 1, potencia,
-                                potencia + 1, potencia + 99}) {
+    for (const int64_t perto :
+         {potencia - 101, potencia - 100, potencia - 1, potencia, potencia + 1, potencia + 99}) {
       valores.push_back(perto);
       valores.push_back(-perto);
     }
@@ -610,8 +624,7 @@ TEST(CodigoComDigitoTest, EveryCodeAsComputedFromItsText) {
     const int s = 4 * (quatro[0] - '0') + 5 * (quatro[1] - '0') + 7 * (quatro[2] - '0') +
                   6 * (quatro[3] - '0');
     const int k = (11 - s % 11) % 10;
-    ASSERT_EQ(CodigoComDigito(static_cast<uint16_t>(codigo)),
-              texto + static_cast<char>('0' + k))
+    ASSERT_EQ(CodigoComDigito(static_cast<uint16_t>(codigo)), texto + static_cast<char>('0' + k))
         << codigo;
   }
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/files/file_codes.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "platform/text/cp1252.h"
 
 namespace {

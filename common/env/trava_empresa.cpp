@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "common/env/codigo_empresa.h"
+#include "common/env/company_code.h"
 #include "common/env/registry_paths.h"
 #include "platform/home/home.h"
 #include "platform/registry/registry.h"

@@ -19,7 +19,7 @@
 #include "common/files/error_key.h"
 #include "common/files/qv_arq_ex.h"
 #include "common/files/tick_clock.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "platform/file/file_test_util.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_home.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "common/files/file_codes.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "platform/registry/registry.h"
 
 namespace qv::arq {

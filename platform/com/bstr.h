@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 using OLECHAR = char16_t;
 using BSTR = OLECHAR*;

@@ -31,7 +31,8 @@ ClassTable& Table() {
 IUnknown* FindClassObject(const CLSID& clsid, DWORD context) {
   ClassTable& table = Table();
   std::lock_guard lock(table.mutex);
-  for (auto it = table.registrations.rbegin(); it != table.registrations.rend(); ++it) {  // NOLINT(modernize-loop-convert): newest first
+  for (auto it = table.registrations.rbegin(); it != table.registrations.rend();
+       ++it) {  // NOLINT(modernize-loop-convert): newest first
     if (it->clsid == clsid && (it->context & context) != 0) {
       it->class_object->AddRef();
       return it->class_object;

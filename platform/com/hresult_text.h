@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace qv::com {
 

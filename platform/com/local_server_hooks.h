@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/com/guid.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace qv::com::detail {
 

@@ -21,7 +21,7 @@
 #include "platform/com/class_table.h"
 #include "platform/com/local_server_wire.h"
 #include "platform/com/marshal.h"
-#include "platform/com/testdata/contador.h"
+#include "platform/com/testdata/counter.h"
 #include "platform/com/testdata/raw_client.h"
 #include "platform/registry/registry.h"
 #include "tests/support/temp_home.h"

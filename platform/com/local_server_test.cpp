@@ -29,7 +29,7 @@
 #include "platform/com/local_server_connection.h"
 #include "platform/com/local_server_wire.h"
 #include "platform/com/marshal.h"
-#include "platform/com/testdata/contador.h"
+#include "platform/com/testdata/counter.h"
 #include "platform/com/testdata/raw_client.h"
 #include "platform/registry/registry.h"
 #include "tests/support/mutacao.h"

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "platform/com/guid.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace qv::com::detail {
 

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "platform/com/guid.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 using ULONG = uint32_t;
 using BOOL = int32_t;

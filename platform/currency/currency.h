@@ -51,7 +51,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 // Currency: ten-thousandths of the unit in a signed 64-bit integer.
 struct CY {

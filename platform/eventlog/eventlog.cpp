@@ -12,7 +12,7 @@
 #include <exception>
 #include <optional>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "platform/home/home.h"
 #include "platform/text/cp1252.h"
 

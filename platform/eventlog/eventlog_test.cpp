@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "platform/home/home.h"
 
 namespace qv::eventlog {

@@ -55,11 +55,9 @@ TEST_F(DirectoryTest, FindsTheFileTheWholeNameFinds) {
     std::string name;  // code page 1252
     std::string content;
   } cases[] = {
-      {dir_.File("CNLC0125.dat"), "linhas"},
-      {dir_.File("cnlc0125.DAT"), "linhas"},
+      {dir_.File("CNLC0125.dat"), "linhas"},    {dir_.File("cnlc0125.DAT"), "linhas"},
       {dir_.File("A\xC7\xC3O.TXT"), "acentos"},  // "AÇÃO.TXT"
-      {dir_.File("sub/b.dat"), "abaixo"},
-      {other_.File("c.dat"), "outro"},
+      {dir_.File("sub/b.dat"), "abaixo"},       {other_.File("c.dat"), "outro"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,9 +113,9 @@ TEST_F(DirectoryTest, ShareModesHoldAgainstOpensByTheWholeName) {
     HolderProcess writer;
     ASSERT_EQ(writer.Start(name, kModeG), CFileError::none);
     CFile file;
-    EXPECT_EQ(file.Open(dir_.File("cnlc0125.dat"), kModeG, {.directory = &held_, .append = true})
-                  .cause,
-              CFileError::sharingViolation);
+    EXPECT_EQ(
+        file.Open(dir_.File("cnlc0125.dat"), kModeG, {.directory = &held_, .append = true}).cause,
+        CFileError::sharingViolation);
     EXPECT_TRUE(file.Open(name, kModeL, {.directory = &held_}).ok());
   }
   {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace qv::platform {
 

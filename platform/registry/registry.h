@@ -30,13 +30,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace qv::registry {
 
 enum class Root { LocalMachine, ClassesRoot };
 
-// Win32 error numbers of platform/com/hresult.h: ERROR_SUCCESS,
+// Win32 error numbers of platform/error/hresult.h: ERROR_SUCCESS,
 // ERROR_FILE_NOT_FOUND (no such key or value), ERROR_KEY_DELETED (the key
 // went away after it was opened), ERROR_INVALID_PARAMETER (a malformed key
 // path), ERROR_REGISTRY_CORRUPT (unparsable file), ERROR_REGISTRY_IO_FAILED

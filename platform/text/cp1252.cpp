@@ -173,10 +173,9 @@ char UnicodeToCp1252(char32_t code_point) {
 }
 
 // Every conversion copies runs of ASCII (the common case of every text here)
-// straight, eight units at a time where it can, and decodes only the rest. Each output is sized first by its
-// longest possible length (one byte or unit per input unit, as no character
-// takes more room in the output than in the input), written through a
-// pointer and cut to what was written.
+// straight, eight units at a time where it can, and decodes only the rest. Each output is sized
+// first by its longest possible length (one byte or unit per input unit, as no character takes more
+// room in the output than in the input), written through a pointer and cut to what was written.
 
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;

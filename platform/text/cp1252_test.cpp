@@ -367,10 +367,17 @@ class Cp1252AsBefore : public testing::Test {
  protected:
   static std::string Bytes(std::mt19937& sorteio) {
     static const std::string pedacos[] = {
-        "NF 123456 ", "a", "\r\n", std::string(1, '\0'), "\x7F", "\xC3\xA7", "\xC3",
-        "\xE2\x82\xAC", "\xE2\x82", "\xF0\x9F\x98\x80", "\xF0\x9F", "\xC0\xAF", "\xED\xA0\x80",
-        "\xF4\x90\x80\x80", "\xE0\xA0\x80", "\xC2\x80", "\xC2\x9F", "\xEF\xBF\xBF", "\xFF",
-        "\x80", "\xBF", "\xE7\xE3",
+        "NF 123456 ",   "a",
+        "\r\n",         std::string(1, '\0'),
+        "\x7F",         "\xC3\xA7",
+        "\xC3",         "\xE2\x82\xAC",
+        "\xE2\x82",     "\xF0\x9F\x98\x80",
+        "\xF0\x9F",     "\xC0\xAF",
+        "\xED\xA0\x80", "\xF4\x90\x80\x80",
+        "\xE0\xA0\x80", "\xC2\x80",
+        "\xC2\x9F",     "\xEF\xBF\xBF",
+        "\xFF",         "\x80",
+        "\xBF",         "\xE7\xE3",
     };
     std::string texto;
     const int n = static_cast<int>(sorteio() % 12);
@@ -385,9 +392,11 @@ class Cp1252AsBefore : public testing::Test {
   }
   static std::u16string Units(std::mt19937& sorteio) {
     static const std::u16string pedacos[] = {
-        u"Lan\u00E7amento ", u"a", u"\r\n", std::u16string(1, u'\0'), u"\u007F", u"\u0080",
-        u"\u00A0", u"\u00FF", u"\u0100", u"\u20AC", u"\u2122", u"\u0178", u"\u008D", u"\uFFFF",
-        u"\xD800", u"\xDBFF", u"\xDC00", u"\xDFFF", u"\xD83D\xDE00", u"\U0010FFFF",
+        u"Lan\u00E7amento ", u"a",      u"\r\n",         std::u16string(1, u'\0'),
+        u"\u007F",           u"\u0080", u"\u00A0",       u"\u00FF",
+        u"\u0100",           u"\u20AC", u"\u2122",       u"\u0178",
+        u"\u008D",           u"\uFFFF", u"\xD800",       u"\xDBFF",
+        u"\xDC00",           u"\xDFFF", u"\xD83D\xDE00", u"\U0010FFFF",
     };
     std::u16string texto;
     const int n = static_cast<int>(sorteio() % 12);
@@ -427,7 +436,8 @@ TEST_F(Cp1252AsBefore, EveryConversionOverRandomTexts) {
 // ASCII runs of every length up to three blocks of eight, broken by a
 // character of each kind and followed by more ASCII.
 TEST_F(Cp1252AsBefore, AsciiRunsBrokenAtEveryOffset) {
-  const std::string quebras[] = {"\xC3\xA7", "\xE2\x82\xAC", "\xC3", "\xFF", "\xF0\x9F\x98\x80", ""};
+  const std::string quebras[] = {"\xC3\xA7", "\xE2\x82\xAC",     "\xC3",
+                                 "\xFF",     "\xF0\x9F\x98\x80", ""};
   const std::u16string quebras16[] = {u"\u00E7", u"\u20AC", u"\xD800", u"\xDC00", u"\u0100", u""};
   std::string reusado;
   for (size_t n = 0; n <= 24; ++n) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "platform/eventlog/eventlog.h"
 #include "platform/home/home.h"
 

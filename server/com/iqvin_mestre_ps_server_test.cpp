@@ -1,4 +1,4 @@
-// IQVIN_Mestre across processes: starting and sharing the fake_lavro server,
+// IQVIN_Mestre across processes: starting and sharing the lavro_falso server,
 // calls of several clients, clients and servers that die.
 #include "server/com/iqvin_mestre_ps.h"
 
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/com/testdata/fake_lavro_fixture.h"
+#include "server/com/testdata/lavro_falso_test_util.h"
 
 namespace qv::lavro {
 namespace {

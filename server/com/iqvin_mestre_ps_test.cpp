@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/text/cp1252.h"
-#include "server/com/testdata/fake_lavro_fixture.h"
+#include "server/com/testdata/lavro_falso_test_util.h"
 
 namespace qv::lavro {
 namespace {

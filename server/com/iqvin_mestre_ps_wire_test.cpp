@@ -12,7 +12,7 @@
 #include "platform/com/marshal.h"
 #include "platform/com/testdata/raw_client.h"
 #include "server/com/iqvin_mestre_ps.h"
-#include "server/com/testdata/fake_lavro_fixture.h"
+#include "server/com/testdata/lavro_falso_test_util.h"
 
 namespace qv::lavro {
 namespace {

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 enum class AcaoLavro { Servir, Registrar, Desregistrar, Ajuda, Versao };
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 // `executavel` is the full path of the lavro executable (UTF-8, as the file
 // system gives it). S_OK or HRESULT_FROM_WIN32 of the registry's failure.

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/com/bstr.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "server/core/rotas_in.h"
 
 class CRotasLavro : public CRotasIN {

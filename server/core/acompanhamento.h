@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 class CBaseINMestre;
 

@@ -1,6 +1,6 @@
 #include "server/core/base_in_mestre.h"
 
-#include "common/env/codigo_empresa.h"
+#include "common/env/company_code.h"
 #include "common/env/registry_paths.h"
 #include "common/env/trava_empresa.h"
 #include "common/files/file_codes.h"

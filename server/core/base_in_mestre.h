@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/com/bstr.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "server/core/arq_propriedades_in68.h"
 #include "server/core/qv_base.h"
 #include "server/core/rotas_in.h"
@@ -44,7 +44,7 @@ class CBaseINMestre : public CQVBase {
 
   // Sets the session; replaces the whole state. Always 0: a company the
   // registry does not know, or a code that cannot name a company key (see
-  // common/env/codigo_empresa.h), leaves the company directory empty.
+  // common/env/company_code.h), leaves the company directory empty.
   HRESULT Inicializa(std::string_view empresa, uint16_t usuario, int32_t sessao,
                      uint16_t versao_in);
   // The properties; E_POINTER for a null record.

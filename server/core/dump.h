@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 class CBaseINMestre;
 

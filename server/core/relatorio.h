@@ -32,7 +32,7 @@
 #include <string_view>
 
 #include "common/files/qv_arq_ex.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "suite/records_company.h"
 
 class CBaseINMestre;

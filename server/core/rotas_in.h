@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/com/bstr.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 // The tax-book index fiscal.dat lists more files than one reply of the
 // server can carry.

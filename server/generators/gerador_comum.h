@@ -15,7 +15,7 @@
 #include "common/files/arquivos_de_linhas.h"
 #include "common/files/file_codes.h"
 #include "platform/com/bstr.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace qv::gerador {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "server/validacao/validacao.h"
 
 class CBaseINMestre;

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "common/env/activation.h"
-#include "common/env/codigo_empresa.h"
+#include "common/env/company_code.h"
 #include "common/env/registry_paths.h"
 #include "common/env/trava_empresa.h"
 #include "platform/registry/registry.h"

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "suite/standin/sqlite.h"
 
 namespace qv::suite {

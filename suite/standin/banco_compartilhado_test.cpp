@@ -1,7 +1,7 @@
 // The shared PostgreSQL store: the URI's checks, in68 banco's definition and
 // copy, retries while the server is down, and two installations (two homes,
 // one database) sharing companies and the company lock, a kill included.
-// Every test runs over a throwaway cluster (tests/support/banco_teste.h).
+// Every test runs over a throwaway cluster (tests/support/banco_test_util.h).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,10 +21,10 @@
 #include "platform/registry/registry.h"
 #include "suite/company_service.h"
 #include "suite/standin/banco_compartilhado.h"
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 #include "suite/standin/empresas.h"
 #include "suite/suite_results.h"
-#include "tests/support/banco_teste.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/temp_home.h"
 
 namespace qv::suite::teste {

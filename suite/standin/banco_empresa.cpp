@@ -1,6 +1,6 @@
 #include "suite/standin/banco_empresa.h"
 
-#include "common/env/codigo_empresa.h"
+#include "common/env/company_code.h"
 #include "common/env/registry_paths.h"
 #include "common/files/file_codes.h"
 #include "platform/registry/registry.h"
@@ -57,7 +57,6 @@ CBancoEmpresa::~CBancoEmpresa() {
   // A read transaction has nothing to keep: its end only lets the snapshot go.
   if (em_transacao_) (void)banco_.Executa("COMMIT");
 }
-
 
 HRESULT CBancoEmpresa::Conecta(std::string_view empresa, bool escrita) {
   if (banco_.Aberto()) return E_UNEXPECTED;

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "platform/com/bstr.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "suite/standin/sqlite.h"
 
 namespace qv::suite {

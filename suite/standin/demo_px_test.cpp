@@ -14,7 +14,7 @@
 #include "platform/com/class_table.h"
 #include "suite/px_services.h"
 #include "suite/session_services.h"
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 
 namespace qv::suite::teste {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 struct EmpresaCadastrada {
   std::string codigo;     // the key's name

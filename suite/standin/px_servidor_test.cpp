@@ -11,7 +11,7 @@
 #include "server/core/base_in_mestre.h"
 #include "server/core/rotas_test_util.h"
 #include "suite/px_services.h"
-#include "suite/standin/empresa_px_teste.h"
+#include "suite/standin/empresa_px_test_util.h"
 
 namespace qv::suite::teste {
 namespace {

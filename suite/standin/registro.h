@@ -11,7 +11,7 @@
 // Thread-safe.
 #pragma once
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 // Registers every stand-in service; S_OK, or the first failure (and then
 // none stays registered). A second call while they are registered does

@@ -41,7 +41,6 @@ constexpr char kBaixasDoTitulo[] =
 constexpr char kAntesDeTudo[] = "0000-00-00";
 constexpr char kDepoisDeTudo[] = "9999-99-99";
 
-
 // LF -> CR LF, the line ends the callers of the suite expect.
 std::u16string LinhasComCR(std::string_view utf8) {
   std::string texto;

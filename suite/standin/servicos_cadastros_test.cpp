@@ -1,5 +1,5 @@
 // The register services of the financial files against the company of
-// financeiro_teste.h: document types, the document-type lookup, the CFRT
+// financeiro_test_util.h: document types, the document-type lookup, the CFRT
 // register and the chart's answer for a participant, each record field read
 // at its byte offset, directly and through the Tamblo connections.
 #include <cstring>
@@ -10,7 +10,7 @@
 
 #include "suite/chart_services.h"
 #include "suite/financial_services.h"
-#include "suite/standin/financeiro_teste.h"
+#include "suite/standin/financeiro_test_util.h"
 #include "suite/suite_results.h"
 #include "suite/tamblo/conexoes.h"
 

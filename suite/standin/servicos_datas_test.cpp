@@ -12,8 +12,8 @@
 #include "common/data/dates.h"
 #include "suite/financial_services.h"
 #include "suite/inventory_services.h"
-#include "suite/standin/estoque_teste.h"
-#include "suite/standin/financeiro_teste.h"
+#include "suite/standin/estoque_test_util.h"
+#include "suite/standin/financeiro_test_util.h"
 
 namespace qv::suite::teste {
 namespace {

@@ -1,5 +1,5 @@
 // Every call of the products and stock services against the small company
-// of estoque_teste.h, each record field read at its byte offset; the slots
+// of estoque_test_util.h, each record field read at its byte offset; the slots
 // the generator calls them by.
 #include <cstring>
 #include <string>
@@ -11,7 +11,7 @@
 #include "common/data/dates.h"
 #include "platform/com/class_table.h"
 #include "suite/inventory_services.h"
-#include "suite/standin/estoque_teste.h"
+#include "suite/standin/estoque_test_util.h"
 #include "suite/standin/sqlite.h"
 #include "suite/suite_results.h"
 

@@ -1,4 +1,4 @@
-// The bills service against the company of financeiro_teste.h, each record
+// The bills service against the company of financeiro_test_util.h, each record
 // field read at its byte offset; the demo company read back through the
 // financial services; and the slot of every operation the callers use.
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "platform/com/class_table.h"
 #include "suite/chart_services.h"
 #include "suite/financial_services.h"
-#include "suite/standin/financeiro_teste.h"
+#include "suite/standin/financeiro_test_util.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite::teste {

@@ -1,5 +1,5 @@
 // The user-rights, session, PX Fiscal and PX Patrimonial stand-ins against
-// the company of empresa_px_teste.h: every record field the client reads at
+// the company of empresa_px_test_util.h: every record field the client reads at
 // its offset, the files the PX services write byte by byte, and the
 // failures a caller must be able to tell apart.
 #include <algorithm>
@@ -17,7 +17,7 @@
 #include "platform/com/class_table.h"
 #include "suite/px_services.h"
 #include "suite/session_services.h"
-#include "suite/standin/empresa_px_teste.h"
+#include "suite/standin/empresa_px_test_util.h"
 #include "suite/standin/sqlite.h"
 #include "suite/suite_results.h"
 

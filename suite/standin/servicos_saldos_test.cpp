@@ -1,4 +1,4 @@
-// The balances service against the small company of empresa_teste.h, and a
+// The balances service against the small company of empresa_test_util.h, and a
 // failing class object registered over a stand-in.
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "common/data/dates.h"
 #include "platform/com/class_table.h"
 #include "suite/accounting_services.h"
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 #include "suite/standin/sqlite.h"
 #include "suite/suite_results.h"
 

@@ -1,5 +1,5 @@
 // Every call of the stand-in services against the small company of
-// empresa_teste.h, each record field read at its byte offset.
+// empresa_test_util.h, each record field read at its byte offset.
 #include <string>
 #include <vector>
 
@@ -11,7 +11,7 @@
 #include "suite/accounting_services.h"
 #include "suite/chart_services.h"
 #include "suite/company_service.h"
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 #include "suite/standin/sqlite.h"
 #include "suite/suite_results.h"
 

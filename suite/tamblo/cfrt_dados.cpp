@@ -9,7 +9,7 @@
 #include "common/env/activation.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_table.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace {
 
@@ -111,9 +111,7 @@ HRESULT CQVCFRTDados::ContaCategoria(char categoria, char selecao, int32_t* quan
       FAILED(texto_selecao.AssignCp1252(TextoDaSelecao(selecao)))) {
     return E_OUTOFMEMORY;
   }
-  return Repete([&] {
-    return cfrt_->ContaCategoria(texto_categoria, texto_selecao, quantidade);
-  });
+  return Repete([&] { return cfrt_->ContaCategoria(texto_categoria, texto_selecao, quantidade); });
 }
 
 HRESULT CQVCFRTDados::ProximaChave(char categoria, char selecao, int32_t lote, uint32_t* chave,
@@ -136,10 +134,8 @@ HRESULT CQVCFRTDados::ProximaChave(char categoria, char selecao, int32_t lote, u
     const int32_t n = std::max(lote, 1);
     lote_.assign(static_cast<size_t>(n), 0);
     proxima_ = 0;
-    if (HRESULT hr = Repete([&] {
-          return cfrt_ ? cfrt_->LeChaves(n, lote_.data())
-                       : E_UNEXPECTED;
-        });
+    if (HRESULT hr =
+            Repete([&] { return cfrt_ ? cfrt_->LeChaves(n, lote_.data()) : E_UNEXPECTED; });
         FAILED(hr)) {
       lote_.clear();
       return hr;
@@ -176,10 +172,8 @@ HRESULT CQVCFRTDados::Le(DadosParticipante& dados, int32_t) {
 
   // The register entry: person kind, registrations, CEI and address.
   _REG_CFRTPS registro{};
-  if (HRESULT hr = Repete([&] {
-        return cfrt_ ? cfrt_->LeRegistros(1, &chave, &registro)
-                     : E_UNEXPECTED;
-      });
+  if (HRESULT hr =
+          Repete([&] { return cfrt_ ? cfrt_->LeRegistros(1, &chave, &registro) : E_UNEXPECTED; });
       FAILED(hr)) {
     return hr;
   }

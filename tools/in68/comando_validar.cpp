@@ -5,7 +5,7 @@
 #include <iostream>
 #include <memory>
 
-#include "common/env/codigo_empresa.h"
+#include "common/env/company_code.h"
 #include "common/env/registry_paths.h"
 #include "platform/com/class_table.h"
 #include "platform/text/cp1252.h"

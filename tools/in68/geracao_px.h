@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "tools/in68/sessao.h"
 
 namespace in68 {

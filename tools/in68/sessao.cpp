@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "common/data/dates.h"
-#include "common/env/codigo_empresa.h"
+#include "common/env/company_code.h"
 #include "common/env/registry_paths.h"
 #include "common/env/result_text.h"
 #include "platform/com/class_table.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "common/data/dates.h"
-#include "common/data/digitos.h"
+#include "common/data/digits.h"
 #include "platform/eventlog/eventlog.h"
 #include "platform/text/cp1252.h"
 #include "server/generators/accounting/in_contabilidade.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "common/files/file_codes.h"
-#include "server/generators/accounting/contabil_teste.h"
+#include "server/generators/accounting/contabil_test_util.h"
 #include "server/generators/accounting/servicos_desviados.h"
 #include "suite/suite_results.h"
 

@@ -8,8 +8,8 @@
 
 #include "common/env/qv_exception.h"
 #include "server/core/base_in_mestre.h"
-#include "server/generators/gerador_comum.h"
 #include "server/generators/accounting/contabilidade_comum.h"
+#include "server/generators/gerador_comum.h"
 
 CINContabilidade::CINContabilidade(CBaseINMestre& base, const RelogioReal& relogio)
     : m_base(base), m_relogio(relogio) {}

@@ -6,7 +6,7 @@
 
 #include "common/files/file_codes.h"
 #include "platform/eventlog/eventlog.h"
-#include "server/generators/accounting/contabil_teste.h"
+#include "server/generators/accounting/contabil_test_util.h"
 #include "server/generators/accounting/linhas_in86.h"
 #include "server/generators/accounting/servicos_desviados.h"
 

@@ -10,7 +10,7 @@
 
 #include "common/data/dates.h"
 #include "platform/com/class_table.h"
-#include "server/generators/accounting/contabil_teste.h"
+#include "server/generators/accounting/contabil_test_util.h"
 #include "suite/accounting_services.h"
 #include "suite/suite_results.h"
 

@@ -2,7 +2,7 @@
 // object that reach this module's writers.
 #include <gmock/gmock.h>
 
-#include "server/generators/accounting/contabil_teste.h"
+#include "server/generators/accounting/contabil_test_util.h"
 #include "server/generators/accounting/servicos_desviados.h"
 #include "suite/suite_ids.h"
 

@@ -84,18 +84,18 @@ void MontaLinhaCNLC(const LancamentoIN68& l, char indicador, std::string& linha)
                largura(l.historico, 4) + largura(l.complemento, 145) + l.arquivamento.size() +
                kFimDeLinha.size());
   char* p = linha.data();
-  p = Escreve(p, l.data);                          // 1
-  p = EscreveEsquerda(p, conta, 28);               // 9
-  p = Escreve(p, l.valor);                         // 37
-  *p++ = indicador;                                // 54
-  p = EscreveEsquerda(p, contrapartida, 28);       // 55
-  p = Escreve(p, kTipoOperacao);                   // 83
-  p = Escreve(p, kCentroVazio);                    // 86
-  p = Escreve(p, kCentroVazio);                    // 114
-  p = EscreveEsquerda(p, l.historico, 4);          // 142
-  p = EscreveEsquerda(p, l.complemento, 145);      // 146
-  p = Escreve(p, l.arquivamento);                  // 291
-  Escreve(p, kFimDeLinha);                         // 303
+  p = Escreve(p, l.data);                      // 1
+  p = EscreveEsquerda(p, conta, 28);           // 9
+  p = Escreve(p, l.valor);                     // 37
+  *p++ = indicador;                            // 54
+  p = EscreveEsquerda(p, contrapartida, 28);   // 55
+  p = Escreve(p, kTipoOperacao);               // 83
+  p = Escreve(p, kCentroVazio);                // 86
+  p = Escreve(p, kCentroVazio);                // 114
+  p = EscreveEsquerda(p, l.historico, 4);      // 142
+  p = EscreveEsquerda(p, l.complemento, 145);  // 146
+  p = Escreve(p, l.arquivamento);              // 291
+  Escreve(p, kFimDeLinha);                     // 303
 }
 
 void MontaLinhaCNSM(std::string_view data, std::string_view conta, const REG_SALDO_IN68_PS& saldo,
@@ -109,13 +109,13 @@ void MontaLinhaCNSM(std::string_view data, std::string_view conta, const REG_SAL
     linha += IndicadorDC(valor);
   };
   linha.clear();
-  linha += data;                                  // 1
-  AcrescentaEsquerda(linha, conta, 28);           // 9
-  acrescenta_dc(saldo.cySaldoAnterior);           // 37, 54
-  AcrescentaCentavos(linha, saldo.cyDebitos);     // 55
-  AcrescentaCentavos(linha, saldo.cyCreditos);    // 72
-  acrescenta_dc(SaldoFinal(saldo));               // 89, 106
-  linha += kFimDeLinha;                           // 107
+  linha += data;                                // 1
+  AcrescentaEsquerda(linha, conta, 28);         // 9
+  acrescenta_dc(saldo.cySaldoAnterior);         // 37, 54
+  AcrescentaCentavos(linha, saldo.cyDebitos);   // 55
+  AcrescentaCentavos(linha, saldo.cyCreditos);  // 72
+  acrescenta_dc(SaldoFinal(saldo));             // 89, 106
+  linha += kFimDeLinha;                         // 107
 }
 
 void MontaLinhaTBPlano(const _RegContaPS& conta, std::string& linha) {

@@ -42,9 +42,8 @@ size_t ComplementoNoLugar(char* lido, size_t tamanho) {
   return fim;
 }
 
-void PoeMemoIN86(const std::string& modelo, const char* complemento,
-                 const std::string& nome_debito, const std::string& nome_credito,
-                 RegistroCNCO& cnco) {
+void PoeMemoIN86(const std::string& modelo, const char* complemento, const std::string& nome_debito,
+                 const std::string& nome_credito, RegistroCNCO& cnco) {
   char expandido[kTamanhoMemoExpandido];
   ExpandeHistorico(modelo.c_str(), complemento, expandido, sizeof expandido, nome_debito.c_str(),
                    nome_credito.c_str(), nullptr, nullptr);
@@ -53,8 +52,8 @@ void PoeMemoIN86(const std::string& modelo, const char* complemento,
   std::memcpy(memo, expandido, n);
   // A line feed would split the fixed record into two lines of the file.
   char* const fim = memo + n;
-  for (char* lf = memo;
-       (lf = static_cast<char*>(std::memchr(lf, '\n', static_cast<size_t>(fim - lf)))) != nullptr;) {
+  for (char* lf = memo; (lf = static_cast<char*>(
+                             std::memchr(lf, '\n', static_cast<size_t>(fim - lf)))) != nullptr;) {
     *lf++ = ' ';
   }
   std::memset(memo + n, ' ', kLarguraMemo - n);

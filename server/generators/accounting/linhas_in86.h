@@ -53,9 +53,8 @@ size_t ComplementoNoLugar(char* lido, size_t tamanho);
 // the template with the complement and the two account names (no texts for
 // "*GD" and "*GC"), every line feed left in it replaced by a blank,
 // formatted "%-150s" and cut to 150.
-void PoeMemoIN86(const std::string& modelo, const char* complemento,
-                 const std::string& nome_debito, const std::string& nome_credito,
-                 RegistroCNCO& cnco);
+void PoeMemoIN86(const std::string& modelo, const char* complemento, const std::string& nome_debito,
+                 const std::string& nome_credito, RegistroCNCO& cnco);
 
 // The fields both sides of an entry share: date, cost centre, amount,
 // archive number and entry number (blanks unless `numera`), and the line

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 class CBaseINMestre;
 

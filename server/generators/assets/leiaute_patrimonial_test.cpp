@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/data/dates.h"
-#include "server/generators/leiaute_teste.h"
+#include "server/generators/leiaute_test_util.h"
 
 namespace qv::leiaute::teste {
 namespace {

@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "server/generators/accounting/servicos_desviados.h"
-#include "server/generators/financial/financeiro_teste.h"
+#include "server/generators/financial/financeiro_test_util.h"
 #include "suite/suite_results.h"
 
 namespace qv::financeiro::teste {

@@ -6,7 +6,7 @@
 #include "common/files/file_codes.h"
 #include "platform/eventlog/eventlog.h"
 #include "server/generators/accounting/servicos_desviados.h"
-#include "server/generators/financial/financeiro_teste.h"
+#include "server/generators/financial/financeiro_test_util.h"
 #include "suite/financial_services.h"
 #include "suite/suite_ids.h"
 

@@ -15,5 +15,4 @@ int32_t CArquivoRegistros::Fecha() {
   return arquivo_.Fecha();
 }
 
-
 }  // namespace qv::financeiro

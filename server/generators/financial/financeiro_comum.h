@@ -13,7 +13,7 @@
 #include "common/files/qv_arq_ex.h"
 #include "common/files/qv_arq_gerado.h"
 #include "platform/com/bstr.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "server/generators/gerador_comum.h"
 
 namespace qv::financeiro {

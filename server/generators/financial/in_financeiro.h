@@ -36,7 +36,7 @@
 
 #include "common/data/clock.h"
 #include "platform/com/bstr.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 class CBaseINMestre;
 

@@ -13,7 +13,7 @@
 
 #include "server/core/acompanhamento.h"
 #include "server/core/dump.h"
-#include "server/generators/financial/financeiro_teste.h"
+#include "server/generators/financial/financeiro_test_util.h"
 
 namespace qv::financeiro::teste {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/data/dates.h"
-#include "common/data/digitos.h"
+#include "common/data/digits.h"
 #include "common/data/history.h"
 #include "common/data/money.h"
 
@@ -51,8 +51,8 @@ std::string NumeroArquivamento(uint16_t data_entrada, int32_t sequencia) {
     numero += '-';
     largura = 6;
   }
-  const uint32_t magnitude = sequencia < 0 ? 0u - static_cast<uint32_t>(sequencia)
-                                           : static_cast<uint32_t>(sequencia);
+  const uint32_t magnitude =
+      sequencia < 0 ? 0u - static_cast<uint32_t>(sequencia) : static_cast<uint32_t>(sequencia);
   char digitos[20];
   numero.append(digitos, EscreveZerosEDigitos(digitos, magnitude, largura));
   return numero;

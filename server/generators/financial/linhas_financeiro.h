@@ -33,7 +33,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "server/generators/registro_fixo.h"
 #include "suite/records_accounting.h"
 #include "suite/records_financial.h"

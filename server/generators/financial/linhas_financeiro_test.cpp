@@ -189,8 +189,8 @@ TEST(HistoricoDoTitulo, CasosDoModeloEDoComplemento) {
 // bounds.
 TEST(LinhaFNCF, ArquivamentoComoOFormatoDeSeteDigitos) {
   const uint16_t dia = DiaParaNumero(15, 1, 2000);
-  std::vector<int32_t> sequencias = {0, 1, -1, 42, -42, std::numeric_limits<int32_t>::max(),
-                                     std::numeric_limits<int32_t>::min()};
+  std::vector<int32_t> sequencias = {
+      0, 1, -1, 42, -42, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
   for (int32_t potencia = 1; potencia <= 1'000'000'000; potencia *= 10) {
     for (const int32_t s : {potencia - 1, potencia, potencia + 1}) {
       sequencias.push_back(s);

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "suite/tamblo/cfrt_dados.h"
 
 class CBaseINMestre;

@@ -56,8 +56,7 @@ HRESULT AbreServicos(const CBaseINMestre& base, Servicos& s) {
   if (FAILED(s.produtos->Abre(empresa, base.Usuario(), base.NumeroSessao(), 0))) {
     return QVES_E_ABRE_PRODUTOS;
   }
-  if (FAILED(s.estoque->Abre(empresa, base.Usuario(), base.NumeroSessao(),
-                             kAberturaEstoque))) {
+  if (FAILED(s.estoque->Abre(empresa, base.Usuario(), base.NumeroSessao(), kAberturaEstoque))) {
     return QVES_E_ABRE_ESTOQUE;
   }
   _REG_ABRECONSULTADOCPS abertura{};

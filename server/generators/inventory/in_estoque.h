@@ -39,7 +39,7 @@
 
 #include "common/data/clock.h"
 #include "platform/com/bstr.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 class CBaseINMestre;
 

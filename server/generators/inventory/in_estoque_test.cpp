@@ -10,7 +10,7 @@
 #include "common/data/dates.h"
 #include "common/files/file_codes.h"
 #include "server/generators/accounting/servicos_desviados.h"
-#include "server/generators/inventory/estoque_teste.h"
+#include "server/generators/inventory/estoque_test_util.h"
 #include "suite/financial_services.h"
 #include "suite/inventory_services.h"
 #include "suite/suite_results.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "server/generators/registro_fixo.h"
 #include "suite/records_financial.h"
 #include "suite/records_inventory.h"

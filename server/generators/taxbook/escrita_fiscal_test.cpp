@@ -9,7 +9,7 @@
 
 #include "common/data/dates.h"
 #include "platform/eventlog/eventlog.h"
-#include "server/generators/leiaute_teste.h"
+#include "server/generators/leiaute_test_util.h"
 
 namespace qv::leiaute::teste {
 namespace {

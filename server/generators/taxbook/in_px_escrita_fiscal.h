@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "platform/com/bstr.h"
-#include "platform/com/hresult.h"
 #include "platform/com/marshal.h"
+#include "platform/error/hresult.h"
 #include "server/core/rotas_in.h"
 
 class CBaseINMestre;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/importador/modelo.h"
 #include "suite/standin/importador/progresso.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "suite/standin/importador/importa_empresa.h"
 
 struct OpcoesECD {

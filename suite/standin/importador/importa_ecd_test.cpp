@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "suite/standin/importador/recusas_teste.h"
+#include "suite/standin/importador/recusas_test_util.h"
 #include "suite/suite_results.h"
 #include "tests/support/temp_home.h"
 

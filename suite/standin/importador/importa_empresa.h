@@ -35,7 +35,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 struct OpcoesImportacao {
   bool substituir = false;     // replace the company if it exists

@@ -23,7 +23,7 @@
 #include "platform/text/cp1252.h"
 #include "suite/chart_services.h"
 #include "suite/company_service.h"
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 #include "suite/standin/empresas.h"
 #include "suite/standin/importador/progresso.h"
 #include "suite/standin/sqlite.h"

@@ -1,5 +1,5 @@
 // The inventory sections of a description: each row of the table changes one
-// thing in the company of estoque_teste.h and must be refused with its
+// thing in the company of estoque_test_util.h and must be refused with its
 // message, leaving nothing behind; the limits themselves are let in; and the
 // demo company imports with its inventory.
 #include <filesystem>
@@ -14,8 +14,8 @@
 #include "common/data/dates.h"
 #include "platform/com/class_table.h"
 #include "suite/inventory_services.h"
-#include "suite/standin/estoque_teste.h"
-#include "suite/standin/importador/recusas_teste.h"
+#include "suite/standin/estoque_test_util.h"
+#include "suite/standin/importador/recusas_test_util.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite::teste {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "common/env/trava_empresa.h"
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 
 namespace qv::suite::importador {
 

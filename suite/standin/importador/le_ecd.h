@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com/hresult.h"
+#include "platform/error/hresult.h"
 #include "suite/standin/importador/importa_ecd.h"
 #include "suite/standin/importador/modelo.h"
 #include "suite/standin/importador/progresso.h"

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "suite/standin/empresa_px_teste.h"
-#include "suite/standin/empresa_teste.h"
-#include "suite/standin/estoque_teste.h"
-#include "suite/standin/financeiro_teste.h"
+#include "suite/standin/empresa_px_test_util.h"
+#include "suite/standin/empresa_test_util.h"
+#include "suite/standin/estoque_test_util.h"
+#include "suite/standin/financeiro_test_util.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/suite_results.h"
 #include "tests/support/mutacao.h"

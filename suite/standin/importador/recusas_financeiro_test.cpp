@@ -1,5 +1,5 @@
 // Financial sections the importer must refuse: each row changes one thing
-// in the company of financeiro_teste.h and must be refused with its message,
+// in the company of financeiro_test_util.h and must be refused with its message,
 // leaving nothing behind.
 #include <filesystem>
 #include <functional>
@@ -10,8 +10,8 @@
 
 #include "common/env/registry_paths.h"
 #include "platform/registry/registry.h"
-#include "suite/standin/financeiro_teste.h"
-#include "suite/standin/importador/recusas_teste.h"
+#include "suite/standin/financeiro_test_util.h"
+#include "suite/standin/importador/recusas_test_util.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite::teste {

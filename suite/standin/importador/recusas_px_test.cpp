@@ -1,5 +1,5 @@
 // Descriptions of the PX sections the importer must refuse: each row changes
-// one thing in the company of empresa_px_teste.h and must be refused with its
+// one thing in the company of empresa_px_test_util.h and must be refused with its
 // message, leaving nothing behind; and what a good description puts in the
 // database.
 #include <filesystem>
@@ -11,11 +11,11 @@
 
 #include "common/env/registry_paths.h"
 #include "platform/registry/registry.h"
-#include "suite/standin/empresa_px_teste.h"
-#include "suite/standin/importador/recusas_teste.h"
+#include "suite/standin/empresa_px_test_util.h"
+#include "suite/standin/importador/recusas_test_util.h"
 #include "suite/standin/sqlite.h"
 #include "suite/suite_results.h"
-#include "tests/support/banco_teste.h"
+#include "tests/support/banco_test_util.h"
 
 namespace qv::suite::teste {
 namespace {

@@ -1,5 +1,5 @@
 // Descriptions the importer must refuse: each row changes one thing in the
-// small company of empresa_teste.h, and must be refused with its message,
+// small company of empresa_test_util.h, and must be refused with its message,
 // leaving nothing behind (no directory, no registry key).
 #include <algorithm>
 #include <filesystem>
@@ -12,8 +12,8 @@
 
 #include "common/env/registry_paths.h"
 #include "platform/registry/registry.h"
-#include "suite/standin/empresa_teste.h"
-#include "suite/standin/importador/recusas_teste.h"
+#include "suite/standin/empresa_test_util.h"
+#include "suite/standin/importador/recusas_test_util.h"
 #include "suite/standin/importador/texto_json.h"
 #include "suite/suite_results.h"
 

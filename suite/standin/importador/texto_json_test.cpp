@@ -57,12 +57,9 @@ TEST(TextoJsonTest, Dates) {
     const char* texto;
     uint16_t dia;
   } aceitas[] = {
-      {"1948-01-01", DiaParaNumero(1, 1, 1948)},
-      {"2000-02-29", DiaParaNumero(29, 2, 2000)},
-      {"2024-02-29", DiaParaNumero(29, 2, 2024)},
-      {"2026-12-31", DiaParaNumero(31, 12, 2026)},
-      {"2027-01-01", DiaParaNumero(1, 1, 2027)},
-      {"2096-02-29", DiaParaNumero(29, 2, 2096)},
+      {"1948-01-01", DiaParaNumero(1, 1, 1948)},   {"2000-02-29", DiaParaNumero(29, 2, 2000)},
+      {"2024-02-29", DiaParaNumero(29, 2, 2024)},  {"2026-12-31", DiaParaNumero(31, 12, 2026)},
+      {"2027-01-01", DiaParaNumero(1, 1, 2027)},   {"2096-02-29", DiaParaNumero(29, 2, 2096)},
       {"2126-12-31", DiaParaNumero(31, 12, 2126)},
   };
   for (const auto& caso : aceitas) {

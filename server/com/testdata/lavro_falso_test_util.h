@@ -1,5 +1,5 @@
 // The fixture of the proxy/stub tests: a fresh home whose registry names the
-// fake_lavro program as the LocalServer32 of QVIN_Mestre, with this process
+// lavro_falso program as the LocalServer32 of QVIN_Mestre, with this process
 // as the subreaper of the servers activation starts, so that it can reap
 // them and see how they ended. Header-only.
 #pragma once
@@ -35,7 +35,7 @@ class FakeLavroTest : public ::testing::Test {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
     ASSERT_EQ(qv::lavro::RegistraProxyStubMestre(), S_OK);
-    Registra(std::string("\"") + QV_FAKE_LAVRO + "\" --linger-ms 300");
+    Registra(std::string("\"") + QV_LAVRO_FALSO + "\" --linger-ms 300");
   }
 
   // Every server must end by itself once its objects are gone, cleanly (a
@@ -86,7 +86,7 @@ class FakeLavroTest : public ::testing::Test {
   // The lines of the server's log, each split at blanks.
   std::vector<std::vector<std::string>> Log() const {
     std::vector<std::vector<std::string>> lines;
-    std::ifstream in(home_.dir() + "/fake_lavro.log");
+    std::ifstream in(home_.dir() + "/lavro_falso.log");
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream words(line);

@@ -1,4 +1,4 @@
-// The small company of empresa_teste.h with inventory sections, for the
+// The small company of empresa_test_util.h with inventory sections, for the
 // tests of the products and stock services and of their importer sections.
 //
 // Document types 55 and 1 (financial sections). Products, in description order: 7 (PCT), 2 (SC,
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 
 namespace qv::suite::teste {
 

@@ -1,4 +1,4 @@
-#include "common/env/codigo_empresa.h"
+#include "common/env/company_code.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "client/janela_teste.h"
+#include "client/janela_test_util.h"
 
 #include <sys/stat.h>
 

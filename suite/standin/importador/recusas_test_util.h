@@ -1,7 +1,7 @@
 // The table-driven check of the importer's refusals: each row changes one
 // thing in a good description, which must then be refused with the row's
 // message and leave nothing behind (no company directory, no registry key of
-// the company kCodigo of empresa_teste.h). For the importer's tests only.
+// the company kCodigo of empresa_test_util.h). For the importer's tests only.
 #pragma once
 
 #include <filesystem>
@@ -14,7 +14,7 @@
 
 #include "common/env/registry_paths.h"
 #include "platform/registry/registry.h"
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite::teste {

@@ -1,4 +1,4 @@
-// The small company of empresa_teste.h with the sections of the PX
+// The small company of empresa_test_util.h with the sections of the PX
 // stand-ins: the modules EF and CP, a second user with fewer rights, three
 // tax-book files and three fixed-asset files whose lines fall in January,
 // February and March 2025 or in no month. EmpresaPXTeste imports it into a
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 
 namespace qv::suite::teste {
 

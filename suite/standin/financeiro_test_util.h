@@ -1,4 +1,4 @@
-// The small company of empresa_teste.h with financial sections: three
+// The small company of empresa_test_util.h with financial sections: three
 // participants tied to accounts 7, 8 and 9 of the chart, three document
 // types, four bills and four settlements. FinanceiroTeste imports it into a
 // fresh $CORVENA_HOME and registers the stand-in services.
@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/com/class_table.h"
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 
 namespace qv::suite::teste {
 

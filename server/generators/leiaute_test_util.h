@@ -1,8 +1,8 @@
 // The fixture of the tax-book and fixed-asset tests: the small company of
-// suite/standin/empresa_teste.h imported into a fresh $CORVENA_HOME with the
+// suite/standin/empresa_test_util.h imported into a fresh $CORVENA_HOME with the
 // stand-in services registered, a reports directory, and a core object bound
 // to the company; files are put into its directory by the test. The
-// golden-file comparison is the accounting tests' (contabil_teste.h).
+// golden-file comparison is the accounting tests' (contabil_test_util.h).
 //
 // Test code; one thread.
 #pragma once
@@ -18,8 +18,8 @@
 #include "platform/registry/registry.h"
 #include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
-#include "server/generators/accounting/contabil_teste.h"
-#include "suite/standin/empresa_teste.h"
+#include "server/generators/accounting/contabil_test_util.h"
+#include "suite/standin/empresa_test_util.h"
 
 namespace qv::leiaute::teste {
 

@@ -19,7 +19,7 @@
 #include "suite/standin/esquema.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
-#include "tests/support/banco_teste.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/temp_home.h"
 
 namespace qv::suite::teste {

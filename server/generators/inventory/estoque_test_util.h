@@ -2,7 +2,7 @@
 // testdata/empresa_estoque.json imported into a fresh $CORVENA_HOME with the
 // stand-in services registered, a core object bound to it, a reports
 // directory and a clock that stands still (18/12/2026). The golden-file
-// comparison and the clock are the accounting tests' (contabil_teste.h).
+// comparison and the clock are the accounting tests' (contabil_test_util.h).
 //
 // The company, January to March 2025: products 7 (PCT), 2 (UN, stock nature
 // flag 1) and 5 (code and description that fill their fields); movements in
@@ -21,9 +21,9 @@
 #include "platform/registry/registry.h"
 #include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
-#include "server/generators/accounting/contabil_teste.h"
+#include "server/generators/accounting/contabil_test_util.h"
 #include "server/generators/inventory/in_estoque.h"
-#include "server/generators/leiaute_teste.h"
+#include "server/generators/leiaute_test_util.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
 #include "tests/support/temp_home.h"

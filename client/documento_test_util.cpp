@@ -1,4 +1,4 @@
-#include "client/documento_teste.h"
+#include "client/documento_test_util.h"
 
 #include "platform/com/class_table.h"
 #include "platform/text/cp1252.h"

@@ -3,7 +3,7 @@
 //
 // Started by activation (it insists on -Embedding). It quits --linger-ms N
 // (default 300) after its last object went, or 3 s after start if no object
-// ever came. Every line of $CORVENA_HOME/fake_lavro.log is one write:
+// ever came. Every line of $CORVENA_HOME/lavro_falso.log is one write:
 //
 //   start <pid> <args...>       serving <pid>        refused <pid> <hresult>
 //   call <pid> <method> <begin ns> <end ns>          overlap <pid> <method>
@@ -45,7 +45,7 @@ namespace {
 constexpr HRESULT kSemPropriedades = 16055;  // the file error code of a missing file
 
 void Log(const std::string& line) {
-  const std::string path = qv::platform::CorvenaHome() + "/fake_lavro.log";
+  const std::string path = qv::platform::CorvenaHome() + "/lavro_falso.log";
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
   const std::string text = line + "\n";

@@ -14,7 +14,7 @@
 #include <QWidget>
 
 #include "client/janela_principal.h"
-#include "suite/standin/empresa_teste.h"
+#include "suite/standin/empresa_test_util.h"
 
 namespace velin68::teste {
 

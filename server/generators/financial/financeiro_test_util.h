@@ -32,7 +32,7 @@
 #include "platform/registry/registry.h"
 #include "server/com/rotas_lavro.h"
 #include "server/core/base_in_mestre.h"
-#include "server/generators/accounting/contabil_teste.h"
+#include "server/generators/accounting/contabil_test_util.h"
 #include "server/generators/financial/in_financeiro.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
