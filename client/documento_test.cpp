@@ -9,13 +9,16 @@
 
 #include "client/comandos.h"
 #include "client/documento_test_util.h"
+#include "client/rindel.h"
 #include "common/data/dates.h"
 #include "common/env/products.h"
 #include "platform/com/class_table.h"
 #include "platform/registry/registry.h"
+#include "platform/text/cp1252.h"
 #include "suite/px_services.h"
 #include "suite/session_services.h"
 #include "suite/standin/servico.h"
+#include "suite/suite_results.h"
 
 namespace velin68::teste {
 namespace {
@@ -186,6 +189,29 @@ TEST_F(Documento, AnUnknownCompanyOrUserIsRefusedAndNothingIsOpened) {
     EXPECT_EQ(outro.sessao, 0);
   }
   EXPECT_EQ(ServidorFalso().chamadas.size(), chamadas);
+}
+
+TEST(TextoErro, SaysWhatTheResultMeansAndWhatToDo) {
+  const struct {
+    HRESULT status;
+    const char* trecho;  // UTF-8
+  } casos[] = {
+      {REGDB_E_CLASSNOTREG, "execute \"in68 registrar\""},
+      {QVDB_E_EMPRESA, "empresa não cadastrada"},
+      {QVDB_E_NAO_ENCONTRADO, "nenhum registro tem a chave"},
+      {E_ACCESSDENIED, "Acesso negado"},
+  };
+  for (const auto& c : casos) {
+    const std::string texto =
+        qv::text::Cp1252ToUtf8(TextoErro(c.status, 239712, 0, {"IN68Doc", "DEMO"}, 10));
+    EXPECT_NE(texto.find(c.trecho), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("Erro desconhecido"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Local: 239712 (IN68Doc, linha 10)"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Contexto: DEMO"), std::string::npos) << texto;
+    // The program's version, not the time it was built.
+    const std::string versao = "\nVersão: 1.0.0";
+    EXPECT_EQ(texto.substr(texto.size() - versao.size()), versao) << texto;
+  }
 }
 
 TEST_F(Documento, ClosingEndsTheSessionAndKeepsPropertiesAvailable) {

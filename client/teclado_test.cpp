@@ -130,28 +130,25 @@ TEST_F(Teclado, ReturnPressesTheFocusedButtonAndEscapeCancels) {
 TEST_F(Teclado, F1OpensTheDialogsOwnHelpPage) {
   CMainFrame janela(app_);
   Abre(janela);
-  const struct {
-    int comando;
-    const char* pagina;
-  } casos[] = {
-      {ID_GERAR_CONTABILIDADE, "Gerar Arquivos"},
-      {ID_DUMP_CONTABILIDADE, "Relatórios"},
-      {ID_PROPRIEDADES, "Propriedades"},
-      {ID_ABRIR_EMPRESA, "Abrir Empresa"},
-  };
-  for (const auto& c : casos) {
+  // F1 in the dialog of type T that `comando` opens: the title of the page shown.
+  const auto pagina = [&]<class T>(int comando, const char* captura) {
     QString titulo;
-    QuandoAbrir<QDialog>([&](QDialog& d) {
+    QuandoAbrir<T>([&](T& d) {
       QTest::keyClick(&d, Qt::Key_F1);
       ASSERT_NE(JanelaAjuda(), nullptr);
       titulo = JanelaAjuda()->windowTitle();
-      if (std::string(c.pagina) == "Gerar Arquivos")
-        Captura(*JanelaAjuda(), "ajuda_gerar_arquivos");
+      if (captura != nullptr) Captura(*JanelaAjuda(), captura);
       d.reject();
     });
-    janela.Acao(c.comando)->trigger();
-    EXPECT_EQ(titulo, QString::fromUtf8(c.pagina) + " — Ajuda do Velora IN68") << c.pagina;
-  }
+    janela.Acao(comando)->trigger();
+    return titulo;
+  };
+  const QString fim = QStringLiteral(" — Ajuda do Velora IN68");
+  EXPECT_EQ(pagina.operator()<DialogoPeriodo>(ID_GERAR_CONTABILIDADE, "ajuda_gerar_arquivos"),
+            "Gerar Arquivos" + fim);
+  EXPECT_EQ(pagina.operator()<DialogoImprimir>(ID_DUMP_CONTABILIDADE, nullptr), "Relatórios" + fim);
+  EXPECT_EQ(pagina.operator()<DialogoPropriedades>(ID_PROPRIEDADES, nullptr), "Propriedades" + fim);
+  EXPECT_EQ(pagina.operator()<DialogoEmpresa>(ID_ABRIR_EMPRESA, nullptr), "Abrir Empresa" + fim);
   EXPECT_TRUE(caixas_.empty()) << Mensagens();
 }
 
