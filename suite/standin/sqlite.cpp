@@ -2,8 +2,12 @@
 
 #include <libpq-fe.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace qv::suite {
 
@@ -59,15 +63,85 @@ int FalhaPg(pg_conn* conexao) {
 }
 }  // namespace
 
+namespace {
+
+// Connections to the server kept between uses: a service opens and closes
+// one each time a generator opens it, and a new connection costs the server
+// a process of its own. One that ends idle (no transaction open) is kept,
+// its prepared statements dropped; a few at most, per URI, for the process
+// that made them (a child of fork never uses its parent's).
+struct Guardada {
+  std::string uri;
+  pid_t processo;
+  pg_conn* conexao;
+};
+std::mutex g_guardadas_mutex;
+std::vector<Guardada> g_guardadas;
+constexpr size_t kGuardadasMaximo = 8;
+std::atomic<uint64_t> g_comandos{0};
+
+pg_conn* Retoma(const std::string& uri) {
+  const pid_t eu = ::getpid();
+  for (;;) {
+    pg_conn* conexao = nullptr;
+    {
+      std::lock_guard<std::mutex> trava(g_guardadas_mutex);
+      for (size_t i = g_guardadas.size(); i-- > 0;) {
+        if (g_guardadas[i].processo != eu) {
+          g_guardadas.erase(g_guardadas.begin() + static_cast<ptrdiff_t>(i));  // not ours to use
+        } else if (conexao == nullptr && g_guardadas[i].uri == uri) {
+          conexao = g_guardadas[i].conexao;
+          g_guardadas.erase(g_guardadas.begin() + static_cast<ptrdiff_t>(i));
+        }
+      }
+    }
+    if (conexao == nullptr) return nullptr;
+    // Still there: a server that went away meanwhile is found now, and the
+    // caller connects afresh (and retries as for any connection).
+    PGresult* r = PQexec(conexao, "");
+    const bool viva = PQresultStatus(r) == PGRES_EMPTY_QUERY;
+    PQclear(r);
+    if (viva) return conexao;
+    PQfinish(conexao);
+  }
+}
+
+void Guarda(const std::string& uri, pg_conn* conexao) {
+  if (!uri.empty() && PQstatus(conexao) == CONNECTION_OK &&
+      PQtransactionStatus(conexao) == PQTRANS_IDLE) {
+    PGresult* r = PQexec(conexao, "DEALLOCATE ALL; RESET search_path");
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    std::lock_guard<std::mutex> trava(g_guardadas_mutex);
+    if (ok && g_guardadas.size() < kGuardadasMaximo) {
+      g_guardadas.push_back({uri, ::getpid(), conexao});
+      return;
+    }
+  }
+  PQfinish(conexao);
+}
+
+}  // namespace
+
+std::string CBanco::NovoNome() {
+  return "q" + std::to_string(++g_comandos);
+}
+
 CBanco::~CBanco() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
-  if (pg_ != nullptr) PQfinish(pg_);
+  if (pg_ != nullptr) Guarda(uri_, pg_);
 }
 
 int CBanco::AbrePostgres(const std::string& uri) {
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
-  if (pg_ != nullptr) PQfinish(pg_);
+  if (pg_ != nullptr) Guarda(uri_, pg_);
+  uri_.clear();
+  pg_ = Retoma(uri);
+  if (pg_ != nullptr) {
+    uri_ = uri;
+    return SQLITE_OK;
+  }
   // A failed connection still hands out a handle, which carries the message.
   pg_ = PQconnectdb(uri.c_str());
   if (pg_ == nullptr) return SQLITE_NOMEM;
@@ -77,7 +151,9 @@ int CBanco::AbrePostgres(const std::string& uri) {
   PGresult* r = PQexec(pg_, "SET client_min_messages = warning");
   const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   PQclear(r);
-  return ok ? SQLITE_OK : FalhaPg(pg_);
+  if (!ok) return FalhaPg(pg_);
+  uri_ = uri;
+  return SQLITE_OK;
 }
 
 int CBanco::Abre(const std::string& caminho, int flags) {
@@ -105,7 +181,7 @@ int CBanco::Executa(const char* sql) {
 
 int CBanco::Fecha() {
   if (pg_ != nullptr) {
-    PQfinish(pg_);
+    Guarda(uri_, pg_);
     pg_ = nullptr;
   }
   if (db_ == nullptr) return SQLITE_OK;

@@ -47,6 +47,9 @@ class CBanco {
   [[nodiscard]] int Abre(const std::string& caminho, int flags);
   // Connects to the PostgreSQL server of a connection URI: SQLITE_OK, or
   // SQLITE_CANTOPEN when the server cannot be reached or refuses the login.
+  // A connection this process closed idle is taken again when one is kept
+  // for the URI (its prepared statements and search path reset); the close
+  // of one inside a transaction ends it, which rolls the transaction back.
   [[nodiscard]] int AbrePostgres(const std::string& uri);
   // Runs SQL that returns no rows (several statements allowed).
   [[nodiscard]] int Executa(const char* sql);
@@ -59,13 +62,15 @@ class CBanco {
   bool Aberto() const { return db_ != nullptr || pg_ != nullptr; }
   // The text of the connection's last failure (UTF-8).
   std::string Erro() const;
-  // A name for the next statement prepared on the server.
-  std::string NovoNome() { return "q" + std::to_string(++comandos_); }
+  // A name for a statement prepared on the server, unique in the process
+  // (connections are kept and handed to the next CBanco that asks for the
+  // same URI; see AbrePostgres).
+  static std::string NovoNome();
 
  private:
   sqlite3* db_ = nullptr;  // owned; null when closed or on PostgreSQL
   pg_conn* pg_ = nullptr;  // owned; null when closed or on SQLite
-  uint64_t comandos_ = 0;  // statements prepared on the server
+  std::string uri_;        // what pg_ connected to; empty when it failed
 };
 
 class CComando {
