@@ -75,8 +75,17 @@ struct Guardada {
   pid_t processo;
   pg_conn* conexao;
 };
+// The kept connections end with the process (a child of fork leaves its
+// parent's alone).
+struct Guardadas : std::vector<Guardada> {
+  ~Guardadas() {
+    for (const Guardada& g : *this) {
+      if (g.processo == ::getpid()) PQfinish(g.conexao);
+    }
+  }
+};
 std::mutex g_guardadas_mutex;
-std::vector<Guardada> g_guardadas;
+Guardadas g_guardadas;
 constexpr size_t kGuardadasMaximo = 8;
 std::atomic<uint64_t> g_comandos{0};
 
