@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/file/directory_listing.h"
 #include "platform/file/os_error.h"
 #include "platform/file/share_lock.h"
 #include "platform/text/cp1252.h"
@@ -71,6 +72,20 @@ void MatchNameCase(int directory_fd, std::string& utf8) {
   // name of a large directory.
   const bool ascii = std::all_of(name.begin(), name.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // The listing kept for the directory answers without reading it, unless
+  // several entries have the name, where the first one read is the answer.
+  std::string found;
+  switch (
+      qv::file_detail::FindInListing(directory_fd, dir, qv::text::ToUpperCp1252(name), &found)) {
+    case qv::file_detail::ListingAnswer::kNone:
+      return;
+    case qv::file_detail::ListingAnswer::kOne:
+      utf8 = (slash == std::string::npos ? std::string() : dir) + found;
+      return;
+    case qv::file_detail::ListingAnswer::kNoListing:
+    case qv::file_detail::ListingAnswer::kSeveral:
+      break;
+  }
   const int listing = openat(directory_fd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return;
   DIR* entries = fdopendir(listing);

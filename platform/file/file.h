@@ -7,7 +7,10 @@
 //   if (error.cause == CFileError::sharingViolation) ...   // another writer holds it
 //
 // Paths are code page 1252, as the server holds its text, and reach the file
-// system as UTF-8. The directory separator is "/".
+// system as UTF-8. The directory separator is "/". A name that does not
+// exist stands for the directory's entry that differs from it only in
+// letter case, as on Windows; the directory's names are read once and kept
+// current by the kernel's change notices (directory_listing.h).
 //
 // Share modes, as Windows keeps them. An open fails with sharingViolation
 // when it asks for an access (read, write) that an open of the same file

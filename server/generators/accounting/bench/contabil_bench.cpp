@@ -431,7 +431,7 @@ int ComparaBancos(const Tamanho& t, int rondas, const std::function<double()>& g
 }
 
 bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& so, int& rondas,
-                  bool& bancos) {
+                  bool& bancos, bool& vazio) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool tem_valor = i + 1 < argc;
@@ -446,6 +446,8 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, std::string& manter, long& 
       if (rondas < 1) return false;
     } else if (a == "--so" && tem_valor) {
       so = std::strtol(argv[++i], nullptr, 10);
+    } else if (a == "--vazio") {
+      vazio = true;
     } else if (a == "--manter" && tem_valor) {
       manter = argv[++i];
     } else if (a == "--bancos") {
@@ -465,10 +467,11 @@ int main(int argc, char** argv) {
   long so = 0;          // 68 or 86: only that generation, for a profiler
   int rondas = 0;       // not given: 5, or 1 with --so
   bool bancos = false;  // SQLite against PostgreSQL
-  if (!LeArgumentos(argc, argv, t, manter, so, rondas, bancos)) {
+  bool vazio = false;   // the empty 100-year IN86 period, in an empty and a full directory
+  if (!LeArgumentos(argc, argv, t, manter, so, rondas, bancos, vazio)) {
     std::fprintf(stderr,
                  "usage: %s [--por-mes N] [--meses M (1-24)] [--contas C (>= 3)] [--rondas R] "
-                 "[--manter DIR] [--so 68|86] [--bancos]\n",
+                 "[--manter DIR] [--so 68|86] [--bancos] [--vazio]\n",
                  argv[0]);
     return 2;
   }
@@ -512,16 +515,17 @@ int main(int argc, char** argv) {
     if (hr != S_OK) std::fprintf(stderr, "IN68 failed: 0x%08X\n", unsigned(hr)), std::exit(1);
     return tempo;
   };
-  auto gera86 = [&]() {
+  auto gera86_de = [&](uint16_t de, uint16_t ate) {
     CINContabilidade contabilidade(base);
     const auto comeco = Relogio::now();
     const HRESULT hr =
-        contabilidade.GeraArquivos86("CN", inicial, final, dir86.Receive(), lista86.Receive(), 0);
+        contabilidade.GeraArquivos86("CN", de, ate, dir86.Receive(), lista86.Receive(), 0);
     const double tempo = Segundos(comeco);
     if (hr != S_OK) std::fprintf(stderr, "IN86 failed: 0x%08X\n", unsigned(hr)), std::exit(1);
     anteriores86 = Nomes(lista86);
     return tempo;
   };
+  auto gera86 = [&]() { return gera86_de(inicial, final); };
   auto gera86_primeira = [&]() {
     apaga86();
     return gera86();
@@ -541,6 +545,58 @@ int main(int argc, char** argv) {
       std::printf("IN%ld generation: %.3f s (processor: user %.3f s, system %.3f s)\n", so, tempo,
                   gasto.usuario, gasto.sistema);
     }
+    RevogaServicosSuite();
+    return 0;
+  }
+  if (vazio) {
+    // A century after the company's entries: every month's files are
+    // created and renamed, with nothing to write in them. First in the
+    // company's directory as the import left it (a few files), then with the
+    // IN68 files of the same century beside them (thousands), the IN86 files
+    // of the round before removed each time, as a first run finds it.
+    const uint16_t de = MesParaNumero(1, 2030);
+    const uint16_t ate = static_cast<uint16_t>(de + 100 * 12 - 1);
+    auto periodo86 = [&]() {
+      apaga86();
+      return gera86_de(de, ate);
+    };
+    auto arquivos = [&]() {
+      size_t n = 0;
+      for ([[maybe_unused]] const auto& e : fs::directory_iterator(base.Diretorio())) ++n;
+      return n;
+    };
+    if (rondas == 0) rondas = 5;
+    std::vector<double> vazia, cheia;
+    size_t na_vazia = 0, na_cheia = 0, criados = 0;
+    std::printf("empty IN86 period of 100 years (%u months)\n", unsigned(ate - de + 1));
+    std::printf("round  load   empty dir s  full dir s\n");
+    std::vector<std::string> nomes68;
+    for (int r = 0; r < rondas; ++r) {
+      const double carga = Carga();
+      for (const std::string& nome : nomes68) fs::remove(base.Diretorio() + nome);
+      apaga86();
+      na_vazia = arquivos();
+      sync();
+      vazia.push_back(periodo86());
+      criados = anteriores86.size();
+      CINContabilidade contabilidade(base);
+      if (contabilidade.GeraArquivos("CN", de, ate, dir68.Receive(), lista68.Receive()) != S_OK) {
+        std::fprintf(stderr, "IN68 failed\n");
+        return 1;
+      }
+      nomes68 = Nomes(lista68);
+      apaga86();
+      na_cheia = arquivos();
+      sync();
+      cheia.push_back(periodo86());
+      std::printf("%5d  %5.2f  %11.3f  %10.3f\n", r + 1, carga, vazia.back(), cheia.back());
+    }
+    std::printf("load at the end: %.2f\n\nmedians of %d rounds (%zu IN86 files a run):\n", Carga(),
+                rondas, criados);
+    std::printf("  directory of %6zu files: %.3f s  (%.1f us a file)  (limit 0.2 s)\n", na_vazia,
+                Mediana(vazia), Mediana(vazia) * 1e6 / static_cast<double>(criados));
+    std::printf("  directory of %6zu files: %.3f s  (%.1f us a file)  (limit 0.2 s)\n", na_cheia,
+                Mediana(cheia), Mediana(cheia) * 1e6 / static_cast<double>(criados));
     RevogaServicosSuite();
     return 0;
   }
