@@ -27,6 +27,7 @@ inline constexpr int ID_GERAR_CONTABILIDADE = 32792;
 inline constexpr int ID_GERAR_FINANCEIRO = 32793;
 inline constexpr int ID_GERAR_PX_FISCAL = 32803;
 inline constexpr int ID_GERAR_PX_PATRIMONIAL = 32807;
+inline constexpr int ID_VALIDAR_ARQUIVOS = 32811;  // the files of a period, checked
 // Relatórios
 inline constexpr int ID_ACOMPANHAMENTO_CONTABILIDADE = 32795;
 inline constexpr int ID_ACOMPANHAMENTO_FINANCEIRO = 32796;

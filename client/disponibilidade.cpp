@@ -22,6 +22,8 @@ constexpr Regra kRegras[] = {
     {ID_GERAR_FINANCEIRO, Requisito::kGerar, Produto::kFinanceiro},
     {ID_GERAR_PX_FISCAL, Requisito::kGerar, Produto::kPXFiscal},
     {ID_GERAR_PX_PATRIMONIAL, Requisito::kGerar, Produto::kPXPatrimonial},
+    // The check reads the accounting files, one module a run.
+    {ID_VALIDAR_ARQUIVOS, Requisito::kGerar, Produto::kContabilidade},
     {ID_CADASTRO_USUARIOS, Requisito::kUsuarios, Produto::kContabilidade},
     {ID_CADASTRO_EMPRESA, Requisito::kEmpresa, Produto::kContabilidade},
 };

@@ -115,6 +115,7 @@ class CIN68Doc {
   void GeraModulo(const char* modulo, int32_t identificador, const char* descricao);
   void GeraPXFiscal();
   void GeraPXPatrimonial();
+  void ValidaArquivos();
   void ArquivosGerados();
   void Relatorio(int comando);
   void Cadastro(const char* nome);

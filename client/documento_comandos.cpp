@@ -11,6 +11,10 @@
 #include "platform/com/class_table.h"
 #include "platform/text/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "server/core/base_in_mestre.h"
+#include "server/validacao/relatorio_validacao.h"
+#include "server/validacao/rotas_validacao.h"
+#include "server/validacao/validacao.h"
 #include "suite/px_services.h"
 
 namespace velin68 {
@@ -57,6 +61,9 @@ bool CIN68Doc::Comando(int comando) {
       return true;
     case ID_GERAR_PX_PATRIMONIAL:
       GeraPXPatrimonial();
+      return true;
+    case ID_VALIDAR_ARQUIVOS:
+      ValidaArquivos();
       return true;
     case ID_CADASTRO_USUARIOS:
       Cadastro("usuários");
@@ -155,6 +162,41 @@ void CIN68Doc::GeraPXPatrimonial() {
   if (hr != S_OK) QVTrataErro2(hr, 0, 0, {kUnidade, empresa});
   diretorio = TextoBstr(bs_diretorio);
   ui_.MostraArquivosGerados(*this);
+}
+
+void CIN68Doc::ValidaArquivos() {
+  if (!ui_.PedePeriodo(*this)) return;
+  // The check reads the company directory itself, through a core object of
+  // this process, and writes its report into the reports directory as the
+  // server writes the others; it takes one module a run: the accounting.
+  constexpr char kModulo[] = "CN";
+  const std::string nome = NovoNomeRelatorio();
+  const std::string nome_empresa_utf8 = qv::text::Cp1252ToUtf8(empresa);
+  const HRESULT hr = ui_.Executa("Validando os arquivos da Contabilidade", [&]() -> HRESULT {
+    qv::validacao::CRotasValidacao rotas;
+    CBaseINMestre base(rotas);
+    (void)base.Inicializa(empresa, usuario, sessao, kVersaoIN68);
+    qv::validacao::CValidacao validacao(base);
+    validacao.TomaResumos(false);
+    validacao.Executa(kModulo, mes_inicial, mes_final, 0);
+    const std::string cabecalho = "Empresa " + nome_empresa_utf8 + ", módulo " + kModulo +
+                                  ", versão " + std::to_string(kVersaoIN68) + ", período " +
+                                  FormataMes(mes_inicial, true) + " a " +
+                                  FormataMes(mes_final, true);
+    return qv::validacao::GravaRelatorioValidacao(
+        base, kModulo, mes_inicial, mes_final, 0, nome,
+        qv::validacao::LinhasRelatorio(validacao, cabecalho), {});
+  });
+  if (hr != S_OK) {
+    QVTrataErro2(hr, 0, 0, {kUnidade, empresa});
+    return;
+  }
+  const ComandoViewer viewer = MontaComandoViewer(
+      DiretorioViewer(), nome, kVisualizar,
+      NomeProprioRelatorio(nome_empresa_utf8, kModulo, kVersaoIN68, "validacao"));
+  if (const int inicio = IniciaPrograma(viewer.programa, viewer.argumentos); inicio < kInicioOk) {
+    Mensagem(MensagemInicio(inicio));
+  }
 }
 
 void CIN68Doc::ArquivosGerados() {

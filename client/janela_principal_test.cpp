@@ -2,8 +2,11 @@
 // activation in a temporary home: what an operator does, dialog by dialog.
 #include "client/janela_principal.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <QAction>
 #include <QHeaderView>
@@ -359,6 +362,88 @@ TEST_F(Janela, AFailingServiceIsAnsweredWithAMessageBox) {
   EXPECT_TRUE(texto.contains("Local: 239859 (IN68GeraArquivosDlg")) << texto.toStdString();
   EXPECT_TRUE(texto.contains("E_ACCESSDENIED")) << texto.toStdString();
   EXPECT_TRUE(texto.contains("Contexto: Peq_1")) << texto.toStdString();
+}
+
+// The demo company, whose files of every module pass the check.
+class JanelaDemo : public Janela {
+ protected:
+  std::string Descricao() const override {
+    std::ifstream lido(QV_DEMO, std::ios::binary);
+    return {std::istreambuf_iterator<char>(lido), std::istreambuf_iterator<char>()};
+  }
+  void SetUp() override {
+    Janela::SetUp();
+    empresa_ = "DEMO";
+  }
+  // Confirms the period dialog for the whole of 2025.
+  void AnoTodo() {
+    QuandoAbrir<DialogoPeriodo>([this](DialogoPeriodo& d) {
+      EXPECT_EQ(d.windowTitle(), "Gerar Arquivos");
+      DialogoMeses::DefineMes(*d.Inicial(), Mes(1, 2025));
+      DialogoMeses::DefineMes(*d.Final(), Mes(12, 2025));
+      Botao(d, "OK")->click();
+    });
+  }
+  // The validation report the viewer was started on, and its text.
+  std::string Valida(CMainFrame& janela) {
+    AnoTodo();
+    janela.Acao(ID_VALIDAR_ARQUIVOS)->trigger();
+    const std::vector<std::string> argumentos = ArgumentosViewer();
+    EXPECT_EQ(argumentos.size(), 5u);
+    if (argumentos.size() != 5u) return {};
+    EXPECT_EQ(argumentos[1], "-TV");
+    EXPECT_EQ(argumentos[2], "--nome");
+    EXPECT_EQ(argumentos[3], "DEMO-CN-68-validacao");
+    EXPECT_EQ(argumentos[4], "--temporario");
+    std::ifstream lido(relatorios_ + argumentos[0].substr(2), std::ios::binary);
+    return {std::istreambuf_iterator<char>(lido), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(JanelaDemo, ValidatingAPeriodShowsTheChecksReportInTheViewer) {
+  CMainFrame janela(app_);
+  Abre(janela);
+  janela.Mostra();
+  // The last item of Gerar Arquivos, enabled as the accounting is.
+  const auto itens = ItensMenu();
+  for (size_t i = 0; i + 1 < itens.size(); ++i) {
+    if (itens[i].comando == ID_GERAR_PX_PATRIMONIAL) {
+      EXPECT_EQ(itens[i + 1].comando, ID_VALIDAR_ARQUIVOS);
+      EXPECT_STREQ(itens[i + 1].submenu, itens[i].submenu);
+    }
+  }
+  QAction& validar = *janela.Acao(ID_VALIDAR_ARQUIVOS);
+  EXPECT_EQ(validar.text().remove(QLatin1Char('&')), "Validar Arquivos...");
+  EXPECT_TRUE(validar.isEnabled());
+
+  // Cancelling the period writes nothing and starts no viewer.
+  QuandoAbrir<DialogoPeriodo>([](DialogoPeriodo& d) { d.reject(); });
+  validar.trigger();
+  EXPECT_FALSE(fs::exists(marca_viewer_));
+
+  // The accounting files of the year, generated, then validated: every check passes.
+  AnoTodo();
+  QuandoAbrir<DialogoArquivos>([](DialogoArquivos& d) { d.reject(); });
+  janela.Acao(ID_GERAR_CONTABILIDADE)->trigger();
+  const std::string aprovado = Valida(janela);
+  EXPECT_NE(aprovado.find("Resultado: todas as verifica"), std::string::npos) << aprovado;
+  EXPECT_NE(aprovado.find("CN, vers\xE3o 68, per\xEDodo 01/2025 a 12/2025"), std::string::npos)
+      << aprovado;
+  EXPECT_TRUE(caixas_.empty()) << Mensagens();
+
+  // A month's entries removed: the report says the check failed, and still shows.
+  const fs::path diretorio = fs::path(home_.dir()) / "empresas/DEMO/IN";
+  bool removido = false;
+  for (const auto& f : fs::directory_iterator(diretorio)) {
+    std::string nome = f.path().filename().string();
+    for (char& c : nome) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (nome == "CNLC0625.DAT") removido = fs::remove(f.path());
+  }
+  ASSERT_TRUE(removido);
+  const std::string reprovado = Valida(janela);
+  EXPECT_EQ(reprovado.find("Resultado: todas as verifica"), std::string::npos) << reprovado;
+  EXPECT_NE(reprovado.find("CNLC0625.DAT"), std::string::npos) << reprovado;
+  EXPECT_TRUE(caixas_.empty()) << Mensagens();
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ constexpr ItemMenu kItens[] = {
     {kMovimento, kGerar, "&Financeiro...", ID_GERAR_FINANCEIRO, ""},
     {kMovimento, kGerar, "PX Fiscal...", ID_GERAR_PX_FISCAL, ""},
     {kMovimento, kGerar, "PX Patrimonial ...", ID_GERAR_PX_PATRIMONIAL, ""},
+    {kMovimento, kGerar, "&Validar Arquivos...", ID_VALIDAR_ARQUIVOS,
+     "Confere os arquivos do período contra os leiautes e entre si\nValidar Arquivos"},
     {kRelatorios, kAcompanhamento, "&Contabilidade...", ID_ACOMPANHAMENTO_CONTABILIDADE, ""},
     {kRelatorios, kAcompanhamento, "&Financeiro...", ID_ACOMPANHAMENTO_FINANCEIRO, ""},
     {kRelatorios, kAcompanhamento, "PX Fiscal...", ID_ACOMPANHAMENTO_PX_FISCAL, ""},
