@@ -157,7 +157,8 @@ TEST_F(ValidarTest, EachCorruptionFailsTheCheckThatOwnsIt) {
     std::function<void(const fs::path&)> corrompe;
     std::set<std::string> falham;
   };
-  const auto linha = [](const char* arquivo, size_t n, std::function<void(std::string&)> muda) {
+  const auto linha = [](const char* arquivo, size_t n,
+                        const std::function<void(std::string&)>& muda) {
     return [=](const fs::path& dir) {
       std::vector<std::string> l = Linhas(dir / arquivo);
       muda(l.at(n));

@@ -38,7 +38,9 @@ int32_t CArquivosDeLinhas::Acrescenta(const std::string& caminho, std::string_vi
 }
 
 const CFile* CArquivosDeLinhas::Guardado(const std::string& caminho) const {
-  // The file being written is the newest, looked at first.
+  // The file being written is the newest, looked at first, by reverse
+  // iterators: clang-tidy 14 cannot read std::views::reverse.
+  // NOLINTNEXTLINE(modernize-loop-convert)
   for (auto it = guardados_.rbegin(); it != guardados_.rend(); ++it) {
     if (it->caminho == caminho) return it->arquivo.get();
   }

@@ -31,8 +31,9 @@ ClassTable& Table() {
 IUnknown* FindClassObject(const CLSID& clsid, DWORD context) {
   ClassTable& table = Table();
   std::lock_guard lock(table.mutex);
-  for (auto it = table.registrations.rbegin(); it != table.registrations.rend();
-       ++it) {  // NOLINT(modernize-loop-convert): newest first
+  // Newest first, by reverse iterators: clang-tidy 14 cannot read std::views::reverse.
+  // NOLINTNEXTLINE(modernize-loop-convert)
+  for (auto it = table.registrations.rbegin(); it != table.registrations.rend(); ++it) {
     if (it->clsid == clsid && (it->context & context) != 0) {
       it->class_object->AddRef();
       return it->class_object;

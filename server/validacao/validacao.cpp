@@ -456,7 +456,7 @@ void CValidacao::VerificaCampos(const std::string& nome, const Leiaute& leiaute,
   for (size_t i = 0; i < leiaute.campos.size(); ++i) {
     const Campo& campo = leiaute.campos[i];
     const std::string_view valor = linha.substr(campo.inicio, campo.tamanho);
-    const auto falha = [&](Verificacao v, std::string esperado) {
+    const auto falha = [&](Verificacao v, const std::string& esperado) {
       falhou[static_cast<size_t>(v)] = true;
       Falha(v, {nome, numero, campo.inicio + 1, campo.nome, Mostra(valor),
                 qv::text::Utf8ToCp1252(esperado)});

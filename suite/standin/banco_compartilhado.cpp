@@ -53,7 +53,8 @@ struct LiberaResultado {
 using Resultado = std::unique_ptr<PGresult, LiberaResultado>;
 
 // Runs `sql` with text parameters.
-Resultado Consulta(CBanco& banco, const char* sql, std::vector<std::string> parametros = {}) {
+Resultado Consulta(CBanco& banco, const char* sql,
+                   const std::vector<std::string>& parametros = {}) {
   std::vector<const char*> valores;
   for (const std::string& p : parametros) valores.push_back(p.c_str());
   return Resultado(PQexecParams(banco.pg(), sql, static_cast<int>(valores.size()), nullptr,
@@ -211,7 +212,7 @@ bool CopiaTabela(CBanco& origem, CBanco& destino, const std::string& tabela,
     erro = origem.Erro();
     sqlite3_finalize(linha);
     (void)PQputCopyEnd(destino.pg(), "leitura");
-    Resultado(PQgetResult(destino.pg()));
+    PQclear(PQgetResult(destino.pg()));
     return false;
   }
   sqlite3_finalize(linha);

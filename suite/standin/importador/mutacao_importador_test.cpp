@@ -81,7 +81,7 @@ TEST(MutacaoImportador, EveryMutatedDescriptionIsImportedOrRefusedWithAShortMess
     }
     ++recusadas;
     EXPECT_EQ(hr, QVIMP_E_DADOS) << mensagem;
-    EXPECT_EQ(mensagem.rfind("$", 0), 0u) << mensagem.substr(0, 300);
+    EXPECT_EQ(mensagem.rfind('$', 0), 0u) << mensagem.substr(0, 300);
     EXPECT_LE(mensagem.size(), 400u) << mensagem.substr(0, 300);
   });
   EXPECT_GT(rodadas, 50u);
