@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process/process.h"
+#include "tests/support/golden.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -39,16 +40,7 @@ void Grava(const fs::path& p, const std::string& texto) {
 
 // The lines of a file with their CR LF.
 std::vector<std::string> Linhas(const fs::path& p) {
-  std::vector<std::string> linhas;
-  const std::string texto = Le(p);
-  size_t inicio = 0;
-  while (inicio < texto.size()) {
-    size_t fim = texto.find('\n', inicio);
-    fim = fim == std::string::npos ? texto.size() : fim + 1;
-    linhas.push_back(texto.substr(inicio, fim - inicio));
-    inicio = fim;
-  }
-  return linhas;
+  return qv::testing::LinhasComFim(Le(p));
 }
 void GravaLinhas(const fs::path& p, const std::vector<std::string>& linhas) {
   std::string texto;
