@@ -1,11 +1,14 @@
 // The entries service over the company's database: the table lancamentos,
-// read inside the service's read transaction. ContaLancamentos reads the
-// entries of its period whole, in one query, and keeps them in the order it
+// read inside the service's read transaction. ContaLancamentos reads the keys
+// and days of its period's entries in one query and keeps them in the order it
 // lists them, and PreparaMes does the same for a month that the kept period
-// does not cover; until EncerraMes (or the next such read) an entry or its
-// complement read by key costs no query. The transaction's snapshot makes the
-// kept records the ones a query by key would give; a key not kept is read by
-// key.
+// does not cover. Until EncerraMes (or the next such read) the records and
+// complements of those entries are read in windows of kJanela entries in that
+// order, one query a window, so that reading the period in its order costs a
+// query per window and the memory held is the period's keys and days plus one
+// window, whatever the month's size. The transaction's snapshot makes the
+// window's records the ones a query by key would give; a key not kept is read
+// by key.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -29,8 +32,16 @@ constexpr char kPorChave[] =
     "SELECT numero, posicao_complemento, data, valor, debito, credito, historico "
     "FROM lancamentos WHERE chave = ?1";
 constexpr char kPorPeriodo[] =
+    "SELECT chave, data FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+// The entries from (day ?1, key ?3) on, up to day ?2, in the order of
+// kPorPeriodo: a range of the index lancamentos_por_data.
+constexpr char kJanelaSql[] =
     "SELECT numero, posicao_complemento, data, valor, debito, credito, historico, chave, "
-    "complemento FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+    "complemento FROM lancamentos WHERE (data, chave) >= (?1, ?3) AND data <= ?2 "
+    "ORDER BY data, chave LIMIT ?4";
+// The entries a window holds: its records and complements are what the
+// service holds besides the period's keys and days.
+constexpr uint32_t kJanela = 4096;
 constexpr char kComplemento[] = "SELECT complemento FROM lancamentos WHERE chave = ?1";
 
 // The day of the last ISO date read: the entries of a period come in date
@@ -54,7 +65,7 @@ class CDiaLido {
   uint16_t dia_ = DiaDeIso("");
 };
 
-// Columns 0 to 6 of kPorChave (or kPorPeriodo) into the record of `chave`.
+// Columns 0 to 6 of kPorChave (or kJanelaSql) into the record of `chave`.
 void LeColunas(CComando& c, uint32_t chave, CDiaLido& dias, _REG_LANCAMENTOPS* registro) {
   std::memset(registro, 0, sizeof *registro);
   registro->lNumero = static_cast<int32_t>(c.Inteiro(0));
@@ -78,6 +89,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_chave, kPorChave);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_periodo, kPorPeriodo);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->complemento, kComplemento);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->janela, kJanelaSql);
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
     lista_.clear();
@@ -153,7 +165,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     std::memset(registro, 0, sizeof *registro);
     if (!sessao_) return QVDB_E_NAO_ABERTO;
     if (const size_t i = Guardado(chave); i != kNenhum) {
-      *registro = guardados_[i];
+      *registro = registros_[i];
       return S_OK;
     }
     CComando& c = sessao_->por_chave;
@@ -167,9 +179,10 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   }
 
  private:
-  // Reads the entries of [dia_inicial, dia_final] in one query and keeps them
-  // by key (their keys, in date and key order, into `chaves` when given).
-  // QVDB_E_BANCO, with nothing kept, when the query fails.
+  // Reads the keys and days of the entries of [dia_inicial, dia_final] in
+  // one query and keeps them (the keys, in date and key order, also into
+  // `chaves` when given). QVDB_E_BANCO, with nothing kept, when the query
+  // fails.
   HRESULT Guarda(uint16_t dia_inicial, uint16_t dia_final, std::vector<uint32_t>* chaves) {
     Esquece();
     CComando& c = sessao_->por_periodo;
@@ -180,56 +193,110 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     }
     int rc;
     while ((rc = c.Passo()) == SQLITE_ROW) {
-      const uint32_t chave = static_cast<uint32_t>(c.Inteiro(7));
-      LeColunas(c, chave, dias_, &guardados_.emplace_back());
-      textos_ += c.Texto(8);
-      inicio_texto_.push_back(textos_.size());
-      if (chaves != nullptr) chaves->push_back(chave);
+      chaves_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
+      dias_guardados_.push_back(dias_.Dia(c.Texto(1)));
     }
+    c.Reinicia();  // frees the rows a PostgreSQL run holds
     if (rc != SQLITE_DONE) {
       Esquece();
       return QVDB_E_BANCO;
     }
+    if (chaves != nullptr) *chaves = chaves_;
     guardado_ = true;
     inicio_guardado_ = dia_inicial;
     fim_guardado_ = dia_final;
     return S_OK;
   }
 
-  void Esquece() {
-    guardados_.clear();
+  // Reads into the window the records and complements of the kept entries
+  // from position `inicio` on, at most kJanela of them. False, with an empty
+  // window, when the query fails; the window stops at the first row that is
+  // not the kept entry of its position.
+  bool LeJanela(size_t inicio) {
+    EsqueceJanela();
+    CComando& c = sessao_->janela;
+    c.Reinicia();
+    if (c.LigaTexto(1, IsoDeDia(dias_guardados_[inicio])) != SQLITE_OK ||
+        c.LigaTexto(2, IsoDeDia(fim_guardado_)) != SQLITE_OK ||
+        c.LigaInteiro(3, chaves_[inicio]) != SQLITE_OK || c.LigaInteiro(4, kJanela) != SQLITE_OK) {
+      return false;
+    }
+    int rc;
+    size_t i = inicio;
+    while ((rc = c.Passo()) == SQLITE_ROW) {
+      const uint32_t chave = static_cast<uint32_t>(c.Inteiro(7));
+      if (i >= chaves_.size() || chaves_[i] != chave) break;
+      LeColunas(c, chave, dias_, &registros_.emplace_back());
+      textos_ += c.Texto(8);
+      inicio_texto_.push_back(textos_.size());
+      ++i;
+    }
+    c.Reinicia();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      EsqueceJanela();
+      return false;
+    }
+    inicio_janela_ = inicio;
+    return true;
+  }
+
+  void EsqueceJanela() {
+    registros_.clear();
     textos_.clear();
     inicio_texto_.assign(1, 0);
+    inicio_janela_ = 0;
+  }
+
+  void Esquece() {
+    chaves_.clear();
+    chaves_.shrink_to_fit();
+    dias_guardados_.clear();
+    dias_guardados_.shrink_to_fit();
     por_chave_.clear();
+    por_chave_.shrink_to_fit();
+    EsqueceJanela();
     proximo_ = 0;
     guardado_ = false;
   }
 
   static constexpr size_t kNenhum = SIZE_MAX;
 
-  // The position of `chave` among the kept entries, or kNenhum. The
-  // generators read the keys in the order they were listed, each once or
-  // twice in a row (the entry, then its complement): those reads find their
-  // key at the position after the last one found, or at it; any other read
-  // looks the key up in an index of the kept keys, built at its first use.
+  // The position of `chave` in the window, or kNenhum for a key to read by
+  // key. The generators read the keys in the order they were listed, each
+  // once or twice in a row (the entry, then its complement): those reads find
+  // their key at the position after the last one found, or at it, and a read
+  // of the next position past the window reads the next window from there.
+  // Any other
+  // read looks the key up in an index of the kept keys, built at its first
+  // use, and reads by key unless the window holds it, so that reads out of
+  // order do not read a window each.
   size_t Guardado(uint32_t chave) {
-    const size_t n = guardados_.size();
-    if (proximo_ < n && guardados_[proximo_].lChave == chave) return proximo_++;
-    if (proximo_ > 0 && guardados_[proximo_ - 1].lChave == chave) return proximo_ - 1;
-    if (n == 0) return kNenhum;
-    if (por_chave_.empty()) {
-      por_chave_.reserve(n);
-      for (size_t i = 0; i < n; ++i) {
-        const uint32_t chave_guardada = guardados_[i].lChave;  // a copy: the record is packed
-        por_chave_.emplace_back(chave_guardada, i);
+    const size_t n = chaves_.size();
+    size_t i = kNenhum;
+    bool em_ordem = true;
+    if (proximo_ < n && chaves_[proximo_] == chave) {
+      i = proximo_;
+    } else if (proximo_ > 0 && proximo_ <= n && chaves_[proximo_ - 1] == chave) {
+      i = proximo_ - 1;  // read again: in the window only if its first read was
+      em_ordem = false;
+    } else if (n > 0) {
+      em_ordem = false;
+      if (por_chave_.empty()) {
+        por_chave_.resize(n);
+        for (size_t j = 0; j < n; ++j) por_chave_[j] = static_cast<uint32_t>(j);
+        std::sort(por_chave_.begin(), por_chave_.end(),
+                  [this](uint32_t a, uint32_t b) { return chaves_[a] < chaves_[b]; });
       }
-      std::sort(por_chave_.begin(), por_chave_.end());
+      const auto it = std::lower_bound(por_chave_.begin(), por_chave_.end(), chave,
+                                       [this](uint32_t p, uint32_t k) { return chaves_[p] < k; });
+      if (it != por_chave_.end() && chaves_[*it] == chave) i = *it;
     }
-    const auto it = std::lower_bound(por_chave_.begin(), por_chave_.end(),
-                                     std::pair<uint32_t, size_t>(chave, 0));
-    if (it == por_chave_.end() || it->first != chave) return kNenhum;
-    proximo_ = it->second + 1;
-    return it->second;
+    if (i == kNenhum) return kNenhum;
+    proximo_ = i + 1;
+    if (i < inicio_janela_ || i >= inicio_janela_ + registros_.size()) {
+      if (!em_ordem || !LeJanela(i) || registros_.empty()) return kNenhum;
+    }
+    return i - inicio_janela_;
   }
 
   struct Sessao {
@@ -237,21 +304,26 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     CComando por_chave;
     CComando por_periodo;
     CComando complemento;
+    CComando janela;
   };
   std::unique_ptr<Sessao> sessao_;  // non-null iff the service is open
   std::vector<uint32_t> lista_;     // the keys of the last ContaLancamentos
-  // The entries of the period last read whole (ContaLancamentos or
-  // PreparaMes), in the order of the query, until EncerraMes; guardado_ says
-  // whether they are all of [inicio_guardado_, fim_guardado_]. A key appears
-  // once (the table's primary key).
-  std::vector<_REG_LANCAMENTOPS> guardados_;
-  // Their complements (UTF-8), one after the other: entry i's runs from
-  // inicio_texto_[i] to inicio_texto_[i + 1].
+  // The keys and days of the entries of the period last read (ContaLancamentos
+  // or PreparaMes), in the order of the query, until EncerraMes; guardado_
+  // says whether they are all of [inicio_guardado_, fim_guardado_]. A key
+  // appears once (the table's primary key).
+  std::vector<uint32_t> chaves_;
+  std::vector<uint16_t> dias_guardados_;
+  // The window: the records of the kept entries from position inicio_janela_
+  // on, and their complements (UTF-8) one after the other: the complement of
+  // registros_[i] runs from inicio_texto_[i] to inicio_texto_[i + 1].
+  std::vector<_REG_LANCAMENTOPS> registros_;
   std::string textos_;
   std::vector<size_t> inicio_texto_ = {0};
-  // (key, position) of every kept entry in key order; empty until a read
-  // needs it (Guardado).
-  std::vector<std::pair<uint32_t, size_t>> por_chave_;
+  size_t inicio_janela_ = 0;
+  // The positions of the kept entries in key order; empty until a read needs
+  // it (Guardado).
+  std::vector<uint32_t> por_chave_;
   size_t proximo_ = 0;  // the position after the last one Guardado found
   CDiaLido dias_;
   bool guardado_ = false;

@@ -1,11 +1,14 @@
-// The entries service keeps the entries of the period it last read whole
-// (ContaLancamentos, or PreparaMes for a month outside it): every record and
-// every complement read by key afterwards equals what the per-key queries
-// give, field for field, for the entries of that period and for those of
-// other months alike.
+// The entries service keeps the keys of the period it last read
+// (ContaLancamentos, or PreparaMes for a month outside it) and reads their
+// records in windows: every record and every complement read by key
+// afterwards equals what the per-key queries give, field for field, for the
+// entries of that period and for those of other months alike, in the listed
+// order (across windows), backwards and out of order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/data/dates.h"
@@ -101,6 +104,67 @@ TEST_F(LancamentosDoMesTest, RecordsKeptFromAPeriodAreThoseOfTheQueryByKey) {
   CComBSTR complemento;
   EXPECT_EQ(servico->LeComplemento(complemento.Receive(), MesParaNumero(1, 2025), 999999),
             QVDB_E_NAO_ENCONTRADO);
+}
+
+// A month of several windows of entries, a few days of many entries each (so
+// that windows begin in the middle of a day), their keys out of the order of
+// their days, with complements of accented text of varying lengths.
+TEST_F(LancamentosDoMesTest, AMonthOfManyWindowsReadsAsTheQueryByKey) {
+  std::string json = LeArquivo(DadosDeTeste("empresa_contabil.json"));
+  const std::string marca = "\"lancamentos\": [";
+  const size_t onde = json.find(marca);
+  ASSERT_NE(onde, std::string::npos);
+  std::string novos;
+  constexpr int kEntradas = 9000;  // over two windows
+  for (int i = 0; i < kEntradas; ++i) {
+    const int chave = 200000 - 7 * i;
+    const int dia = 3 + (i * 5) % 4;
+    novos += "{\"chave\": " + std::to_string(chave) + ", \"data\": \"2025-01-0" +
+             std::to_string(dia) + "\", \"debito\": 3, \"credito\": 7, \"valor\": \"" +
+             std::to_string(i + 1) + ".25\", \"complemento\": \"AÇÃO " +
+             std::string(static_cast<size_t>(i % 37), 'x') + std::to_string(i) + "\"},\n";
+  }
+  json.insert(onde + marca.size(), novos);
+  OpcoesImportacao substitui;
+  substitui.substituir = true;
+  std::string mensagem;
+  ASSERT_EQ(ImportaEmpresaTexto(json, substitui, mensagem, nullptr), S_OK) << mensagem;
+
+  ComPtr<IQVCN_Lancamento> por_chave = Abre();
+  ComPtr<IQVCN_Lancamento> servico = Abre();
+  ASSERT_TRUE(por_chave && servico);
+  const uint16_t janeiro = MesParaNumero(1, 2025);
+  uint32_t n = 0;
+  ASSERT_EQ(servico->ContaLancamentos(DiaDoMes(1, janeiro), UltimoDiaDoMes(janeiro), &n), S_OK);
+  ASSERT_GT(n, static_cast<uint32_t>(kEntradas));
+  std::vector<uint32_t> chaves(n);
+  ASSERT_EQ(servico->ListaLancamentos(n, chaves.data()), S_OK);
+  // Listed in day and key order, whatever the order of the keys.
+  std::vector<uint32_t> esperadas;
+  for (const uint32_t chave : chaves) {
+    _REG_LANCAMENTOPS r{};
+    ASSERT_EQ(por_chave->LeLancamento(chave, &r), S_OK);
+    esperadas.push_back(r.iData);
+  }
+  for (size_t i = 1; i < chaves.size(); ++i) {
+    ASSERT_TRUE(esperadas[i - 1] < esperadas[i] ||
+                (esperadas[i - 1] == esperadas[i] && chaves[i - 1] < chaves[i]))
+        << i;
+  }
+
+  ComparaComAConsultaPorChave(*servico.get(), *por_chave.get(), chaves, "in order");
+  std::vector<uint32_t> inversas(chaves.rbegin(), chaves.rend());
+  ComparaComAConsultaPorChave(*servico.get(), *por_chave.get(), inversas, "backwards");
+  // Jumps, each followed by a run in order from where it landed.
+  std::vector<uint32_t> saltos;
+  for (size_t inicio : {size_t{5000}, size_t{10}, size_t{8990}, size_t{3000}}) {
+    for (size_t i = inicio; i < std::min(chaves.size(), inicio + 4200); ++i) {
+      saltos.push_back(chaves[i]);
+    }
+  }
+  ComparaComAConsultaPorChave(*servico.get(), *por_chave.get(), saltos, "out of order");
+  ASSERT_EQ(servico->PreparaMes(MesParaNumero(2, 2025)), S_OK);
+  ComparaComAConsultaPorChave(*servico.get(), *por_chave.get(), chaves, "PreparaMes");
 }
 
 }  // namespace

@@ -37,8 +37,11 @@
 // median of each measure and of each ratio. The figures of record use
 // --por-mes 100000. --manter copies the generated files to DIR; --so runs one
 // generation only (for a profiler), R times with --rondas R, each run over
-// the files of the one before. --bancos measures instead the generations over
-// both stores in one run: a throwaway PostgreSQL cluster is started
+// the files of the one before, and prints each run's peak private memory
+// (Private_Dirty of /proc/self/smaps_rollup, read every 2 ms during the run:
+// the file pages SQLite maps are not private) and how far it rose above the
+// private memory before the run, with the load. --bancos measures instead the
+// generations over both stores in one run: a throwaway PostgreSQL cluster is started
 // (tests/support/cluster_pg.sh), the company copied into it (the copy's and a
 // whole import's entries a second), then each round generates IN68 and IN86
 // over the SQLite file and over the shared store, the registry value "Banco"
@@ -51,6 +54,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +64,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/data/dates.h"
@@ -325,6 +330,40 @@ struct Processador {
 };
 
 // The machine's load average over the last minute.
+// The process's private memory in kB (Private_Dirty of
+// /proc/self/smaps_rollup), or -1.
+long PrivadaKb() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  const std::string prefixo = "Private_Dirty:";
+  for (std::string linha; std::getline(rollup, linha);) {
+    if (linha.rfind(prefixo, 0) == 0) {
+      return std::strtol(linha.c_str() + prefixo.size(), nullptr, 10);
+    }
+  }
+  return -1;
+}
+
+double Mb(long kb) {
+  return static_cast<double>(kb) / 1024.0;
+}
+
+// The highest private memory of the process while `trabalho` runs.
+long PicoPrivadoKb(const std::function<void()>& trabalho) {
+  std::atomic<bool> fim{false};
+  std::atomic<long> pico{PrivadaKb()};
+  std::thread amostras([&]() {
+    while (!fim.load()) {
+      const long agora = PrivadaKb();
+      if (agora > pico.load()) pico.store(agora);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  trabalho();
+  fim.store(true);
+  amostras.join();
+  return std::max(pico.load(), PrivadaKb());
+}
+
 double Carga() {
   double carga = -1;
   if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
@@ -539,11 +578,17 @@ int main(int argc, char** argv) {
     // R runs of one generation, each over the files of the run before (as a
     // user's regeneration writes over the files of the last one).
     for (int r = 0; r < std::max(rondas, 1); ++r) {
+      const double carga = Carga();
+      const long antes_kb = PrivadaKb();
       const Processador antes = Processador::Agora();
-      const double tempo = so == 68 ? gera68() : gera86();
+      double tempo = 0;
+      const long pico_kb = PicoPrivadoKb([&]() { tempo = so == 68 ? gera68() : gera86(); });
       const Processador gasto = Processador::Agora() - antes;
       std::printf("IN%ld generation: %.3f s (processor: user %.3f s, system %.3f s)\n", so, tempo,
                   gasto.usuario, gasto.sistema);
+      std::printf(
+          "  peak private memory %.1f MB, %.1f MB above the %.1f MB before it (load %.2f)\n",
+          Mb(pico_kb), Mb(pico_kb - antes_kb), Mb(antes_kb), carga);
     }
     RevogaServicosSuite();
     return 0;
