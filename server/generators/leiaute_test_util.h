@@ -26,17 +26,7 @@ namespace qv::leiaute::teste {
 using qv::contabilidade::teste::IgualAoGolden;
 using qv::contabilidade::teste::LeArquivo;
 
-// Creates <home>/relatorios/ and names it the reports directory in the
-// registry; `relatorios` receives it (ending in "/").
-inline void DefineRelatorios(const std::string& home, std::string& relatorios) {
-  relatorios = home + "/relatorios/";
-  std::filesystem::create_directories(relatorios);
-  qv::registry::Key corvena;
-  ASSERT_EQ(
-      qv::registry::Key::Create(qv::registry::Root::LocalMachine, "SOFTWARE\\Corvena", corvena),
-      ERROR_SUCCESS);
-  ASSERT_EQ(corvena.SetString("Relatorios", relatorios), ERROR_SUCCESS);
-}
+using qv::contabilidade::teste::DefineRelatorios;
 
 class LeiauteTeste : public qv::suite::teste::EmpresaTeste {
  protected:

@@ -74,18 +74,24 @@ class RelogioParado final : public RelogioReal {
   }
 };
 
+// Creates <home>/relatorios/ and names it the reports directory in the
+// registry; `relatorios` receives it (ending in "/").
+inline void DefineRelatorios(const std::string& home, std::string& relatorios) {
+  relatorios = home + "/relatorios/";
+  std::filesystem::create_directories(relatorios);
+  qv::registry::Key corvena;
+  ASSERT_EQ(
+      qv::registry::Key::Create(qv::registry::Root::LocalMachine, "SOFTWARE\\Corvena", corvena),
+      ERROR_SUCCESS);
+  ASSERT_EQ(corvena.SetString("Relatorios", relatorios), ERROR_SUCCESS);
+}
+
 class ContabilTeste : public ::testing::Test {
  protected:
   void SetUp() override {
     ImportaFixture(LeArquivo(DadosDeTeste("empresa_contabil.json")));
     ASSERT_EQ(RegistraServicosSuite(), S_OK);
-    relatorios_ = home_.dir() + "/relatorios/";
-    fs::create_directories(relatorios_);
-    qv::registry::Key corvena;
-    ASSERT_EQ(
-        qv::registry::Key::Create(qv::registry::Root::LocalMachine, "SOFTWARE\\Corvena", corvena),
-        ERROR_SUCCESS);
-    ASSERT_EQ(corvena.SetString("Relatorios", relatorios_), ERROR_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(DefineRelatorios(home_.dir(), relatorios_));
   }
   void TearDown() override { RevogaServicosSuite(); }
 

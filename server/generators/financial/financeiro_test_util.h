@@ -59,13 +59,7 @@ class FinanceiroTeste : public ::testing::Test {
     CQVCFRTDados::DefinePausaParaTeste(std::chrono::milliseconds(0));
     Importa(LeArquivo(DadosDeTeste("empresa_financeira.json")));
     ASSERT_EQ(RegistraServicosSuite(), S_OK);
-    relatorios_ = home_.dir() + "/relatorios/";
-    fs::create_directories(relatorios_);
-    qv::registry::Key corvena;
-    ASSERT_EQ(
-        qv::registry::Key::Create(qv::registry::Root::LocalMachine, "SOFTWARE\\Corvena", corvena),
-        ERROR_SUCCESS);
-    ASSERT_EQ(corvena.SetString("Relatorios", relatorios_), ERROR_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(qv::contabilidade::teste::DefineRelatorios(home_.dir(), relatorios_));
     ParaORelogio();
   }
 
