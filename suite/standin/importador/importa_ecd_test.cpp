@@ -1,7 +1,8 @@
 // The ECD import: a small file written by hand (two months, a multi-partida
 // entry, closing entries, a late entry, a renumbered history code) read to
-// its expected description; the refusals of a table of faulty files, each
-// naming its line, register and field and leaving nothing behind; two files
+// its expected description, also with the additional fields of a book in a
+// functional currency; a standard history without text kept on its entry; the refusals of a table
+// of faulty files, each naming its line, register and field and leaving nothing behind; two files
 // of consecutive periods; texts cut with --cortar.
 #include "suite/standin/importador/importa_ecd.h"
 
@@ -188,6 +189,69 @@ TEST_F(ImportaECDTest, CortarCortaOsTextosLongosEListaCadaCorte) {
   EXPECT_EQ(descricao["lancamentos"][9]["complemento"], std::string(498, 'h'));
 }
 
+// A book kept also in a functional currency: I020 lines add fields at the
+// end of I155, I200 and I250, which the import reads past.
+std::vector<std::string> ComMoedaFuncional() {
+  std::vector<std::string> linhas;
+  const std::map<std::string, std::vector<std::string>> adicionais = {
+      {"I155",
+       {"VL_SLD_INI_MF", "IND_DC_INI_MF", "VL_DEB_MF", "VL_CRED_MF", "VL_SLD_FIN_MF",
+        "IND_DC_FIN_MF"}},
+      {"I200", {"VL_LCTO_MF"}},
+      {"I250", {"VL_DC_MF", "IND_DC_MF"}}};
+  for (std::string l : Linhas()) {
+    const std::string reg = l.substr(1, 4);
+    if (const auto it = adicionais.find(reg); it != adicionais.end()) {
+      for (size_t k = 0; k < it->second.size(); ++k) l += k % 2 == 0 ? "1,00|" : "D|";
+    }
+    if (reg == "0000") l.replace(l.find("|N|N|"), 5, "|S|N|");
+    linhas.push_back(l);
+    if (reg == "I010") {
+      for (const auto& [registro, campos] : adicionais) {
+        for (size_t k = 0; k < campos.size(); ++k) {
+          linhas.push_back("|I020|" + registro + "|" + std::to_string(k + 1) + "|" + campos[k] +
+                           "||" + (campos[k].rfind("IND_", 0) == 0 ? "C" : "N") + "|");
+        }
+      }
+    }
+  }
+  return linhas;
+}
+
+TEST_F(ImportaECDTest, CamposAdicionaisDoI020SaoPassadosPorCima) {
+  OpcoesECD ecd;
+  ecd.arquivos = {Grava("moeda-funcional.txt", Fecha(ComMoedaFuncional()))};
+  const std::string json = home_.dir() + "/moeda-funcional.json";
+  std::string mensagem;
+  ASSERT_EQ(ConverteECD(ecd, json, mensagem), S_OK) << mensagem;
+  EXPECT_EQ(Le(json), Le(std::string(QV_TEST_DATA_DIR) + "/importador/ecd/pequena.json"));
+  EXPECT_NE(mensagem.find("campos adicionais (I020) não levados: I155 (6), I200 (1), I250 (2)"),
+            std::string::npos)
+      << mensagem;
+}
+
+// A partida with a standard history and no text of its own: the entry
+// keeps the history's number, so its files carry the standard text.
+TEST_F(ImportaECDTest, HistoricoPadronizadoSemTextoFicaNoLancamento) {
+  std::vector<std::string> linhas = Linhas();
+  Troca(linhas, "|I250|1101||500,00|D|", "|I250|1101||500,00|D||0007|||");
+  Troca(linhas, "|I250|1101||100,00|C|", "|I250|1101||100,00|C||A1|||");
+  OpcoesECD ecd;
+  ecd.arquivos = {Grava("padronizado.txt", Fecha(linhas))};
+  const std::string json = home_.dir() + "/padronizado.json";
+  std::string mensagem;
+  ASSERT_EQ(ConverteECD(ecd, json, mensagem), S_OK) << mensagem;
+  const auto lancamentos = nlohmann::json::parse(Le(json))["lancamentos"];
+  EXPECT_EQ(lancamentos[0]["historico"], 7);
+  EXPECT_FALSE(lancamentos[0].contains("complemento")) << lancamentos[0];
+  // "A1" is not a number: it was renumbered after the highest code.
+  EXPECT_EQ(lancamentos[2]["historico"], 13);
+  EXPECT_FALSE(lancamentos[2].contains("complemento")) << lancamentos[2];
+  // A text beside the code is kept as it is written, with no history.
+  EXPECT_FALSE(lancamentos[3].contains("historico")) << lancamentos[3];
+  EXPECT_EQ(lancamentos[3]["complemento"], "Pago com cheque 321");
+}
+
 struct Defeito {
   const char* o_que;
   std::function<void(std::vector<std::string>&)> muda;
@@ -315,6 +379,17 @@ const Defeito kDefeitos[] = {
      "linha 25, registro I155, campo VL_SLD_INI: conta 1102, período de 01/03/2025 a "
      "31/03/2025: saldo inicial 5900,00 D, mas o período anterior termina com 5950,00 D",
      true},
+    {"fewer additional fields than the I020 lines declare",
+     [](auto& l) {
+       l = ComMoedaFuncional();
+       Troca(l, "|I155|1103||2000,00|", "|I155|1103||2000,00|D|0,00|1000,00|1000,00|D|");
+     },
+     "linha 35: registro I155 com 9 campos; o leiaute 9.00 tem 9 e o arquivo lhe declara 6 "
+     "campos adicionais (I020)"},
+    {"an I020 after lines of its register",
+     [](auto& l) { Troca(l, "|I150|01022025|", "|I020|I155|1|VL_SLD_INI_MF||N|"); },
+     "linha 30, registro I020, campo REG_COD: campo adicional do registro I155 declarado depois "
+     "de linhas desse registro"},
 };
 
 TEST_F(ImportaECDTest, ArquivosComDefeitoSaoRecusadosSemDeixarNada) {

@@ -55,6 +55,7 @@ const std::vector<Leiaute>& Leiautes() {
         "IND_MUDANC_PC",
         "COD_PLAN_REF"}},
       {"I010", {"REG", "IND_ESC", "COD_VER_LC"}},
+      {"I020", {"REG", "REG_COD", "NUM_AD", "CAMPO", "DESCRICAO", "TIPO"}},
       {"I030",
        {"REG", "DNRC_ABERT", "NUM_ORD", "NAT_LIVR", "QTD_LIN", "NOME", "NIRE", "CNPJ", "DT_ARQ",
         "DT_ARQ_CONV", "DESC_MUN", "DT_EX_SOCIAL"}},
@@ -78,6 +79,7 @@ const std::vector<Leiaute>& Leiautes() {
 enum class Registro {
   k0000,
   kI010,
+  kI020,
   kI030,
   kI050,
   kI075,
@@ -177,11 +179,14 @@ struct HistoricoECD {
   std::string texto;   // UTF-8
 };
 
+constexpr uint32_t kSemHistorico = UINT32_MAX;
+
 struct Partida {
   uint32_t conta = 0;  // index in descricao.contas
   int64_t valor = 0;
   bool debito = false;
-  std::string historico;  // UTF-8
+  std::string historico;            // UTF-8
+  uint32_t padrao = kSemHistorico;  // index in historicos_ecd_ of a COD_HIST_PAD alone
 };
 
 struct TransparenteHash {
@@ -304,6 +309,8 @@ class CLeitorECD {
         return R0000();
       case Registro::kI010:
         return RI010();
+      case Registro::kI020:
+        return RI020();
       case Registro::kI030:
         return RI030();
       case Registro::kI050:
@@ -332,9 +339,10 @@ class CLeitorECD {
     if (reg == "I250") return Registro::kI250;
     if (reg == "I200") return Registro::kI200;
     static const std::pair<std::string_view, Registro> lidos[] = {
-        {"0000", Registro::k0000}, {"I010", Registro::kI010}, {"I030", Registro::kI030},
-        {"I050", Registro::kI050}, {"I075", Registro::kI075}, {"I150", Registro::kI150},
-        {"I155", Registro::kI155}, {"9900", Registro::k9900}, {"9999", Registro::k9999}};
+        {"0000", Registro::k0000}, {"I010", Registro::kI010}, {"I020", Registro::kI020},
+        {"I030", Registro::kI030}, {"I050", Registro::kI050}, {"I075", Registro::kI075},
+        {"I150", Registro::kI150}, {"I155", Registro::kI155}, {"9900", Registro::k9900},
+        {"9999", Registro::k9999}};
     for (const auto& [nome, registro] : lidos) {
       if (nome == reg) return registro;
     }
@@ -342,12 +350,22 @@ class CLeitorECD {
   }
 
   // The field count of the register's layout.
+  // The layout's fields, then the additional fields the file's I020 lines
+  // declared for the register (the values in functional currency, for
+  // one): those come last and are not read.
   bool Campos(Registro r) {
     leiaute_ = &Leiautes()[static_cast<size_t>(r)];
-    if (campos_.size() == leiaute_->campos.size()) return true;
+    const auto adicional = adicionais_.find(Codigo(reg_));
+    const size_t adicionais = adicional != adicionais_.end() ? adicional->second : 0;
+    if (campos_.size() == leiaute_->campos.size() + adicionais) return true;
+    std::string declarados;
+    if (adicionais > 0) {
+      declarados = " e o arquivo lhe declara " + std::to_string(adicionais) +
+                   (adicionais == 1 ? " campo adicional (I020)" : " campos adicionais (I020)");
+    }
     return RecusaLinha("registro " + DeLatin1(reg_) + " com " + std::to_string(campos_.size()) +
                        " campos; o leiaute " + std::string(kLeiaute) + " tem " +
-                       std::to_string(leiaute_->campos.size()));
+                       std::to_string(leiaute_->campos.size()) + declarados);
   }
 
   // ---- refusals -------------------------------------------------------
@@ -478,6 +496,7 @@ class CLeitorECD {
     fim_do_arquivo_ = false;
     contagem_.clear();
     declarados_.clear();
+    adicionais_.clear();
     periodos_.clear();
     linhas_declaradas_ = 0;
   }
@@ -554,6 +573,23 @@ class CLeitorECD {
                            "geral, ou R, Diário com escrituração resumida)");
     }
     return Recusa(1, "forma de escrituração " + Cita(forma) + " desconhecida");
+  }
+
+  // A field added at the end of another register's lines. The registers
+  // that may take them (I050 to I355) come after the I020 lines.
+  bool RI020() {
+    const std::string_view registro = campos_[1];
+    if (registro.size() != 4) return Recusa(1, "registro " + Cita(registro) + " inválido");
+    if (registro == "I020" || Qual(registro) == Registro::k0000) {
+      return Recusa(1, "o registro " + Cita(registro) + " não leva campos adicionais");
+    }
+    if (contagem_.contains(Codigo(registro))) {
+      return Recusa(1, "campo adicional do registro " + DeLatin1(registro) +
+                           " declarado depois de linhas desse registro");
+    }
+    ++adicionais_[Codigo(registro)];
+    ++resumo_.adicionais[DeLatin1(registro)];
+    return true;
   }
 
   bool RI030() {
@@ -698,15 +734,29 @@ class CLeitorECD {
         !Texto(7, Ate(kMaxComplemento), p.historico)) {
       return false;
     }
-    const std::string_view historico = campos_[6];
-    if (!historico.empty() && !historicos_.contains(historico)) {
-      return Recusa(6, "histórico " + Cita(historico) + " não está na tabela de históricos (I075)");
-    }
+    if (!Padrao(p)) return false;
     CentroDeCusto(2);
     ++npartidas_;
     ++resumo_.partidas;
     SomaPeriodo& s = periodos_[periodo_atual_].contas[p.conta];
     (p.debito ? s.partidas_d : s.partidas_c) += p.valor;
+    return true;
+  }
+
+  // The standard history (COD_HIST_PAD) of the partida `p`, whose HIST was
+  // read. Alone, it is the entry's history: the files carry its code, and
+  // the IN86 memo its text. Beside a HIST the text counts as it is written
+  // (exporters write there the whole history, the standard one expanded),
+  // and the code is only checked.
+  bool Padrao(Partida& p) {
+    p.padrao = kSemHistorico;
+    const std::string_view codigo = campos_[6];
+    if (codigo.empty()) return true;
+    const auto it = historicos_.find(codigo);
+    if (it == historicos_.end()) {
+      return Recusa(6, "histórico " + Cita(codigo) + " não está na tabela de históricos (I075)");
+    }
+    if (p.historico.empty()) p.padrao = it->second;
     return true;
   }
 
@@ -738,6 +788,7 @@ class CLeitorECD {
       const std::string_view texto = d_.textos.Guarda(p.historico);
       l.complemento = texto.data();
       l.tamanho_complemento = static_cast<uint16_t>(texto.size());
+      if (p.padrao != kSemHistorico) padroes_.emplace_back(d_.lancamentos.size(), p.padrao);
       d_.lancamentos.push_back(l);
     };
     if (d_.lancamentos.size() + npartidas_ > UINT32_MAX) {
@@ -926,6 +977,9 @@ class CLeitorECD {
     for (size_t i = 0; i < historicos_ecd_.size(); ++i) {
       d_.historicos.push_back({numero[i], std::move(historicos_ecd_[i].texto)});
     }
+    for (const auto& [lancamento, historico] : padroes_) {
+      d_.lancamentos[lancamento].historico = numero[historico];
+    }
     return true;
   }
 
@@ -954,10 +1008,11 @@ class CLeitorECD {
   bool fim_do_arquivo_ = false;  // its 9999 was read
   size_t linhas_declaradas_ = 0, linha_9999_ = 0;
   uint16_t periodo_inicio_ = 0, periodo_fim_ = 0;
-  std::unordered_map<uint32_t, size_t> contagem_;  // register -> its lines
-  std::vector<Declarado> declarados_;              // the 9900 lines
-  std::vector<Periodo> periodos_;                  // its I150 lines, in order
-  size_t periodo_atual_ = 0;                       // of the open entry
+  std::unordered_map<uint32_t, size_t> contagem_;    // register -> its lines
+  std::unordered_map<uint32_t, size_t> adicionais_;  // register -> its fields declared by I020
+  std::vector<Declarado> declarados_;                // the 9900 lines
+  std::vector<Periodo> periodos_;                    // its I150 lines, in order
+  size_t periodo_atual_ = 0;                         // of the open entry
 
   // The line being read.
   std::vector<std::string_view> campos_;
@@ -979,6 +1034,9 @@ class CLeitorECD {
   std::vector<int64_t> saldo_corrente_;  // each account's final balance of the last period
   IndicePorCodigo historicos_;           // COD_HIST -> index in historicos_ecd_
   std::vector<HistoricoECD> historicos_ecd_;
+  // Entries whose history is a standard history alone: (index in
+  // d_.lancamentos, index in historicos_ecd_), numbered when the table is.
+  std::vector<std::pair<size_t, uint32_t>> padroes_;
 };
 
 }  // namespace
@@ -987,13 +1045,21 @@ std::string ResumoECD::Texto() const {
   std::string texto = "; " + std::to_string(partidas) +
                       (partidas == 1 ? " partida lida de " : " partidas lidas de ") +
                       std::to_string(arquivos) + (arquivos == 1 ? " arquivo ECD" : " arquivos ECD");
-  if (!ignorados.empty()) {
-    texto += "; registros não usados:";
+  // " I155 (6), I250 (2)" of a count per register.
+  const auto por_registro = [&texto](const std::map<std::string, size_t>& contagens) {
     bool primeiro = true;
-    for (const auto& [reg, n] : ignorados) {
+    for (const auto& [reg, n] : contagens) {
       texto += (primeiro ? " " : ", ") + reg + " (" + std::to_string(n) + ")";
       primeiro = false;
     }
+  };
+  if (!ignorados.empty()) {
+    texto += "; registros não usados:";
+    por_registro(ignorados);
+  }
+  if (!adicionais.empty()) {
+    texto += "; campos adicionais (I020) não levados:";
+    por_registro(adicionais);
   }
   if (centros_de_custo > 0) {
     texto += "; " + std::to_string(centros_de_custo) +

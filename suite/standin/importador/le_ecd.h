@@ -22,8 +22,9 @@ namespace qv::suite::importador {
 struct ResumoECD {
   size_t arquivos = 0;
   size_t partidas = 0;
-  size_t centros_de_custo = 0;              // I155 and I250 lines naming a cost centre
-  std::map<std::string, size_t> ignorados;  // register -> its lines, not read
+  size_t centros_de_custo = 0;               // I155 and I250 lines naming a cost centre
+  std::map<std::string, size_t> ignorados;   // register -> its lines, not read
+  std::map<std::string, size_t> adicionais;  // register -> its fields declared by I020, not read
   std::vector<std::pair<std::string, uint16_t>> renumerados;  // COD_HIST -> its code here
   std::vector<std::string> cortes;  // "LIVRO.txt, linha 9, registro I250, campo HIST: ..."
 
