@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/com/local_server_hooks.h"
 #include "platform/com/local_server_wire.h"
 #include "platform/com/marshal.h"
 
@@ -20,7 +21,17 @@ HRESULT Channel::Break(HRESULT failure) {
   return BreakLocked(failure);
 }
 
+void Channel::AskCancel() {
+  std::lock_guard lock(send_mutex_);
+  if (cancel_asked_) return;
+  cancel_asked_ = true;
+  if (!in_call_ || fd_ < 0) return;  // it goes out with the request
+  std::vector<uint8_t> body(kCancelFrame + kFrameHeaderBytes, kCancelFrame + kCancelFrameBytes);
+  (void)SendFrame(fd_, body);  // a broken connection fails the call itself
+}
+
 HRESULT Channel::BreakLocked(HRESULT failure) {
+  std::lock_guard send_lock(send_mutex_);
   if (fd_ >= 0) {
     close(fd_);
     fd_ = -1;
@@ -30,7 +41,7 @@ HRESULT Channel::BreakLocked(HRESULT failure) {
 }
 
 HRESULT Channel::Transact(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply,
-                          bool& vanished) {
+                          bool& vanished, bool cancellable) {
   vanished = false;
   if (fd_ < 0) return failure_;
   if (request.size() > kMaxRequestBytes) return E_INVALIDARG;
@@ -45,12 +56,29 @@ HRESULT Channel::Transact(const std::vector<uint8_t>& request, std::vector<uint8
     vanished = true;
     return BreakLocked(HR_RPC_S_SERVER_UNAVAILABLE);
   }
-  if (!SendFrame(fd_, request)) {
+  bool sent;
+  {
+    std::lock_guard send_lock(send_mutex_);
+    sent = SendFrame(fd_, request);
+    // A cancel asked before the request went out follows it at once.
+    if (sent && cancellable && cancel_asked_) {
+      std::vector<uint8_t> body(kCancelFrame + kFrameHeaderBytes, kCancelFrame + kCancelFrameBytes);
+      sent = SendFrame(fd_, body);
+    }
+    in_call_ = sent && cancellable;
+  }
+  if (!sent) {
     vanished = true;
     return BreakLocked(HR_RPC_S_CALL_FAILED);
   }
   bool got_any = false;
-  if (!ReceiveFrame(fd_, reply, got_any)) {
+  const bool received = ReceiveFrame(fd_, reply, got_any);
+  {
+    std::lock_guard send_lock(send_mutex_);
+    in_call_ = false;
+    cancel_asked_ = false;
+  }
+  if (!received) {
     vanished = !got_any;
     return BreakLocked(HR_RPC_S_CALL_FAILED);
   }
@@ -126,7 +154,10 @@ HRESULT Channel::Call(uint64_t id, uint32_t slot, const std::vector<uint8_t>& ar
   std::vector<uint8_t> reply;
   bool vanished = false;
   std::lock_guard lock(mutex_);
-  if (HRESULT hr = Transact(request.bytes(), reply, vanished); hr != S_OK) return hr;
+  BeginCancellableCall(*this);
+  const HRESULT sent = Transact(request.bytes(), reply, vanished, true);
+  EndCancellableCall();
+  if (sent != S_OK) return sent;
   MarshalReader reader(reply);
   uint8_t type = 0;
   int32_t status = E_FAIL;

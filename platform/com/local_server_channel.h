@@ -41,14 +41,20 @@ class Channel {
   [[nodiscard]] HRESULT Call(uint64_t id, uint32_t slot, const std::vector<uint8_t>& args,
                              HRESULT& result, std::vector<uint8_t>& outs);
 
+  // Asks the call in progress (Call, between the request and the reply) to
+  // stop: a kCancel frame goes out now, or with the request when it is not
+  // sent yet. Forgotten when the call ends. Any thread.
+  void AskCancel();
+
   // Closes the connection with `failure` (if it is not closed already) and
   // returns the failure every request now gets.
   HRESULT Break(HRESULT failure);
 
  private:
   // Sends `request` and reads the reply's body. `vanished` as for Create.
-  HRESULT Transact(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply,
-                   bool& vanished);
+  // `cancellable` for a call that AskCancel may reach.
+  HRESULT Transact(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply, bool& vanished,
+                   bool cancellable = false);
   HRESULT BreakLocked(HRESULT failure);
   // Reads an id reply (kCreate, kQueryInterface).
   HRESULT ReadIdReply(const std::vector<uint8_t>& reply, uint64_t& id);
@@ -56,6 +62,11 @@ class Channel {
   std::mutex mutex_;        // one request at a time; guards what follows
   int fd_;                  // -1 once closed
   HRESULT failure_ = S_OK;  // set when closed; the result of every later request
+  // Taken after mutex_ where both are: guards writing to fd_ and closing it,
+  // and what follows.
+  std::mutex send_mutex_;
+  bool in_call_ = false;       // a cancellable request went out, its reply is not read
+  bool cancel_asked_ = false;  // AskCancel during the cancellable call being made
 };
 
 }  // namespace qv::com::detail

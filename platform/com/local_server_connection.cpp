@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/com/class_table.h"
+#include "platform/com/local_server_hooks.h"
 #include "platform/com/local_server_wire.h"
 
 namespace qv::com::detail {
@@ -195,6 +196,8 @@ bool ServerConnection::Handle(const uint8_t* body, size_t size) {
       return HandleCall(request);
     case kRelease:
       return HandleRelease(request);
+    case kCancel:
+      return request.Done();  // its call was answered already: nothing to stop
     default:
       return false;
   }
@@ -253,12 +256,17 @@ bool ServerConnection::HandleCall(MarshalReader& request) {
   MarshalReader args(request.rest(), request.remaining());
   MarshalWriter outs;
   HRESULT result = S_OK;
+  bool read;
+  BeginServedCall(fd_);
   try {
-    if (!served.stub(served.object, slot, args, outs, result)) return false;
+    read = served.stub(served.object, slot, args, outs, result);
   } catch (...) {
+    EndServedCall();
     Reply(kFault, E_UNEXPECTED);
     return true;
   }
+  EndServedCall();
+  if (!read) return false;
   if (outs.bytes().size() > kMaxMessageBytes - 5) {
     Reply(kFault, E_OUTOFMEMORY);  // the outs do not fit one message
     return true;

@@ -11,6 +11,12 @@
 //   kQueryInterface  object id, iid                 -> kReply result, object id
 //   kCall            object id, slot, arguments     -> kReply result, outs | kFault failure
 //   kRelease         object id                      -> kReply S_OK
+//   kCancel          (nothing)                      -> no reply
+//
+// kCancel is the one message a client sends while its call is served: it
+// asks the call to stop (call_cancel.h). The server reads it when the object
+// asks, through CoTestCancel; one that arrives after the reply went out is
+// read as the next request and dropped.
 //
 // Object ids are numbers of the connection (from 1); each one holds one
 // reference in the server, given back by kRelease or when the connection
@@ -39,11 +45,22 @@ enum MessageType : uint8_t {
   kQueryInterface = 2,
   kCall = 3,
   kRelease = 4,
+  kCancel = 5,
   kReply = 0x81,
   kFault = 0x82,  // the call was not carried out; no outs follow the failure
 };
 
 inline constexpr size_t kFrameHeaderBytes = 4;
+
+// The whole kCancel frame: a body of one byte.
+inline constexpr size_t kCancelFrameBytes = kFrameHeaderBytes + 1;
+inline constexpr uint8_t kCancelFrame[kCancelFrameBytes] = {1, 0, 0, 0, kCancel};
+inline bool IsCancelFrame(const uint8_t* bytes) {
+  for (size_t i = 0; i < kCancelFrameBytes; ++i) {
+    if (bytes[i] != kCancelFrame[i]) return false;
+  }
+  return true;
+}
 
 uint32_t ReadLength(const uint8_t* header);
 void WriteLength(uint32_t length, uint8_t* header);
