@@ -89,6 +89,12 @@ static_assert(offsetof(_REG_PROPRIEDADEPS, cEmailResponsavel) == 258);
 static_assert(offsetof(_REG_PROPRIEDADEPS, cEmailAnalista) == 308);
 static_assert(offsetof(_REG_PROPRIEDADEPS, cMeioFisico) == 358);
 
+// GeraArquivos and GeraArquivos86: the caller asked the generation to stop
+// (CoCancelCall, platform/com/call_cancel.h) and it stopped at the end of a
+// month. The months written are whole and their files are in the outs, as
+// after a finished run; the later months were not begun.
+inline constexpr HRESULT QVIN_E_GERACAO_INTERROMPIDA = MakeHResult(0x80040330u);
+
 class IQVIN_Mestre : public IUnknown {
  public:
   // slot 3: sets the session; always 0.

@@ -19,8 +19,8 @@ HRESULT CINContabilidade::GeraArquivos(const std::string&, uint16_t mes_inicial,
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
   return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
-    if (const HRESULT hr = Gera68(mes_inicial, mes_final, lista); hr != S_OK) return hr;
-    return qv::contabilidade::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
+    const HRESULT hr = Gera68(mes_inicial, mes_final, lista);
+    return qv::gerador::ConcluiGeracao(hr, m_base.Diretorio(), lista, diretorio, arquivos);
   });
 }
 
@@ -30,9 +30,7 @@ HRESULT CINContabilidade::GeraArquivos86(const std::string&, uint16_t mes_inicia
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
   return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
-    if (const HRESULT hr = Gera86(mes_inicial, mes_final, arquivo_unico, lista); hr != S_OK) {
-      return hr;
-    }
-    return qv::contabilidade::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
+    const HRESULT hr = Gera86(mes_inicial, mes_final, arquivo_unico, lista);
+    return qv::gerador::ConcluiGeracao(hr, m_base.Diretorio(), lista, diretorio, arquivos);
   });
 }

@@ -16,6 +16,7 @@
 #include "server/generators/accounting/contabilidade_comum.h"
 #include "server/generators/accounting/in_contabilidade.h"
 #include "server/generators/accounting/linhas_in68.h"
+#include "server/generators/gerador_comum.h"
 #include "suite/accounting_services.h"
 #include "suite/tamblo/conexoes.h"
 
@@ -31,13 +32,16 @@ constexpr char kArquivoHistoricos[] = "TBHist.dat";
 // The entries files (CNLC): month by month, the month's file created empty,
 // then one line per side of each entry that names an account, in the
 // service's order.
+// The first pass of the run: a stop asked is taken here, between months.
 HRESULT EscreveLancamentos(IQVCN_Lancamento& lancamentos, const PlanoContas& contas,
-                           uint16_t mes_inicial, uint16_t mes_final, CDestinoDeLinhas& destino) {
+                           uint16_t mes_inicial, uint16_t mes_final, CDestinoDeLinhas& destino,
+                           qv::gerador::CParadaEntreMeses& parada) {
   FormasDaData formas;
   LancamentoIN68 campos;
   std::string texto;  // the complement in code page 1252, its room kept from entry to entry
   std::string linha;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+    if (parada.Para(mes.mes)) break;
     const std::string nome = "CNLC" + FormataMesMMAA(mes.mes) + ".dat";
     std::string caminho;
     if (const int32_t codigo = destino.CriaVazio(nome, caminho); codigo != QVARQ_OK) return codigo;
@@ -156,10 +160,14 @@ HRESULT CINContabilidade::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::
   if (hr = CarregaPlano(servicos.plano, kCodigoContaZero, contas); hr != S_OK) return hr;
 
   CDestinoDeLinhas destino(m_base.Diretorio(), lista);
-  hr = EscreveLancamentos(*servicos.lancamentos.get(), contas, mes_inicial, mes_final, destino);
+  qv::gerador::CParadaEntreMeses parada;
+  hr = EscreveLancamentos(*servicos.lancamentos.get(), contas, mes_inicial, mes_final, destino,
+                          parada);
   if (hr != S_OK) return hr;
-  hr = EscreveSaldos(*servicos.saldos.get(), contas, mes_inicial, mes_final, destino);
+  hr = EscreveSaldos(*servicos.saldos.get(), contas, mes_inicial, parada.MesFinal(mes_final),
+                     destino);
   if (hr != S_OK) return hr;
   if (hr = EscrevePlano(contas, destino); hr != S_OK) return hr;
-  return EscreveHistoricos(servicos.historico, destino);
+  if (hr = EscreveHistoricos(servicos.historico, destino); hr != S_OK) return hr;
+  return parada.Resultado();
 }

@@ -22,6 +22,7 @@
 #include "server/generators/accounting/in_contabilidade.h"
 #include "server/generators/accounting/janela_complementos.h"
 #include "server/generators/accounting/linhas_in86.h"
+#include "server/generators/gerador_comum.h"
 #include "suite/accounting_services.h"
 #include "suite/tamblo/conexoes.h"
 
@@ -166,9 +167,12 @@ class CEscritorCNCO {
         diretorio_contabil_(diretorio_contabil),
         cnco_(cnco) {}
 
-  [[nodiscard]] HRESULT Escreve(uint16_t mes_inicial, uint16_t mes_final) {
+  // The first pass of the run: a stop asked is taken here, between months.
+  [[nodiscard]] HRESULT Escreve(uint16_t mes_inicial, uint16_t mes_final,
+                                qv::gerador::CParadaEntreMeses& parada) {
     if (const int32_t codigo = cnco_.Inicia(); codigo != QVARQ_OK) return codigo;
     for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+      if (parada.Para(mes.mes)) break;
       if (const HRESULT hr = EscreveMes(mes); hr != S_OK) return hr;
     }
     return cnco_.Termina();
@@ -411,11 +415,16 @@ HRESULT CINContabilidade::Gera86(uint16_t mes_inicial, uint16_t mes_final, int32
   CArquivoDoPeriodo cnco(diretorio, lista, "CNCO", unico, ano);
   CEscritorCNCO lancamentos(*servicos.lancamentos.get(), servicos.historico, contas, numera != 0,
                             diretorio_contabil, cnco);
-  if (hr = lancamentos.Escreve(mes_inicial, mes_final); hr != S_OK) return hr;
+  qv::gerador::CParadaEntreMeses parada;
+  if (hr = lancamentos.Escreve(mes_inicial, mes_final, parada); hr != S_OK) return hr;
   CArquivoDoPeriodo cnsa(diretorio, lista, "CNSA", unico, ano);
-  if (hr = EscreveSaldos(*servicos.saldos.get(), contas, mes_inicial, mes_final, cnsa);
+  if (hr = EscreveSaldos(*servicos.saldos.get(), contas, mes_inicial, parada.MesFinal(mes_final),
+                         cnsa);
       hr != S_OK) {
     return hr;
   }
-  return EscrevePlano(servicos.plano, contas, m_relogio, diretorio, lista);
+  if (hr = EscrevePlano(servicos.plano, contas, m_relogio, diretorio, lista); hr != S_OK) {
+    return hr;
+  }
+  return parada.Resultado();
 }

@@ -19,8 +19,8 @@ HRESULT CINFinanceiro::GeraArquivos(const std::string&, uint16_t mes_inicial, ui
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
   return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
-    if (const HRESULT hr = Gera68(mes_inicial, mes_final, lista); hr != S_OK) return hr;
-    return qv::financeiro::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
+    const HRESULT hr = Gera68(mes_inicial, mes_final, lista);
+    return qv::gerador::ConcluiGeracao(hr, m_base.Diretorio(), lista, diretorio, arquivos);
   });
 }
 

@@ -14,6 +14,7 @@
 #include "server/generators/financial/financeiro_comum.h"
 #include "server/generators/financial/in_financeiro.h"
 #include "server/generators/financial/linhas_financeiro.h"
+#include "server/generators/gerador_comum.h"
 #include "suite/financial_services.h"
 #include "suite/tamblo/conexoes.h"
 
@@ -47,12 +48,15 @@ class CEscritorFNCF {
                 CConexaoCFRT& cfrt, CDestinoDeLinhas& destino)
       : titulos_(titulos), documentos_(documentos), tipos_(tipos), cfrt_(cfrt), destino_(destino) {}
 
-  [[nodiscard]] HRESULT Escreve(uint16_t mes_inicial, uint16_t mes_final) {
+  // A stop asked is taken between months.
+  [[nodiscard]] HRESULT Escreve(uint16_t mes_inicial, uint16_t mes_final,
+                                qv::gerador::CParadaEntreMeses& parada) {
     if (FAILED(selecao_.AssignCp1252("")) ||
         FAILED(situacao_.AssignCp1252(kSituacaoLancadaTexto))) {
       return E_OUTOFMEMORY;
     }
     for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+      if (parada.Para(mes.mes)) break;
       if (const HRESULT hr = EscreveMes(mes); hr != S_OK) return hr;
     }
     return S_OK;
@@ -207,7 +211,9 @@ HRESULT CINFinanceiro::Gera68(uint16_t mes_inicial, uint16_t mes_final, std::str
 
   CDestinoDeLinhas destino(m_base.Diretorio(), lista);
   CEscritorFNCF fncf(*titulos.get(), *documentos.get(), tipos, cfrt, destino);
-  if (hr = fncf.Escreve(mes_inicial, mes_final); hr != S_OK) return hr;
+  qv::gerador::CParadaEntreMeses parada;
+  if (hr = fncf.Escreve(mes_inicial, mes_final, parada); hr != S_OK) return hr;
   if (hr = EscreveCategorias(destino); hr != S_OK) return hr;
-  return EscreveTiposDocumento(*documentos.get(), tipos, destino);
+  if (hr = EscreveTiposDocumento(*documentos.get(), tipos, destino); hr != S_OK) return hr;
+  return parada.Resultado();
 }

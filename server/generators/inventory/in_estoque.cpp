@@ -251,9 +251,9 @@ HRESULT CINEstoque::GeraArquivos(uint16_t filial, const std::string&, uint16_t m
   if (diretorio == nullptr || arquivos == nullptr) return E_POINTER;
   return qv::gerador::SemExcecoes([&]() -> HRESULT {
     std::string lista;
-    if (const HRESULT hr = Gera(filial, mes_inicial, mes_final, lista); hr != S_OK) return hr;
+    const HRESULT hr = Gera(filial, mes_inicial, mes_final, lista);
     // The outs, both or neither.
-    return qv::gerador::DevolveSaidas(m_base.Diretorio(), lista, diretorio, arquivos);
+    return qv::gerador::ConcluiGeracao(hr, m_base.Diretorio(), lista, diretorio, arquivos);
   });
 }
 
@@ -270,9 +270,11 @@ HRESULT CINEstoque::Gera(uint16_t filial, uint16_t mes_inicial, uint16_t mes_fin
 
   CEscritorEstoque escritor(servicos, filial, hoje, m_base.Diretorio(), lista);
   if (hr = escritor.EscreveProdutos(); hr != S_OK) return hr;
+  qv::gerador::CParadaEntreMeses parada;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(mes_inicial, mes_final)) {
+    if (parada.Para(mes.mes)) break;
     if (hr = escritor.EscreveMovimentos(mes); hr != S_OK) return hr;
     if (hr = escritor.EscreveInventario(mes); hr != S_OK) return hr;
   }
-  return S_OK;
+  return parada.Resultado();
 }
