@@ -3,8 +3,14 @@
 // its first month, one asked during the call stops it at a month's end, and
 // either way the months written are whole (the same bytes as a finished
 // run's), no later month is on disk and the answer lists what was written.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,6 +45,32 @@ int MesDoNome(const std::string& nome) {
     if (nome.find(FormataMesMMAA(MesParaNumero(mes, 2025)) + ".") != std::string::npos) return mes;
   }
   return 0;
+}
+
+// The lavro processes of this home.
+std::vector<pid_t> ServidoresLavro(const std::string& home) {
+  std::vector<pid_t> achados;
+  const fs::path lavro = fs::canonical(fs::path(QV_IN68).parent_path() / "lavro");
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
+    const std::string nome = e.path().filename().string();
+    if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code erro;
+    if (fs::read_symlink(e.path() / "exe", erro) != lavro) continue;
+    const std::string ambiente = LeArquivo((e.path() / "environ").string());
+    if (ambiente.find("CORVENA_HOME=" + home + '\0') == std::string::npos) continue;
+    achados.push_back(static_cast<pid_t>(std::stol(nome)));
+  }
+  return achados;
+}
+
+// Whether the process blocks SIGINT in its main thread (in68 does while its
+// generation call runs).
+bool BloqueiaSigint(pid_t pid) {
+  const std::string status = LeArquivo("/proc/" + std::to_string(pid) + "/status");
+  const size_t linha = status.find("SigBlk:\t");
+  if (linha == std::string::npos) return false;
+  const uint64_t mascara = std::stoull(status.substr(linha + 8, 16), nullptr, 16);
+  return (mascara & (uint64_t{1} << (SIGINT - 1))) != 0;
 }
 
 class LavroParadaTest : public ::testing::Test {
@@ -161,6 +193,67 @@ TEST_F(LavroParadaTest, ACancelDuringTheCallStopsItAtAMonthsEnd) {
   ASSERT_GE(ultimo, 1);
   ASSERT_LT(ultimo, 12);
   ConfereAte(ultimo, inteira, parada);
+}
+
+TEST_F(LavroParadaTest, CtrlCStopsIn68GerarAtAMonthsEndAndItSaysWhichMonthsItWrote) {
+  const auto inteira = Referencia();
+  // lavro is held still from the moment in68's call runs until the Ctrl+C
+  // went out, so that the stop meets the run in its middle.
+  const std::vector<pid_t> servidores = ServidoresLavro(home_.dir());
+  ASSERT_EQ(servidores.size(), 1u);
+  const pid_t lavro = servidores[0];
+  const std::string saida = home_.dir() + "/saida.txt";
+  const std::string erros = home_.dir() + "/erros.txt";
+  const pid_t in68 = fork();
+  ASSERT_GE(in68, 0);
+  if (in68 == 0) {
+    const int out = open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    execl(QV_IN68, QV_IN68, "--home", home_.dir().c_str(), "gerar", "-e", "DEMO", "-m", "CN", "-i",
+          "01/2025", "-f", "12/2025", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto limite = std::chrono::steady_clock::now() + 20s;
+  bool na_chamada = false;
+  while (!(na_chamada = BloqueiaSigint(in68)) && std::chrono::steady_clock::now() < limite) {
+    std::this_thread::sleep_for(200us);
+  }
+  kill(lavro, SIGSTOP);
+  ASSERT_TRUE(na_chamada) << "in68 never reached its generation call";
+  kill(in68, SIGINT);
+  std::this_thread::sleep_for(50ms);  // the cancel reaches the socket
+  kill(lavro, SIGCONT);
+  int status = 0;
+  ASSERT_EQ(waitpid(in68, &status, 0), in68);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  const std::string texto_erros = LeArquivo(erros);
+  std::map<std::string, std::string> escritos;
+  int ultimo = 0;
+  for (const auto& [nome, bytes] : inteira) {
+    if (!fs::exists(diretorio_ + nome)) continue;
+    escritos[nome] = LeArquivo(diretorio_ + nome);
+    ultimo = std::max(ultimo, MesDoNome(nome));
+  }
+  if (WEXITSTATUS(status) == 0) {
+    EXPECT_EQ(escritos, inteira) << "finished before the Ctrl+C reached lavro";
+    return;
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 130) << texto_erros;
+  ASSERT_GE(ultimo, 1);
+  ASSERT_LT(ultimo, 12);
+  ConfereAte(ultimo, inteira, escritos);
+  char mes[8];
+  std::snprintf(mes, sizeof mes, "%02d/2025", ultimo);
+  EXPECT_NE(texto_erros.find(std::string("geração interrompida (Ctrl+C) no fim de ") + mes),
+            std::string::npos)
+      << texto_erros;
+  // The files written are listed as after a finished run.
+  const std::string listados = LeArquivo(saida);
+  for (const auto& [nome, bytes] : escritos) {
+    EXPECT_NE(listados.find(nome), std::string::npos) << nome;
+  }
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ constexpr Significado kCodigosProprios[] = {
     {static_cast<int32_t>(0x80040320u),
      "o índice fiscal.dat da escrita fiscal lista mais arquivos do que cabem numa resposta do "
      "servidor (veja o registro de eventos)"},
+    {static_cast<int32_t>(0x80040330u),
+     "geração interrompida pelo usuário no fim de um mês: os arquivos dos meses já gravados "
+     "estão completos e os meses seguintes não foram gerados"},
 };
 
 // Some generators answer a fixed code of this range when a data service of

@@ -32,6 +32,9 @@ TEST(DescreveResultado, NamesFileCodesAndHResults) {
       {MakeHResult(0x80040310u),
        "-2147220720 (0x80040310): uma quantidade ou um custo do estoque não cabe no seu campo: "
        "quantidade com mais de três casas decimais, ou valor negativo"},
+      {MakeHResult(0x80040330u),
+       "-2147220688 (0x80040330): geração interrompida pelo usuário no fim de um mês: os "
+       "arquivos dos meses já gravados estão completos e os meses seguintes não foram gerados"},
       // A file error with the facility bits, as some modules pass it on, reads as
       // the file error itself.
       {static_cast<int32_t>(kFileCodeFacilityBits | QVARQ_ENDOFFILE),

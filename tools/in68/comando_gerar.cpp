@@ -1,5 +1,10 @@
 #include "tools/in68/comando_gerar.h"
 
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,7 +16,9 @@
 #include <mutex>
 #include <thread>
 
+#include "common/env/meses_gerados.h"
 #include "common/env/registry_paths.h"
+#include "platform/com/call_cancel.h"
 #include "platform/text/cp1252.h"
 #include "tools/in68/avisos_geracao.h"
 #include "tools/in68/cli_pt.h"
@@ -63,6 +70,75 @@ class Progresso {
   std::condition_variable sinal_;
   bool fim_ = false;  // guarded by mutex_
   std::thread fio_;   // not joinable when standard error is not a terminal
+};
+
+// Ctrl+C while the generation runs: the first one asks the server to stop
+// at the end of the month being written (CoCancelCall on the calling
+// thread's call), a second one ends in68 at once. Made on the thread that
+// calls, before any other thread of the call is started (they inherit
+// SIGINT blocked); undone as it goes, Ctrl+C then acting as before.
+class ParadaPorCtrlC {
+ public:
+  ParadaPorCtrlC() {
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGINT);
+    if (pthread_sigmask(SIG_BLOCK, &sinais, &anterior_) != 0) return;
+    bloqueado_ = true;
+    sinal_fd_ = signalfd(-1, &sinais, SFD_CLOEXEC | SFD_NONBLOCK);
+    fim_fd_ = eventfd(0, EFD_CLOEXEC);
+    if (sinal_fd_ < 0 || fim_fd_ < 0 || FAILED(CoEnableCallCancellation(nullptr))) return;
+    habilitado_ = true;
+    fio_ = std::thread([this, chamador = GetCurrentThreadId()] { Espera(chamador); });
+  }
+  ~ParadaPorCtrlC() {
+    if (fio_.joinable()) {
+      const uint64_t um = 1;
+      [[maybe_unused]] ssize_t escrito = write(fim_fd_, &um, sizeof um);
+      fio_.join();
+    }
+    if (habilitado_) (void)CoDisableCallCancellation(nullptr);
+    // A Ctrl+C that came as the call ended is taken here, not by the
+    // default action once SIGINT is unblocked: the files are still listed.
+    signalfd_siginfo lido;
+    while (sinal_fd_ >= 0 && read(sinal_fd_, &lido, sizeof lido) == sizeof lido) {
+    }
+    if (sinal_fd_ >= 0) close(sinal_fd_);
+    if (fim_fd_ >= 0) close(fim_fd_);
+    if (bloqueado_) pthread_sigmask(SIG_SETMASK, &anterior_, nullptr);
+  }
+  ParadaPorCtrlC(const ParadaPorCtrlC&) = delete;
+  ParadaPorCtrlC& operator=(const ParadaPorCtrlC&) = delete;
+
+ private:
+  void Espera(DWORD chamador) {
+    bool pedido = false;
+    for (;;) {
+      pollfd fds[2] = {{sinal_fd_, POLLIN, 0}, {fim_fd_, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) continue;
+      if (fds[1].revents != 0) return;
+      signalfd_siginfo lido;
+      if (read(sinal_fd_, &lido, sizeof lido) != sizeof lido) continue;
+      if (pedido) {
+        std::fprintf(stderr, "\nin68: encerrado sem esperar pelo fim do mês\n");
+        std::fflush(nullptr);
+        std::_Exit(kSaidaInterrompida);
+      }
+      pedido = true;
+      (void)CoCancelCall(chamador, 0);
+      std::fprintf(stderr,
+                   "\nin68: Ctrl+C: a geração para no fim do mês em curso, com os arquivos dos "
+                   "meses gravados; outro Ctrl+C encerra o in68 agora\n");
+      std::fflush(stderr);
+    }
+  }
+
+  sigset_t anterior_{};
+  bool bloqueado_ = false;
+  bool habilitado_ = false;
+  int sinal_fd_ = -1;
+  int fim_fd_ = -1;  // written when the call ended
+  std::thread fio_;
 };
 
 // The company's period, read as the client's period dialog reads it, and its
@@ -135,6 +211,7 @@ int Gera(const OpcoesGerar& o) {
   const char* chamada = o.filial < 0 ? "a geração dos arquivos falhou (GeraArquivos)"
                                      : "a geração dos arquivos falhou (GeraArquivos86)";
   {
+    ParadaPorCtrlC ctrl_c;
     Progresso progresso("gerando os arquivos de " + o.modulo);
     if (o.filial < 0) {
       hr = mestre->GeraArquivos(modulo, inicial, final, diretorio.Receive(), arquivos.Receive(),
@@ -144,7 +221,8 @@ int Gera(const OpcoesGerar& o) {
                                   diretorio.Receive(), arquivos.Receive(), o.unico ? 1 : 0);
     }
   }
-  if (hr != 0) return FalhaServidor(chamada, hr);
+  const bool interrompida = hr == QVIN_E_GERACAO_INTERROMPIDA;
+  if (hr != 0 && !interrompida) return FalhaServidor(chamada, hr);
   for (const std::string& aviso : AvisosDepois(pasta_empresa, avisos)) {
     std::cerr << "in68: " << aviso << "\n";
   }
@@ -155,6 +233,23 @@ int Gera(const OpcoesGerar& o) {
       LinhasDosArquivos(TextoTerminal(arquivos), o.modulo == "EF");
   for (const std::string& linha : linhas) std::cout << linha << "\n";
   if (o.resumo) ImprimeResumo(pasta, linhas, std::cout);
+  if (interrompida) {
+    std::cout.flush();
+    const uint16_t ultimo = UltimoMesGerado(linhas, inicial, final);
+    std::cerr << "in68: geração interrompida (Ctrl+C)";
+    if (ultimo != 0) {
+      std::cerr << " no fim de " << TextoMes(ultimo) << ": os arquivos ";
+      if (ultimo == inicial) {
+        std::cerr << "do mês " << TextoMes(ultimo);
+      } else {
+        std::cerr << "dos meses de " << TextoMes(inicial) << " a " << TextoMes(ultimo);
+      }
+    } else {
+      std::cerr << ": os arquivos dos meses gravados";
+    }
+    std::cerr << " estão completos e listados acima; os meses seguintes não foram gerados\n";
+    return kSaidaInterrompida;
+  }
   return kSaidaOk;
 }
 

@@ -22,6 +22,8 @@ namespace in68 {
 inline constexpr int kSaidaOk = 0;
 inline constexpr int kSaidaFalhaServidor = 1;  // the server (or its activation) failed
 inline constexpr int kSaidaUsoInvalido = 2;    // bad command line or input
+// gerar stopped by Ctrl+C at a month's end (128 + SIGINT, as a shell reports it)
+inline constexpr int kSaidaInterrompida = 130;
 
 struct Sessao {
   std::string empresa;  // UTF-8, as typed
