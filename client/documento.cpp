@@ -261,9 +261,10 @@ bool CIN68Doc::Habilitado(int comando) const {
 }
 
 HRESULT CIN68Doc::ChamaMestre(const std::string& o_que,
-                              const std::function<HRESULT(IQVIN_Mestre&)>& chamada) {
+                              const std::function<HRESULT(IQVIN_Mestre&)>& chamada, bool geracao) {
   if (!mestre_) return RPC_E_DISCONNECTED;  // the server could not be reached on opening
-  return ui_.Executa(o_que, [&] { return chamada(*mestre_.get()); });
+  const auto chama = [&] { return chamada(*mestre_.get()); };
+  return geracao ? ui_.ExecutaGeracao(o_que, chama) : ui_.Executa(o_que, chama);
 }
 
 void CIN68Doc::LePropriedades(_REG_IN_MESTREPS& registro) {

@@ -54,6 +54,11 @@ class CInterfaceUsuario {
   // elapsed time shown, and returns its result. `o_que` (UTF-8) says what
   // runs. The call may run on another thread; it reports nothing itself.
   virtual HRESULT Executa(const std::string& o_que, const std::function<HRESULT()>& chamada) = 0;
+  // As Executa, for a generation the operator may stop: the progress
+  // dialog's Cancelar asks the call (CoCancelCall) to stop at the end of the
+  // month being written, and the call then answers as lavro does.
+  virtual HRESULT ExecutaGeracao(const std::string& o_que,
+                                 const std::function<HRESULT()>& chamada) = 0;
 
  protected:
   ~CInterfaceUsuario() = default;
@@ -122,7 +127,7 @@ class CIN68Doc {
   void EncerraSessaoDe(const std::string& empresa_sessao);
   // lavro's binding, or a result that says there is none.
   HRESULT ChamaMestre(const std::string& o_que,
-                      const std::function<HRESULT(IQVIN_Mestre&)>& chamada);
+                      const std::function<HRESULT(IQVIN_Mestre&)>& chamada, bool geracao = false);
 
   EstadoAplicacao& aplicacao_;
   CInterfaceUsuario& ui_;

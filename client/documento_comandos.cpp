@@ -7,6 +7,7 @@
 #include "client/rindel.h"
 #include "client/visualizador.h"
 #include "common/data/dates.h"
+#include "common/data/meses_gerados.h"
 #include "common/env/result_text.h"
 #include "platform/com/class_table.h"
 #include "platform/text/cp1252.h"
@@ -30,6 +31,24 @@ constexpr const char* kArquivosPatrimonio[] = {"CPSAL68.DAT",   "CPSUSP68.DAT", 
 
 void Mensagem(const std::string& utf8) {
   (void)qv::ui::MessageBox(qv::text::Utf8ToCp1252(utf8), kTitulo, qv::ui::MB_OK);
+}
+
+// What the operator is told of a generation stopped at their request,
+// before the list of the files written.
+std::string MensagemInterrompida(const char* descricao, const std::vector<std::string>& nomes,
+                                 uint16_t inicial, uint16_t final_) {
+  std::string texto =
+      std::string("A geração dos arquivos de ") + descricao + " foi interrompida a seu pedido";
+  if (const uint16_t ultimo = UltimoMesGerado(nomes, inicial, final_); ultimo != 0) {
+    texto += " no fim do mês " + FormataMes(ultimo, true) + ".\n\nOs arquivos ";
+    texto += ultimo == inicial
+                 ? "do mês " + FormataMes(ultimo, true)
+                 : "dos meses de " + FormataMes(inicial, true) + " a " + FormataMes(ultimo, true);
+    texto += " estão completos e são listados a seguir; os meses seguintes não foram gerados.";
+  } else {
+    texto += ".\n\nOs arquivos gravados estão completos e são listados a seguir.";
+  }
+  return texto;
 }
 
 std::string TextoBstr(BSTR texto) {
@@ -88,14 +107,21 @@ void CIN68Doc::GeraModulo(const char* modulo, int32_t identificador, const char*
   CComBSTR bs_lista;
   HRESULT hr = bs_modulo.AssignCp1252(modulo);
   if (SUCCEEDED(hr)) {
-    hr = ChamaMestre(std::string("Gerando os arquivos de ") + descricao, [&](IQVIN_Mestre& m) {
-      return m.GeraArquivos(bs_modulo, mes_inicial, mes_final, bs_diretorio.Receive(),
-                            bs_lista.Receive(), 0);
-    });
+    hr = ChamaMestre(
+        std::string("Gerando os arquivos de ") + descricao,
+        [&](IQVIN_Mestre& m) {
+          return m.GeraArquivos(bs_modulo, mes_inicial, mes_final, bs_diretorio.Receive(),
+                                bs_lista.Receive(), 0);
+        },
+        true);
   }
-  if (hr != S_OK) QVTrataErro2(hr, identificador, 0, {kUnidade, empresa});
   diretorio = TextoBstr(bs_diretorio);
   arquivos = DivideLista(TextoBstr(bs_lista));
+  if (hr == QVIN_E_GERACAO_INTERROMPIDA) {
+    Mensagem(MensagemInterrompida(descricao, arquivos.nomes, mes_inicial, mes_final));
+  } else if (hr != S_OK) {
+    QVTrataErro2(hr, identificador, 0, {kUnidade, empresa});
+  }
   ui_.MostraArquivosGerados(*this);
 }
 

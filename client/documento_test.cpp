@@ -289,6 +289,36 @@ TEST_F(Documento, GenerationSendsThePeriodAndShowsTheList) {
   EXPECT_NE(caixas_[1].texto.find("16055"), std::string::npos) << Mensagens();
 }
 
+TEST_F(Documento, AStoppedGenerationSaysWhereItStoppedAndListsTheFilesWritten) {
+  CIN68Doc doc(app_, ui_);
+  Abre(doc, kEmpresa1);
+  ui_.inicial = MesParaNumero(1, 2025);
+  ui_.final_ = MesParaNumero(12, 2025);
+  ui_.parar_geracao = true;  // Cancelar pressed during the call
+  ServidorFalso().lista = u"CNLC0125.dat\rCNLC0225.dat\rCNSM0125.dat\rCNSM0225.dat\rTBPlano.dat\r";
+  ASSERT_TRUE(doc.Comando(ID_GERAR_CONTABILIDADE));
+  EXPECT_EQ(ui_.geracoes, std::vector<std::string>{"Gerando os arquivos de Contabilidade"})
+      << "the generation runs where Cancelar can stop it";
+  // One notice, not a failure report, then the list of what was written.
+  ASSERT_EQ(caixas_.size(), 1u) << Mensagens();
+  EXPECT_NE(caixas_[0].texto.find("foi interrompida a seu pedido no fim do mês 02/2025"),
+            std::string::npos)
+      << Mensagens();
+  EXPECT_NE(caixas_[0].texto.find("dos meses de 01/2025 a 02/2025 estão completos"),
+            std::string::npos)
+      << Mensagens();
+  EXPECT_EQ(caixas_[0].texto.find("Local:"), std::string::npos) << Mensagens();
+  EXPECT_EQ(ui_.listas_mostradas, 1);
+  EXPECT_EQ(ui_.lista_mostrada.nomes.size(), 5u);
+  EXPECT_EQ(ui_.diretorio_mostrado, "/dados/EMP1/IN/");
+
+  // Other calls are not stoppable: reading the properties goes through Executa.
+  ui_.parar_geracao = false;
+  _REG_IN_MESTREPS registro{};
+  doc.LePropriedades(registro);
+  EXPECT_EQ(ui_.geracoes.size(), 1u);
+}
+
 TEST_F(Documento, PXFiscalAsksForWholeMonthsAndListsTheDescriptions) {
   Registra(CLSID_QVPX_Fiscal, qv::suite::CriaObjeto<PXFiscalFalso>);
   CIN68Doc doc(app_, ui_);

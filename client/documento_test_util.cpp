@@ -1,5 +1,6 @@
 #include "client/documento_test_util.h"
 
+#include "platform/com/call_cancel.h"
 #include "platform/com/class_table.h"
 #include "platform/text/cp1252.h"
 #include "suite/standin/importador/importa_empresa.h"
@@ -39,7 +40,9 @@ class MestreFalso final : public qv::suite::CServico<IQVIN_Mestre> {
                        int32_t unico) override {
     Registra("GeraArquivos " + Texto(modulo) + " " + std::to_string(inicial) + " " +
              std::to_string(final_) + " " + std::to_string(unico));
-    return Lista(diretorio, lista);
+    // A generation its caller asked to stop stops, as lavro's do.
+    const HRESULT hr = Lista(diretorio, lista);
+    return hr == S_OK && CoTestCancel() == RPC_E_CALL_CANCELED ? QVIN_E_GERACAO_INTERROMPIDA : hr;
   }
   HRESULT GeraAcompanhamento(BSTR m, uint16_t i, uint16_t f, BSTR n, int32_t u) override {
     return Relatorio("GeraAcompanhamento", m, i, f, n, u);
@@ -120,6 +123,18 @@ int InterfaceFalsa::PedeRelatorio(CIN68Doc& documento, const char* titulo) {
     documento.mes_final = final_;
   }
   return escolha_relatorio;
+}
+
+HRESULT InterfaceFalsa::ExecutaGeracao(const std::string& o_que,
+                                       const std::function<HRESULT()>& chamada) {
+  executados.push_back(o_que);
+  geracoes.push_back(o_que);
+  if (!parar_geracao) return chamada();
+  (void)CoEnableCallCancellation(nullptr);
+  (void)CoCancelCall(GetCurrentThreadId(), 0);
+  const HRESULT hr = chamada();
+  (void)CoDisableCallCancellation(nullptr);
+  return hr;
 }
 
 void InterfaceFalsa::MostraArquivosGerados(const CIN68Doc& documento) {

@@ -45,6 +45,10 @@ class InterfaceFalsa : public CInterfaceUsuario {
     executados.push_back(o_que);
     return chamada();
   }
+  // A generation: `parar_geracao` presses Cancelar before it runs (the call
+  // sees the cancel through CoTestCancel on this thread).
+  HRESULT ExecutaGeracao(const std::string& o_que,
+                         const std::function<HRESULT()>& chamada) override;
 
   std::deque<std::pair<std::string, uint16_t>> escolhas;  // none left: cancel
   int chamadas_escolha = 0;
@@ -58,6 +62,8 @@ class InterfaceFalsa : public CInterfaceUsuario {
   std::string diretorio_mostrado;
   std::string titulo;
   std::vector<std::string> executados;
+  bool parar_geracao = false;
+  std::vector<std::string> geracoes;  // what ExecutaGeracao ran
 };
 
 class DocumentoTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "client/interface_qt.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "client/dialogo_arquivos.h"
 #include "client/dialogo_empresa.h"
 #include "client/dialogo_periodo.h"
+#include "platform/com/call_cancel.h"
 #include "platform/text/cp1252.h"
 #include "platform/ui/message_box.h"
 
@@ -114,10 +116,22 @@ QString Segundos(const QElapsedTimer& relogio) {
 }  // namespace
 
 HRESULT CInterfaceQt::Executa(const std::string& o_que, const std::function<HRESULT()>& chamada) {
+  return Roda(o_que, chamada, false);
+}
+
+HRESULT CInterfaceQt::ExecutaGeracao(const std::string& o_que,
+                                     const std::function<HRESULT()>& chamada) {
+  return Roda(o_que, chamada, true);
+}
+
+HRESULT CInterfaceQt::Roda(const std::string& o_que, const std::function<HRESULT()>& chamada,
+                           bool interrompivel) {
   // The call runs on a thread of its own while this one keeps painting and
   // counts the time. After a second a progress dialog shows the elapsed
-  // time; its button ends the program, the one way out of a server that
-  // does not answer.
+  // time. Its button ends the program, the one way out of a server that
+  // does not answer; for a generation it first reads Cancelar and asks the
+  // call to stop at a month's end (CoCancelCall on the call's thread), and
+  // offers the way out only after that.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const QString texto = QString::fromStdString(o_que);
   QElapsedTimer relogio;
@@ -126,7 +140,20 @@ HRESULT CInterfaceQt::Executa(const std::string& o_que, const std::function<HRES
   FiltroEntrada filtro(nullptr);
   std::unique_ptr<QProgressDialog> progresso;  // made once the call has run a second
   QEventLoop laco;
+  std::atomic<DWORD> chamador = 0;  // the call's thread, once it enabled cancellation
+  std::atomic<bool> parada_pedida = false;
+  QString aviso;  // under the time, once the stop was asked
+  const auto cancela = [&] {
+    if (!interrompivel || parada_pedida) return false;
+    parada_pedida = true;
+    if (const DWORD fio = chamador; fio != 0) (void)CoCancelCall(fio, 0);
+    aviso = QStringLiteral("\nInterrompendo no fim do mês em curso; os meses gravados ficam.");
+    progresso->setCancelButtonText(QStringLiteral("&Desistir..."));
+    progresso->setLabelText(progresso->labelText() + aviso);
+    return true;
+  };
   const auto desiste = [&] {
+    if (cancela()) return;
     progresso->hide();
     QApplication::restoreOverrideCursor();
     const auto resposta =
@@ -152,13 +179,14 @@ HRESULT CInterfaceQt::Executa(const std::string& o_que, const std::function<HRES
       progresso->setRange(0, 0);
       progresso->setAutoReset(false);
       progresso->setAutoClose(false);
-      progresso->setCancelButtonText(QStringLiteral("&Desistir..."));
+      progresso->setCancelButtonText(interrompivel ? QStringLiteral("&Cancelar")
+                                                   : QStringLiteral("&Desistir..."));
       QObject::connect(progresso.get(), &QProgressDialog::canceled, &laco, desiste);
       progresso->setWindowModality(Qt::WindowModal);
       filtro.Permite(progresso.get());
       progresso->show();
     }
-    if (progresso) progresso->setLabelText(linha);
+    if (progresso) progresso->setLabelText(linha + aviso);
   };
   mostra();
   QTimer tempo;
@@ -166,7 +194,15 @@ HRESULT CInterfaceQt::Executa(const std::string& o_que, const std::function<HRES
   tempo.start(100);
   HRESULT resultado = E_UNEXPECTED;
   std::thread fio([&] {
-    resultado = chamada();
+    if (interrompivel && SUCCEEDED(CoEnableCallCancellation(nullptr))) {
+      chamador = GetCurrentThreadId();
+      // A Cancelar pressed before this thread began.
+      if (parada_pedida) (void)CoCancelCall(chamador, 0);
+      resultado = chamada();
+      (void)CoDisableCallCancellation(nullptr);
+    } else {
+      resultado = chamada();
+    }
     QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
   });
   laco.exec();

@@ -1,8 +1,9 @@
 // The screen side of the document: the dialogs it asks for, the window
 // title, and long calls run with the busy cursor and the elapsed time in the
 // status bar (and in a progress dialog after a second), the operator's input
-// dropped meanwhile. Also the message boxes of the process (qv::ui::MessageBox) as
-// real Qt message boxes.
+// dropped meanwhile; a generation's dialog offers Cancelar, which asks lavro
+// to stop at the end of the month being written. Also the message boxes of the process
+// (qv::ui::MessageBox) as real Qt message boxes.
 //
 // UI thread only.
 #pragma once
@@ -25,6 +26,8 @@ class CInterfaceQt final : public CInterfaceUsuario {
   void MostraArquivosGerados(const CIN68Doc& documento) override;
   void DefineTitulo(const std::string& titulo) override;
   HRESULT Executa(const std::string& o_que, const std::function<HRESULT()>& chamada) override;
+  HRESULT ExecutaGeracao(const std::string& o_que,
+                         const std::function<HRESULT()>& chamada) override;
 
   // The input events dropped during calls so far (for the tests).
   int Descartados() const { return descartados_; }
@@ -35,6 +38,11 @@ class CInterfaceQt final : public CInterfaceUsuario {
   static constexpr int kSaidaDesistencia = 3;
 
  private:
+  // Executa and ExecutaGeracao: `interrompivel` gives the progress dialog
+  // Cancelar, which asks the call to stop, before "Desistir...".
+  HRESULT Roda(const std::string& o_que, const std::function<HRESULT()>& chamada,
+               bool interrompivel);
+
   QMainWindow& janela_;
   int descartados_ = 0;
 };

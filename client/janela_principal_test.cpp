@@ -2,6 +2,8 @@
 // activation in a temporary home: what an operator does, dialog by dialog.
 #include "client/janela_principal.h"
 
+#include <signal.h>
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -36,6 +39,7 @@
 #include "platform/com/class_table.h"
 #include "suite/standin/servico.h"
 #include "suite/suite_ids.h"
+#include "tests/support/servidores_lavro.h"
 
 namespace velin68::teste {
 namespace {
@@ -89,6 +93,65 @@ class Janela : public JanelaTest {
   }
   uint16_t Mes(uint16_t m, uint16_t a) const { return MesParaNumero(m, a); }
 };
+
+TEST_F(Janela, CancelarStopsTheGenerationAtAMonthsEndAndTheListShowsWhatWasWritten) {
+  CMainFrame janela(app_);
+  Abre(janela);
+  janela.Mostra();
+  const std::vector<pid_t> lavro = qv::testing::ServidoresDaCasa(QV_LAVRO, home_.dir());
+  ASSERT_EQ(lavro.size(), 1u);
+  // lavro is held still from the period's OK until Cancelar was pressed, so
+  // that the stop meets the generation before its second month whatever
+  // the machine's speed.
+  QuandoAbrir<DialogoPeriodo>([&](DialogoPeriodo& d) {
+    kill(lavro[0], SIGSTOP);
+    Botao(d, "OK")->click();
+  });
+  bool cancelou = false;
+  QTimer espera;
+  QObject::connect(&espera, &QTimer::timeout, [&] {
+    auto* p = janela.findChild<QProgressDialog*>();
+    if (cancelou || p == nullptr || !p->isVisible()) return;
+    cancelou = true;
+    QPushButton* botao = p->findChild<QPushButton*>();
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->text(), "&Cancelar");
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_TRUE(p->labelText().contains("Interrompendo no fim do mês em curso"))
+        << p->labelText().toStdString();
+    EXPECT_EQ(botao->text(), "&Desistir...") << "the way out stays for a server that hangs";
+    Captura(*p, "progresso_cancelar");
+    kill(lavro[0], SIGCONT);
+  });
+  espera.start(50);
+  QStringList listados;
+  std::string local;
+  QuandoAbrir<DialogoArquivos>([&](DialogoArquivos& d) {
+    for (int i = 0; i < d.Grade()->rowCount(); ++i) listados << d.Grade()->item(i, 0)->text();
+    local = d.Local()->text().toStdString();
+    Captura(d, "dialogo_arquivos_interrompida");
+    d.reject();
+  });
+  janela.Acao(ID_GERAR_CONTABILIDADE)->trigger();
+  kill(lavro[0], SIGCONT);  // whatever happened above
+  espera.stop();
+  ASSERT_TRUE(cancelou) << "the progress dialog never showed";
+  // January whole and listed, nothing of the later months.
+  ASSERT_EQ(caixas_.size(), 1u) << Mensagens();
+  EXPECT_NE(caixas_[0].find("foi interrompida a seu pedido no fim do mês 01/2025"),
+            std::string::npos)
+      << Mensagens();
+  EXPECT_TRUE(listados.contains("CNLC0125.dat", Qt::CaseInsensitive))
+      << listados.join(' ').toStdString();
+  EXPECT_TRUE(listados.contains("CNSM0125.dat", Qt::CaseInsensitive))
+      << listados.join(' ').toStdString();
+  for (const QString& nome : listados) {
+    EXPECT_FALSE(nome.contains("0225")) << nome.toStdString();
+    EXPECT_TRUE(fs::exists(local + nome.toStdString())) << nome.toStdString();
+  }
+  EXPECT_FALSE(fs::exists(local + "CNLC0225.dat"));
+  EXPECT_FALSE(fs::exists(local + "CNSM1225.dat"));
+}
 
 TEST_F(Janela, OpenGenerateListReportEditPropertiesAndClose) {
   CMainFrame janela(app_);

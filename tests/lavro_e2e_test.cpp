@@ -26,6 +26,7 @@
 #include "server/generators/inventory/in_estoque.h"
 #include "server/interface/iqvin_mestre.h"
 #include "suite/suite_results.h"
+#include "tests/support/servidores_lavro.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -52,21 +53,9 @@ int RodaLavro(const std::vector<std::string>& argumentos, std::string* saida = n
   return status;
 }
 
-// The lavro processes of this home: their executable is ours and their
-// environment names the home.
+// The lavro processes of this home.
 std::vector<pid_t> ServidoresLavro(const std::string& home) {
-  std::vector<pid_t> achados;
-  const fs::path lavro = fs::canonical(QV_LAVRO);
-  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
-    const std::string nome = e.path().filename().string();
-    if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code erro;
-    if (fs::read_symlink(e.path() / "exe", erro) != lavro) continue;
-    const std::string ambiente = LeArquivo((e.path() / "environ").string());
-    if (ambiente.find(std::string("CORVENA_HOME=") + home + '\0') == std::string::npos) continue;
-    achados.push_back(static_cast<pid_t>(std::stol(nome)));
-  }
-  return achados;
+  return qv::testing::ServidoresDaCasa(QV_LAVRO, home);
 }
 
 bool Vivo(pid_t pid) {

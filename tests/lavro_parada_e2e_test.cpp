@@ -27,6 +27,7 @@
 #include "platform/process/process.h"
 #include "server/com/iqvin_mestre_ps.h"
 #include "server/interface/iqvin_mestre.h"
+#include "tests/support/servidores_lavro.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -45,22 +46,6 @@ int MesDoNome(const std::string& nome) {
     if (nome.find(FormataMesMMAA(MesParaNumero(mes, 2025)) + ".") != std::string::npos) return mes;
   }
   return 0;
-}
-
-// The lavro processes of this home.
-std::vector<pid_t> ServidoresLavro(const std::string& home) {
-  std::vector<pid_t> achados;
-  const fs::path lavro = fs::canonical(fs::path(QV_IN68).parent_path() / "lavro");
-  for (const fs::directory_entry& e : fs::directory_iterator("/proc")) {
-    const std::string nome = e.path().filename().string();
-    if (nome.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code erro;
-    if (fs::read_symlink(e.path() / "exe", erro) != lavro) continue;
-    const std::string ambiente = LeArquivo((e.path() / "environ").string());
-    if (ambiente.find("CORVENA_HOME=" + home + '\0') == std::string::npos) continue;
-    achados.push_back(static_cast<pid_t>(std::stol(nome)));
-  }
-  return achados;
 }
 
 // Whether the process blocks SIGINT in its main thread (in68 does while its
@@ -199,7 +184,8 @@ TEST_F(LavroParadaTest, CtrlCStopsIn68GerarAtAMonthsEndAndItSaysWhichMonthsItWro
   const auto inteira = Referencia();
   // lavro is held still from the moment in68's call runs until the Ctrl+C
   // went out, so that the stop meets the run in its middle.
-  const std::vector<pid_t> servidores = ServidoresLavro(home_.dir());
+  const std::vector<pid_t> servidores = qv::testing::ServidoresDaCasa(
+      (fs::path(QV_IN68).parent_path() / "lavro").string(), home_.dir());
   ASSERT_EQ(servidores.size(), 1u);
   const pid_t lavro = servidores[0];
   const std::string saida = home_.dir() + "/saida.txt";

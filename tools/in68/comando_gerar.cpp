@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-#include "common/env/meses_gerados.h"
+#include "common/data/meses_gerados.h"
 #include "common/env/registry_paths.h"
 #include "platform/com/call_cancel.h"
 #include "platform/text/cp1252.h"

@@ -1,4 +1,4 @@
-#include "common/env/meses_gerados.h"
+#include "common/data/meses_gerados.h"
 
 #include <gtest/gtest.h>
 
