@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "common/env/company_code.h"
+#include "common/env/local_copy.h"
 #include "common/env/registry_paths.h"
 #include "platform/home/home.h"
 #include "platform/registry/registry.h"
@@ -79,7 +80,8 @@ bool CTravaEmpresa::TravaCompartilhada(std::string_view codigo, bool exclusiva, 
   return true;
 }
 
-bool CTravaEmpresa::Trava(std::string_view codigo, int operacao, int* erro) {
+bool CTravaEmpresa::Trava(std::string_view codigo, int operacao, bool exclusiva_no_servidor,
+                          int* erro) {
   Libera();
   if (erro != nullptr) *erro = 0;
   if (!CodigoEmpresaValido(std::string(codigo))) {
@@ -102,7 +104,7 @@ bool CTravaEmpresa::Trava(std::string_view codigo, int operacao, int* erro) {
   }
   fd_ = fd;
   // Other installations sharing the store hold the same lock on its server.
-  if (!TravaCompartilhada(codigo, (operacao & LOCK_EX) != 0, erro)) {
+  if (!TravaCompartilhada(codigo, exclusiva_no_servidor, erro)) {
     Libera();
     return false;
   }
@@ -110,9 +112,24 @@ bool CTravaEmpresa::Trava(std::string_view codigo, int operacao, int* erro) {
 }
 
 bool CTravaEmpresa::Compartilha(std::string_view codigo) {
-  return Trava(codigo, LOCK_SH, nullptr);
+  return Trava(codigo, LOCK_SH, false, nullptr);
+}
+
+bool CTravaEmpresa::InstalaLocal(std::string_view codigo, int* erro) {
+  return Trava(codigo, LOCK_EX, false, erro);
+}
+
+bool CTravaEmpresa::CompartilhaCopiaAtual(std::string_view codigo) {
+  constexpr int kVezes = 3;
+  for (int vez = 0; vez < kVezes; ++vez) {
+    (void)AtualizaCopiaLocal(codigo, true);
+    if (!Compartilha(codigo)) return false;
+    if (AtualizaCopiaLocal(codigo, false) != S_FALSE) return true;
+    Libera();
+  }
+  return Compartilha(codigo);
 }
 
 bool CTravaEmpresa::TentaExclusiva(std::string_view codigo, int* erro) {
-  return Trava(codigo, LOCK_EX | LOCK_NB, erro);
+  return Trava(codigo, LOCK_EX | LOCK_NB, true, erro);
 }

@@ -38,13 +38,23 @@ class CTravaEmpresa {
   // Takes the lock of `codigo` alone if nobody shares it; false when it is
   // in use (or cannot be opened, with *erro set to the errno).
   bool TentaExclusiva(std::string_view codigo, int* erro = nullptr);
+  // Takes the lock of `codigo` alone in this installation, waiting for its
+  // generations to end, and shared on the shared store's server (waiting for
+  // an import elsewhere): the lock under which this installation's copy of
+  // the company's files is put in place from the store (local_copy.h).
+  bool InstalaLocal(std::string_view codigo, int* erro = nullptr);
+  // Compartilha, with this installation's copy of the company's files from
+  // the shared store brought up to date first (local_copy.h); should an
+  // import elsewhere commit between the update and the lock, the update is
+  // made again under a new lock.
+  bool CompartilhaCopiaAtual(std::string_view codigo);
   void Libera();
 
   // The lock file of a company.
   static std::string Caminho(std::string_view codigo);
 
  private:
-  bool Trava(std::string_view codigo, int operacao, int* erro);
+  bool Trava(std::string_view codigo, int operacao, bool exclusiva_no_servidor, int* erro);
   // The lock on the shared store's server, when the registry names one:
   // true when held (or there is no shared store).
   bool TravaCompartilhada(std::string_view codigo, bool exclusiva, int* erro);

@@ -1,6 +1,7 @@
 #include "server/core/base_in_mestre.h"
 
 #include "common/env/company_code.h"
+#include "common/env/local_copy.h"
 #include "common/env/registry_paths.h"
 #include "common/env/trava_empresa.h"
 #include "common/files/file_codes.h"
@@ -33,8 +34,11 @@ HRESULT CBaseINMestre::Inicializa(std::string_view empresa, uint16_t usuario, in
   // 2. The company directory. It is cleared first, so that a company the
   // registry does not know never keeps the directory of the one before it;
   // a code that cannot name one key below Empresas is not looked up at all.
+  // With the shared store, a company this installation has not installed
+  // yet (or holds an older copy of) is installed from it first.
   m_sDiretorio.clear();
   if (CodigoEmpresaValido(m_sEmpresa)) {
+    (void)AtualizaCopiaLocal(m_sEmpresa, true);
     (void)DiretorioEmpresa(m_sSistema, m_sEmpresa, m_sDiretorio);
   }
 
@@ -63,7 +67,7 @@ HRESULT CBaseINMestre::Le(_REG_IN_MESTREPS* registro) {
   if (registro == nullptr) return E_POINTER;
   if (SemDiretorio()) return QVARQ_FILENOTFOUND;
   CTravaEmpresa trava;
-  (void)trava.Compartilha(m_sEmpresa);
+  (void)trava.CompartilhaCopiaAtual(m_sEmpresa);
   return m_Propriedades.Le(registro);
 }
 
@@ -71,8 +75,15 @@ HRESULT CBaseINMestre::GravaPropriedade(const _REG_PROPRIEDADEPS* registro) {
   if (registro == nullptr) return E_POINTER;
   if (SemDiretorio()) return QVARQ_FILENOTFOUND;
   CTravaEmpresa trava;
-  (void)trava.Compartilha(m_sEmpresa);
-  return m_Propriedades.GravaPropriedade(*registro);
+  (void)trava.CompartilhaCopiaAtual(m_sEmpresa);
+  const HRESULT hr = m_Propriedades.GravaPropriedade(*registro);
+  if (hr == S_OK) {
+    // The other workstations sharing the store see the change too.
+    for (const char* arquivo : {kArquivoPrincipal, kArquivoComplementar}) {
+      (void)PublicaArquivoLocal(m_sEmpresa, m_sDiretorio + arquivo);
+    }
+  }
+  return hr;
 }
 
 HRESULT CBaseINMestre::GeraArquivos(uint16_t filial, const std::string& modulo,
@@ -87,7 +98,7 @@ HRESULT CBaseINMestre::GeraArquivos(uint16_t filial, const std::string& modulo,
   if (SemDiretorio()) return modulo == "EF" ? S_OK : QVARQ_FILENOTFOUND;
   // The company is not replaced while its files are written.
   CTravaEmpresa trava;
-  (void)trava.Compartilha(m_sEmpresa);
+  (void)trava.CompartilhaCopiaAtual(m_sEmpresa);
 
   if (modulo == "CN") {
     if (m_iVersaoIN == kVersaoIN86) {
@@ -121,7 +132,7 @@ HRESULT CBaseINMestre::GeraAcompanhamento(const std::string& modulo, uint16_t me
                                           int32_t arquivo_unico) {
   if (SemDiretorio()) return QVARQ_FILENOTFOUND;
   CTravaEmpresa trava;
-  (void)trava.Compartilha(m_sEmpresa);
+  (void)trava.CompartilhaCopiaAtual(m_sEmpresa);
   return m_rotas.Acompanhamento(*this, modulo, mes_inicial, mes_final, relatorio, arquivo_unico);
 }
 
@@ -129,7 +140,7 @@ HRESULT CBaseINMestre::GeraDump(const std::string& modulo, uint16_t mes_inicial,
                                 const std::string& relatorio, int32_t arquivo_unico) {
   if (SemDiretorio()) return QVARQ_FILENOTFOUND;
   CTravaEmpresa trava;
-  (void)trava.Compartilha(m_sEmpresa);
+  (void)trava.CompartilhaCopiaAtual(m_sEmpresa);
   return m_rotas.Dump(*this, modulo, mes_inicial, mes_final, relatorio, arquivo_unico);
 }
 
@@ -141,7 +152,7 @@ HRESULT CBaseINMestre::GeraLeiaute(const std::string& modulo, uint16_t mes_inici
                            modulo == "EF" || modulo == "ES" || modulo == "PT";
   if (tem_leiaute && SemDiretorio()) return QVARQ_FILENOTFOUND;
   CTravaEmpresa trava;
-  if (tem_leiaute) (void)trava.Compartilha(m_sEmpresa);
+  if (tem_leiaute) (void)trava.CompartilhaCopiaAtual(m_sEmpresa);
   if (modulo == "CN") {
     if (m_iVersaoIN == kVersaoIN86) {
       return m_rotas.LeiauteContabilidadeIN86(*this, modulo, mes_inicial, mes_final, relatorio,

@@ -17,10 +17,19 @@
 #include "platform/registry/registry.h"
 #include "platform/text/cp1252.h"
 #include "suite/standin/banco_empresa.h"
+#include "suite/standin/consulta_pg.h"
+#include "suite/standin/copia_local.h"
 #include "suite/standin/esquema.h"
 #include "suite/suite_results.h"
 
 namespace qv::suite {
+
+using pg::Citado;
+using pg::Consulta;
+using pg::ErroPg;
+using pg::Maiusculas;
+using pg::Ok;
+using pg::Resultado;
 
 namespace {
 
@@ -34,54 +43,12 @@ CREATE TABLE IF NOT EXISTS corvena.empresas (
   codigo text PRIMARY KEY,
   grafia text NOT NULL,
   esquema text NOT NULL UNIQUE,
-  gravada timestamptz NOT NULL DEFAULT now()
+  gravada timestamptz NOT NULL DEFAULT now(),
+  revisao bigint NOT NULL DEFAULT 0
 );
 CREATE OR REPLACE FUNCTION corvena.instr(texto text, parte text) RETURNS integer
   LANGUAGE sql IMMUTABLE AS 'SELECT strpos(texto, parte)';
 )sql";
-
-// The text of a libpq result's failure, without its final line end.
-std::string ErroPg(pg_conn* conexao) {
-  std::string texto = PQerrorMessage(conexao);
-  while (!texto.empty() && (texto.back() == '\n' || texto.back() == ' ')) texto.pop_back();
-  return texto;
-}
-
-struct LiberaResultado {
-  void operator()(PGresult* r) const { PQclear(r); }
-};
-using Resultado = std::unique_ptr<PGresult, LiberaResultado>;
-
-// Runs `sql` with text parameters.
-Resultado Consulta(CBanco& banco, const char* sql,
-                   const std::vector<std::string>& parametros = {}) {
-  std::vector<const char*> valores;
-  for (const std::string& p : parametros) valores.push_back(p.c_str());
-  return Resultado(PQexecParams(banco.pg(), sql, static_cast<int>(valores.size()), nullptr,
-                                valores.empty() ? nullptr : valores.data(), nullptr, nullptr, 0));
-}
-
-bool Ok(const Resultado& r) {
-  const ExecStatusType e = PQresultStatus(r.get());
-  return e == PGRES_COMMAND_OK || e == PGRES_TUPLES_OK;
-}
-
-// The quoted form of a name, or empty when libpq refuses it.
-std::string Citado(CBanco& banco, std::string_view nome) {
-  char* citado = PQescapeIdentifier(banco.pg(), nome.data(), nome.size());
-  if (citado == nullptr) return {};
-  std::string texto = citado;
-  PQfreemem(citado);
-  return texto;
-}
-
-std::string Maiusculas(std::string_view codigo) {
-  std::string texto(codigo);
-  for (char& c : texto) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return texto;
-}
 
 bool LetraDeNome(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -376,6 +343,22 @@ HRESULT ConfereLayout(CBanco& banco, bool cria, std::string& mensagem) {
                std::to_string(kVersaoEsquema) + " que este programa lê: atualize o programa";
     return QVDB_E_VERSAO;
   }
+  // The catalog's revision of each company's files came after the layout's
+  // first version: added, not a new meaning, so the version stays.
+  const Resultado revisao(
+      Consulta(banco,
+               "SELECT 1 FROM pg_attribute WHERE attrelid = 'corvena.empresas'::regclass "
+               "AND attname = 'revisao' AND NOT attisdropped"));
+  if (!Ok(revisao)) {
+    mensagem = "não foi possível ler as tabelas do Corvena: " + ErroPg(banco.pg());
+    return QVDB_E_BANCO;
+  }
+  if (PQntuples(revisao.get()) == 0 &&
+      banco.Executa("ALTER TABLE corvena.empresas ADD COLUMN IF NOT EXISTS revisao bigint "
+                    "NOT NULL DEFAULT 0") != SQLITE_OK) {
+    mensagem = "não foi possível atualizar as tabelas do Corvena: " + banco.Erro();
+    return QVDB_E_BANCO;
+  }
   return S_OK;
 }
 
@@ -505,12 +488,16 @@ HRESULT CopiaParaCompartilhado(const std::string& caminho, std::string_view codi
       return falha("estatísticas de " + t.nome);
     }
   }
-  if (!Ok(Consulta(banco,
-                   "INSERT INTO corvena.empresas (codigo, grafia, esquema) VALUES ($1, $2, $3) "
-                   "ON CONFLICT (codigo) DO UPDATE SET grafia = EXCLUDED.grafia, "
-                   "esquema = EXCLUDED.esquema, gravada = now()",
-                   {chave, qv::text::Cp1252ToUtf8(codigo), nome_novo}))) {
-    return falha("catálogo");
+  {
+    const Resultado catalogo(Consulta(
+        banco,
+        "INSERT INTO corvena.empresas (codigo, grafia, esquema) VALUES ($1, $2, $3) "
+        "ON CONFLICT (codigo) DO UPDATE SET grafia = EXCLUDED.grafia, "
+        "esquema = EXCLUDED.esquema, gravada = now(), revisao = corvena.empresas.revisao + 1 "
+        "RETURNING revisao",
+        {chave, qv::text::Cp1252ToUtf8(codigo), nome_novo}));
+    if (!Ok(catalogo) || PQntuples(catalogo.get()) != 1) return falha("catálogo");
+    feito.marca = MarcaDaCopia(nome_novo, PQgetvalue(catalogo.get(), 0, 0));
   }
   if (copia != nullptr) *copia = feito;
   return confirma ? ConfirmaCopia(banco, mensagem) : S_OK;
@@ -616,8 +603,17 @@ HRESULT MigraParaCompartilhado(std::string& relato) {
     }
     CopiaCompartilhada copia;
     std::string mensagem;
-    const HRESULT hr = CopiaParaCompartilhado(caminho, codigo, banco, false, mensagem, &copia);
+    // The company's files go with its tables, for the other installations;
+    // this one's copy is then the store's.
+    HRESULT hr = CopiaParaCompartilhado(caminho, codigo, banco, false, mensagem, &copia, false);
+    if (SUCCEEDED(hr)) hr = GravaArquivosDaInstalacao(banco, codigo, caminho, mensagem);
+    if (SUCCEEDED(hr)) hr = ConfirmaCopia(banco, mensagem);
+    if (SUCCEEDED(hr) && FAILED(MarcaCopiaLocal(codigo, copia.marca))) {
+      mensagem = "copiada, mas não foi possível gravar o registro";
+      hr = E_FAIL;
+    }
     if (FAILED(hr)) {
+      (void)banco.Executa("ROLLBACK");
       relato += "empresa " + nome + ": " + mensagem + "\n";
       if (SUCCEEDED(primeira)) primeira = hr;
       continue;

@@ -72,12 +72,14 @@ struct CopiaCompartilhada {
   size_t tabelas = 0;
   size_t linhas = 0;
   size_t lancamentos = 0;
+  std::string marca;  // the copy's schema and revision, as an installation notes it (copia_local.h)
 };
 
 // Copies the SQLite database at `caminho` (UTF-8) into the shared store as
 // company `codigo`, in one transaction: a schema of its own made from the
 // file's tables and indexes, the rows sent with COPY, then the company's
-// earlier schema (if any) dropped and the catalog row written. Without
+// earlier schema (if any) dropped and the catalog row written (its revision
+// raised). The transaction's search path leaves the new schema first. Without
 // `substituir` a company already in the catalog is refused (QVIMP_E_EXISTE).
 // S_OK, QVIMP_E_EXISTE, QVIMP_E_GRAVACAO (with a message), or the
 // connection's HR_RPC_S_SERVER_UNAVAILABLE. Without `confirma` the

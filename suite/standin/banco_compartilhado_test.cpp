@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,12 +19,14 @@
 #include <nlohmann/json.hpp>
 
 #include "common/env/activation.h"
+#include "common/env/registry_paths.h"
 #include "common/env/trava_empresa.h"
 #include "platform/eventlog/eventlog.h"
 #include "platform/home/home.h"
 #include "platform/registry/registry.h"
 #include "suite/company_service.h"
 #include "suite/standin/banco_compartilhado.h"
+#include "suite/standin/copia_local.h"
 #include "suite/standin/empresa_test_util.h"
 #include "suite/standin/empresas.h"
 #include "suite/suite_results.h"
@@ -58,6 +64,11 @@ std::string Outra(const std::string& codigo, const std::string& nome) {
   j["empresa"]["codigo"] = codigo;
   j["empresa"]["nome"] = nome;
   return j.dump();
+}
+
+std::string Conteudo(const std::filesystem::path& caminho) {
+  std::ifstream in(caminho, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 OpcoesImportacao Substituindo() {
@@ -194,6 +205,19 @@ TEST_F(BancoCompartilhadoTest, MigratingCopiesTheSqliteCompaniesOnceAndSaysWhat)
   EXPECT_NE(relato.find("empresa Peq_1: já está no banco, não copiada"), std::string::npos)
       << relato;
   EXPECT_NE(relato.find("0 empresas copiadas"), std::string::npos) << relato;
+  // This installation's files are the store's copy now; another installation
+  // installs them from it.
+  EXPECT_EQ(AtualizaCopiaDaEmpresa("Peq_1", false), S_OK);
+  const std::filesystem::path aqui = std::filesystem::path(home.dir()) / "empresas" / "PEQ_1";
+  qv::testing::TempHome outra;
+  ASSERT_EQ(DefineBancoCompartilhado(uri_, mensagem), S_OK) << mensagem;
+  ASSERT_EQ(AtualizaCopiaDaEmpresa("Peq_1", true, &mensagem), S_OK) << mensagem;
+  const std::filesystem::path la = std::filesystem::path(outra.dir()) / "empresas" / "PEQ_1";
+  for (const char* arquivo : {"IN/InMestre.dat", "CN/CNLH0125.DAT", "CN/CNLH0325.DAT"}) {
+    ASSERT_TRUE(std::filesystem::exists(aqui / arquivo)) << arquivo;
+    EXPECT_EQ(Conteudo(la / arquivo), Conteudo(aqui / arquivo)) << arquivo;
+  }
+  EXPECT_FALSE(std::filesystem::exists(la / "empresa.db"));
 }
 
 // Two workstations: two homes with registries of their own naming one database.
@@ -256,6 +280,95 @@ TEST_F(DuasInstalacoesTest, AReplacementIsRefusedWhileTheOtherGeneratesThatCompa
       << mensagem;
   Em(b_);
   EXPECT_EQ(NomeNoServico(u"Peq_1"), u"Trocada");
+}
+
+// The other installation installs the company from the store at its first
+// use and again after a new import, keeping the files it wrote itself (the
+// files it generated) and dropping the store's kind of file the new import
+// no longer has.
+TEST_F(DuasInstalacoesTest, TheOtherInstallsTheCompanysFilesAndKeepsItsOwn) {
+  namespace fs = std::filesystem;
+  std::string mensagem;
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  const fs::path em_a = fs::path(a_.dir()) / "empresas" / "PEQ_1";
+  EXPECT_EQ(AtualizaCopiaDaEmpresa("Peq_1", false), S_OK);  // the importer's copy is the store's
+
+  Em(b_);
+  const fs::path em_b = fs::path(b_.dir()) / "empresas" / "PEQ_1";
+  EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", false), S_FALSE);
+  EXPECT_FALSE(fs::exists(em_b));
+  ASSERT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", true, &mensagem), S_OK) << mensagem;
+  EXPECT_NE(mensagem.find("empresa Peq_1 instalada nesta estação"), std::string::npos) << mensagem;
+  EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", true, &mensagem), S_OK);
+  EXPECT_EQ(mensagem, "");  // nothing more to do
+  for (const char* arquivo : {"IN/InMestre.dat", "CN/CNLH0125.DAT", "CN/CNLH0225.DAT"}) {
+    ASSERT_TRUE(fs::exists(em_a / arquivo)) << arquivo;
+    EXPECT_EQ(Conteudo(em_b / arquivo), Conteudo(em_a / arquivo)) << arquivo;
+  }
+  EXPECT_TRUE(fs::is_directory(em_b / "FN"));
+  std::string diretorio;
+  ASSERT_EQ(DiretorioEmpresa("FN", "PEQ_1", diretorio), 1);
+  EXPECT_EQ(diretorio, (em_b / "FN").string() + "/");
+  std::vector<qv::eventlog::Entry> log;
+  ASSERT_EQ(qv::eventlog::ReadAll(log), 0);
+  bool registrado = false;
+  for (const auto& evento : log) {
+    registrado =
+        registrado || (evento.kind == qv::eventlog::Kind::Information &&
+                       evento.strings.at(0).rfind("empresa Peq_1 instalada nesta esta", 0) == 0);
+  }
+  EXPECT_TRUE(registrado);
+  std::ofstream(em_b / "IN" / "CNLC0125.TXT", std::ios::binary) << "gerado em B\r\n";
+
+  // A new import on A whose entries are all of January.
+  Json j = Json::parse(kEmpresaPequena);
+  j["empresa"]["nome"] = "Trocada";
+  for (Json& l : j["lancamentos"]) l["data"] = "2025-01-15";
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(j.dump(), Substituindo(), mensagem), S_OK) << mensagem;
+  Em(b_);
+  EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", false), S_FALSE);
+  ASSERT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", true, &mensagem), S_OK) << mensagem;
+  EXPECT_NE(mensagem.find("atualizada"), std::string::npos) << mensagem;
+  EXPECT_EQ(Conteudo(em_b / "CN" / "CNLH0125.DAT"), Conteudo(em_a / "CN" / "CNLH0125.DAT"));
+  EXPECT_FALSE(fs::exists(em_b / "CN" / "CNLH0225.DAT"));
+  EXPECT_EQ(Conteudo(em_b / "IN" / "CNLC0125.TXT"), "gerado em B\r\n");
+  EXPECT_EQ(NomeNoServico(u"PEQ_1"), u"Trocada");
+  // Nothing of the construction is left beside the company.
+  size_t entradas = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(em_b.parent_path())) ++entradas;
+  EXPECT_EQ(entradas, 1u);
+}
+
+// A company in use by this installation's generation is not replaced under it:
+// the update waits for the generation's end.
+TEST_F(DuasInstalacoesTest, AnUpdateWaitsForThisInstallationsGeneration) {
+  std::string mensagem;
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  Em(b_);
+  ASSERT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", true, &mensagem), S_OK) << mensagem;
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(Outra("Peq_1", "Trocada"), Substituindo(), mensagem), S_OK)
+      << mensagem;
+  Em(b_);
+  std::atomic<bool> terminou{false};
+  std::thread atualizacao;
+  {
+    CTravaEmpresa geracao;
+    ASSERT_TRUE(geracao.Compartilha("PEQ_1"));
+    atualizacao = std::thread([&] {
+      std::string m;
+      EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", true, &m), S_OK) << m;
+      terminou = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(terminou);
+  }
+  atualizacao.join();
+  EXPECT_TRUE(terminou);
+  EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", false), S_OK);
 }
 
 // A company large enough for its copy to be caught while it runs.

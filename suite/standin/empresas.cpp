@@ -5,6 +5,7 @@
 #include "platform/text/cp1252.h"
 #include "suite/standin/banco_compartilhado.h"
 #include "suite/standin/banco_empresa.h"
+#include "suite/standin/copia_local.h"
 #include "suite/standin/esquema.h"
 #include "suite/suite_results.h"
 
@@ -30,7 +31,8 @@ HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas, std::string* pro
   empresas.clear();
   std::vector<std::string> codigos;
   std::string uri;
-  if (qv::suite::UriBancoCompartilhado(uri)) {
+  const bool compartilhado = qv::suite::UriBancoCompartilhado(uri);
+  if (compartilhado) {
     // The shared store's catalog: the companies every installation sharing
     // it sees, whichever imported them; the directories are this one's.
     qv::suite::CBanco banco;
@@ -67,6 +69,7 @@ HRESULT ListaEmpresas(std::vector<EmpresaCadastrada>& empresas, std::string* pro
       }
     }
     empresa.estado = LeNome(codigo, empresa.nome);
+    if (compartilhado) empresa.copia_local = qv::suite::AtualizaCopiaDaEmpresa(codigo, false);
     empresas.push_back(std::move(empresa));
   }
   return S_OK;

@@ -20,6 +20,10 @@ struct EmpresaCadastrada {
   std::string diretorio;  // the "IN" value: this system's company directory
   std::string banco;      // the "Banco" value
   HRESULT estado = S_OK;  // S_OK, or why the name could not be read (suite_results.h)
+  // With the shared store: S_OK when this installation holds the store's
+  // copy of the company's files, S_FALSE when it has none or an older one
+  // (installed at the company's next use), or why that could not be told.
+  HRESULT copia_local = S_OK;
 };
 
 // The companies in registry order: S_OK (an empty list when there are none),

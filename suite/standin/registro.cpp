@@ -3,7 +3,9 @@
 #include <mutex>
 #include <vector>
 
+#include "common/env/local_copy.h"
 #include "platform/com/class_table.h"
+#include "suite/standin/copia_local.h"
 #include "suite/standin/servicos.h"
 #include "suite/suite_ids.h"
 
@@ -49,6 +51,11 @@ HRESULT RegistraServicosSuite() {
   Registrados& estado = Estado();
   std::lock_guard lock(estado.mutex);
   if (!estado.cookies.empty()) return S_OK;
+  // The server and the clients bring this installation's copy of a company
+  // of the shared store up to date before they use it.
+  DefineCopiaLocal([](std::string_view codigo,
+                      bool instala) { return qv::suite::AtualizaCopiaDaEmpresa(codigo, instala); },
+                   qv::suite::PublicaArquivoDaEmpresa);
   for (const Servico& servico : kServicos) {
     auto* fabrica = new qv::suite::CFabrica(servico.cria);
     DWORD cookie = 0;

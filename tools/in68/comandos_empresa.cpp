@@ -94,7 +94,17 @@ void AdicionaEmpresas(CLI::App& programa, int& saida) {
       } else if (nome.empty()) {
         nome = "(sem nome)";
       }
-      std::cout << e.codigo << "\t" << nome << "\t" << e.diretorio << "\n";
+      // A company of the shared store another workstation imported is
+      // installed here at its first use.
+      std::string diretorio = e.diretorio;
+      if (e.copia_local == S_FALSE) {
+        diretorio = diretorio.empty()
+                        ? "(não instalada nesta estação; será instalada no primeiro uso)"
+                        : diretorio +
+                              " (cópia desatualizada; será atualizada no "
+                              "próximo uso)";
+      }
+      std::cout << e.codigo << "\t" << nome << "\t" << diretorio << "\n";
     }
     saida = kSaidaOk;
   });

@@ -12,6 +12,7 @@
 #include "platform/text/cp1252.h"
 #include "server/com/iqvin_mestre_ps.h"
 #include "suite/accounting_services.h"
+#include "suite/standin/copia_local.h"
 #include "suite/standin/registro.h"
 #include "suite/suite_ids.h"
 #include "suite/suite_results.h"
@@ -149,6 +150,13 @@ int AbreMestre(const Sessao& sessao, ComPtr<IQVIN_Mestre>& mestre) {
   const std::string empresa = qv::text::Utf8ToCp1252(sessao.empresa);
   if (std::string motivo; !CodigoEmpresaValido(empresa, &motivo)) {
     return UsoInvalido(TextoTerminal(motivo));
+  }
+  // A company of the shared store this installation has not installed, or
+  // holds an older copy of, is installed first; a failure is reported and
+  // the call goes on with what is here.
+  if (std::string instalada;
+      FAILED(qv::suite::AtualizaCopiaDaEmpresa(empresa, true, &instalada)) || !instalada.empty()) {
+    std::cerr << "in68: " << instalada << "\n";
   }
   if (const auto status = EmpresaNoRegistro(empresa); status != ERROR_SUCCESS) {
     if (FalhaAoLerRegistro(status)) return FalhaRegistro(ProblemaDoRegistro());

@@ -12,6 +12,7 @@
 
 #include "platform/home/home.h"
 #include "suite/standin/banco_compartilhado.h"
+#include "suite/standin/copia_local.h"
 #include "suite/standin/esquema.h"
 #include "suite/standin/importador/grava.h"
 #include "suite/standin/importador/instalacao.h"
@@ -206,13 +207,18 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
     return hr;
   }
 
+  std::vector<std::string> pastas = {kDiretorioIN};
+  pastas.insert(pastas.end(), descricao.empresa.modulos.begin(), descricao.empresa.modulos.end());
+
   // With a shared store, the database just written goes into it in one
-  // transaction (its bulk tables through COPY) and leaves the company's
-  // directory; the registry then names no file for it.
+  // transaction (its bulk tables through COPY) with the company's files, for
+  // the other installations, and leaves the company's directory; the
+  // registry then names no file for it, but the copy this installation holds.
   std::string uri;
   const bool compartilhado = UriBancoCompartilhado(uri);
   std::string no_banco;
   CBanco banco;  // the shared store's copy, committed once the files are in place
+  CopiaCompartilhada copia;
   if (compartilhado) {
     progresso.Passo("gravando a empresa no banco compartilhado");
     std::string falha;
@@ -223,12 +229,16 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
     if (HRESULT hr = ConfereLayout(banco, true, mensagem); FAILED(hr)) return hr;
     const fs::path arquivo = instalacao.Temporario() / kArquivoBanco;
     if (HRESULT hr = CopiaParaCompartilhado(arquivo.string(), codigo, banco, opcoes.substituir,
-                                            mensagem, nullptr, false);
+                                            mensagem, &copia, false);
         FAILED(hr)) {
       return hr;
     }
     std::error_code ignorado;
     for (const char* fim : {"", "-wal", "-shm"}) fs::remove(arquivo.string() + fim, ignorado);
+    if (HRESULT hr = GravaArquivosDaEmpresa(banco, instalacao.Temporario(), pastas, mensagem);
+        FAILED(hr)) {
+      return hr;
+    }
     no_banco = " e no banco compartilhado";
   }
 
@@ -240,9 +250,9 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
       mensagem = "o caminho do banco tem caracteres fora da página de código 1252";
       return QVIMP_E_GRAVACAO;
     }
+  } else {
+    valores.emplace_back(kValorCopia, copia.marca);
   }
-  std::vector<std::string> pastas = {kDiretorioIN};
-  pastas.insert(pastas.end(), descricao.empresa.modulos.begin(), descricao.empresa.modulos.end());
   for (const std::string& pasta : pastas) {
     std::string valor;
     (void)CInstalacao::ParaRegistro(instalacao.Final() / pasta, true, valor);

@@ -51,6 +51,17 @@ std::vector<std::pair<std::string, std::string>> Valores(const std::string& codi
                               chave) == ERROR_SUCCESS) {
     EXPECT_EQ(chave.EnumValues(valores), ERROR_SUCCESS);
   }
+  // The copy's note names the import's schema, whose number is the
+  // transaction's: its form is checked, the number left out.
+  for (auto& [nome, valor] : valores) {
+    if (nome != "Copia") continue;
+    const std::string prefixo = "empresa_" + qv::text::ToUpperCp1252(codigo) + "_";
+    const size_t dois_pontos = valor.find(':');
+    EXPECT_TRUE(valor.rfind(prefixo, 0) == 0 && dois_pontos != std::string::npos &&
+                valor.find_first_not_of("0123456789:", prefixo.size()) == std::string::npos)
+        << valor;
+    valor = prefixo + "N:R";
+  }
   return valores;
 }
 
@@ -79,8 +90,11 @@ class ImportacaoTest : public EmpresaTeste {
   // first, unless the data is in the shared store, then `pastas`.
   static std::vector<std::pair<std::string, std::string>> ComBanco(
       const std::string& raiz, std::vector<std::pair<std::string, std::string>> pastas) {
-    if (!qv::testing::TestePostgres())
-      pastas.insert(pastas.begin(), {"Banco", raiz + "/empresa.db"});
+    const std::string codigo = fs::path(raiz).filename().string();
+    pastas.insert(pastas.begin(),
+                  qv::testing::TestePostgres()
+                      ? std::pair<std::string, std::string>{"Copia", "empresa_" + codigo + "_N:R"}
+                      : std::pair<std::string, std::string>{"Banco", raiz + "/empresa.db"});
     return pastas;
   }
 };

@@ -47,11 +47,12 @@ int AbreTravado(const fs::path& caminho, int abertura, int operacao) {
 }  // namespace
 
 CInstalacao::CInstalacao(fs::path base, std::string codigo, const std::string& pasta,
-                         bool substituir)
+                         bool substituir, Origem origem)
     : base_(std::move(base)),
       final_(base_ / pasta),
       codigo_(std::move(codigo)),
-      substituir_(substituir) {}
+      substituir_(substituir || origem == Origem::CopiaLocal),
+      origem_(origem) {}
 
 CInstalacao::~CInstalacao() {
   if (concluido_) {
@@ -81,7 +82,11 @@ HRESULT CInstalacao::Prepara(std::string& mensagem) {
     return QVIMP_E_GRAVACAO;
   }
   // Nobody generates from, reports on or imports the company meanwhile.
-  if (int erro = 0; !trava_.TentaExclusiva(codigo_, &erro)) {
+  if (int erro = 0; origem_ == Origem::CopiaLocal && !trava_.InstalaLocal(codigo_, &erro)) {
+    mensagem = "não foi possível travar a empresa " + codigo_ + " em " +
+               CTravaEmpresa::Caminho(codigo_) + " e no banco compartilhado: " + Errno(erro);
+    return QVIMP_E_GRAVACAO;
+  } else if (origem_ == Origem::Importacao && !trava_.TentaExclusiva(codigo_, &erro)) {
     if (erro == EWOULDBLOCK) {
       mensagem = "a empresa " + codigo_ +
                  " está em uso (uma geração, um relatório ou outra importação está em curso); "

@@ -31,9 +31,14 @@ namespace qv::suite::importador {
 
 class CInstalacao {
  public:
+  // An import takes the company's lock alone everywhere and refuses a
+  // company in use; an installation's copy of a company of the shared
+  // store (copia_local.h) takes it alone here only, waiting for this
+  // installation's generations, and replaces what is there.
+  enum class Origem { Importacao, CopiaLocal };
   // `codigo` names the registry key; `pasta` the directory under `base`.
   CInstalacao(std::filesystem::path base, std::string codigo, const std::string& pasta,
-              bool substituir);
+              bool substituir, Origem origem = Origem::Importacao);
   ~CInstalacao();
   CInstalacao(const CInstalacao&) = delete;
   CInstalacao& operator=(const CInstalacao&) = delete;
@@ -68,6 +73,7 @@ class CInstalacao {
   std::filesystem::path base_, final_, temporario_;
   std::string codigo_;
   bool substituir_;
+  Origem origem_;
   bool base_criada_ = false;      // Prepara made the base directory
   bool movido_ = false;           // the new company is at final_
   std::filesystem::path antigo_;  // where the replaced company went; empty if none
