@@ -1,19 +1,23 @@
 // The stock service over the company's database: the tables
 // movimentos_estoque (listed by range of days in the order (data, chave),
 // read by key) and inventario (the entries of one day and branch, in the
-// order of its column ordem). ContaMovimentos reads the movements of its
-// period whole, in one query, and keeps them by key until the next
-// ContaMovimentos: a kept movement read by key costs no query. The read
-// transaction's snapshot makes the kept records the ones a query by key would
-// give; a key not kept (outside the period, or a cost that does not fit the
-// record) is read by key.
+// order of its column ordem). ContaMovimentos reads the keys and days of its
+// period's movements in one query and keeps them in the order it lists them
+// until the next ContaMovimentos; the records of those movements are read in
+// windows of kJanela movements in that order, one query a window, so that
+// reading the period in its order costs a query per window and the memory
+// held is the period's keys and days (6 bytes a movement) plus one window,
+// whatever the month's size. The read transaction's snapshot makes the
+// window's records the ones a query by key would give; a key not kept
+// (outside the period), one read out of the listed order that the window
+// does not hold, or a cost that does not fit the record is read by key.
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "suite/inventory_services.h"
 #include "suite/standin/banco_empresa.h"
+#include "suite/standin/chaves_do_periodo.h"
 #include "suite/standin/servicos.h"
 #include "suite/suite_results.h"
 
@@ -25,8 +29,15 @@ constexpr char kMovimento[] =
     "SELECT data, filial, produto, tipo, tipo_documento, documento, quantidade, custo_unitario "
     "FROM movimentos_estoque WHERE chave = ?1";
 constexpr char kPorPeriodo[] =
+    "SELECT chave, data FROM movimentos_estoque WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+// The movements from (day ?1, key ?3) on, up to day ?2, in the order of
+// kPorPeriodo: a range of the index movimentos_estoque_por_data.
+constexpr char kJanelaSql[] =
     "SELECT data, filial, produto, tipo, tipo_documento, documento, quantidade, custo_unitario, "
-    "chave FROM movimentos_estoque WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+    "chave FROM movimentos_estoque WHERE (data, chave) >= (?1, ?3) AND data <= ?2 "
+    "ORDER BY data, chave LIMIT ?4";
+// The movements a window holds (400 bytes of record each).
+constexpr uint32_t kJanela = 4096;
 constexpr char kInventario[] =
     "SELECT produto, quantidade, custo_unitario FROM inventario "
     "WHERE filial = ?1 AND data = ?2 AND (?3 = 0 OR produto = ?3) ORDER BY ordem";
@@ -66,6 +77,7 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->movimento, kMovimento);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_periodo, kPorPeriodo);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->inventario, kInventario);
+    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->janela, kJanelaSql);
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
     Esquece();
@@ -86,17 +98,15 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     }
     int rc;
     while ((rc = c.Passo()) == SQLITE_ROW) {
-      const uint32_t chave = static_cast<uint32_t>(c.Inteiro(8));
-      movimentos_.push_back(chave);
-      _REG_MOVESTOQUEPS registro;
-      if (LeColunas(c, chave, &registro)) guardados_.emplace(chave, registro);
+      periodo_.Acrescenta(static_cast<uint32_t>(c.Inteiro(0)), DiaDeIso(c.Texto(1)));
     }
-    c.Reinicia();
+    c.Reinicia();  // frees the rows a PostgreSQL run holds
     if (rc != SQLITE_DONE) {
       Esquece();
       return QVDB_E_BANCO;
     }
-    *quantidade = static_cast<uint32_t>(movimentos_.size());
+    fim_periodo_ = dia_final;
+    *quantidade = static_cast<uint32_t>(periodo_.Tamanho());
     return S_OK;
   }
 
@@ -107,7 +117,7 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     const size_t primeiro = static_cast<size_t>(inicio);
     for (uint32_t i = 0; i < quantidade; ++i) {
       const size_t posicao = primeiro + i;
-      chaves[i] = posicao < movimentos_.size() ? movimentos_[posicao] : 0;
+      chaves[i] = posicao < periodo_.Tamanho() ? periodo_.Chave(posicao) : 0;
     }
     return S_OK;
   }
@@ -116,8 +126,8 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     if (movimento == nullptr) return E_POINTER;
     std::memset(movimento, 0, sizeof *movimento);
     if (!sessao_) return QVDB_E_NAO_ABERTO;
-    if (const auto guardado = guardados_.find(chave); guardado != guardados_.end()) {
-      *movimento = guardado->second;
+    if (const size_t i = NaJanela(chave); i != CChavesDoPeriodo::kNenhuma && validos_[i]) {
+      *movimento = janela_[i];
       return S_OK;
     }
     CComando& c = sessao_->movimento;
@@ -180,9 +190,61 @@ class CEstoque final : public CServico<IQVES_Estoque> {
   }
 
  private:
+  // The place in the window of the kept movement `chave`, reading the next
+  // window for a read in the listed order past the window; kNenhuma for a
+  // key to read by key.
+  size_t NaJanela(uint32_t chave) {
+    const CChavesDoPeriodo::Leitura l = periodo_.Procura(chave);
+    if (l.posicao == CChavesDoPeriodo::kNenhuma) return CChavesDoPeriodo::kNenhuma;
+    if (l.posicao < inicio_janela_ || l.posicao >= inicio_janela_ + janela_.size()) {
+      if (!l.em_ordem || !LeJanela(l.posicao) || janela_.empty()) {
+        return CChavesDoPeriodo::kNenhuma;
+      }
+    }
+    return l.posicao - inicio_janela_;
+  }
+
+  // Reads into the window the records of the kept movements from position
+  // `inicio` on, at most kJanela of them. False, with an empty window, when
+  // the query fails; the window stops at the first row that is not the kept
+  // movement of its position.
+  bool LeJanela(size_t inicio) {
+    EsqueceJanela();
+    CComando& c = sessao_->janela;
+    c.Reinicia();
+    if (c.LigaTexto(1, IsoDeDia(periodo_.Dia(inicio))) != SQLITE_OK ||
+        c.LigaTexto(2, IsoDeDia(fim_periodo_)) != SQLITE_OK ||
+        c.LigaInteiro(3, periodo_.Chave(inicio)) != SQLITE_OK ||
+        c.LigaInteiro(4, kJanela) != SQLITE_OK) {
+      return false;
+    }
+    int rc;
+    size_t i = inicio;
+    while ((rc = c.Passo()) == SQLITE_ROW) {
+      const uint32_t chave = static_cast<uint32_t>(c.Inteiro(8));
+      if (i >= periodo_.Tamanho() || periodo_.Chave(i) != chave) break;
+      validos_.push_back(LeColunas(c, chave, &janela_.emplace_back()));
+      ++i;
+    }
+    c.Reinicia();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      EsqueceJanela();
+      return false;
+    }
+    inicio_janela_ = inicio;
+    return true;
+  }
+
+  void EsqueceJanela() {
+    janela_.clear();
+    validos_.clear();
+    inicio_janela_ = 0;
+  }
+
   void Esquece() {
-    movimentos_.clear();
-    guardados_.clear();
+    periodo_.Esquece();
+    EsqueceJanela();
+    fim_periodo_ = 0;
   }
 
   struct Sessao {
@@ -190,11 +252,19 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     CComando movimento;
     CComando por_periodo;
     CComando inventario;
+    CComando janela;
   };
-  std::unique_ptr<Sessao> sessao_;    // non-null iff the service is open
-  std::vector<uint32_t> movimentos_;  // the keys of the last ContaMovimentos
-  // Its movements by key, but for those whose cost does not fit the record.
-  std::unordered_map<uint32_t, _REG_MOVESTOQUEPS> guardados_;
+  std::unique_ptr<Sessao> sessao_;  // non-null iff the service is open
+  // The keys and days of the movements of the last ContaMovimentos, in its
+  // order, and the last day of its period.
+  CChavesDoPeriodo periodo_;
+  uint16_t fim_periodo_ = 0;
+  // The window: the records of the kept movements from position
+  // inicio_janela_ on; validos_[i] is false where the cost did not fit the
+  // record (read by key, which says so).
+  std::vector<_REG_MOVESTOQUEPS> janela_;
+  std::vector<bool> validos_;
+  size_t inicio_janela_ = 0;
   std::vector<_REG_INVENTARIOPS> inventario_;  // the entries of the last ContaInventario
 };
 

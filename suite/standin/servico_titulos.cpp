@@ -1,6 +1,9 @@
 // The bills service over the company's database: the tables titulos and
 // baixas. A period query lists positions (month, sequence) in that order;
-// bills and settlements are then read by position.
+// bills and settlements are then read by position. The positions are kept as
+// runs of consecutive sequences of a month (the import numbers a month's
+// bills 1, 2, 3 ...), so that a period of millions of bills keeps a few runs
+// a month, not 6 bytes a bill.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -52,6 +55,48 @@ std::u16string LinhasComCR(std::string_view utf8) {
   return qv::text::Utf8ToUtf16(texto);
 }
 
+// Positions (month, sequence) in the order received, as runs of consecutive
+// sequences of one month.
+class CPosicoes {
+ public:
+  void Acrescenta(uint16_t mes, int32_t sequencia) {
+    if (!corridas_.empty()) {
+      Corrida& ultima = corridas_.back();
+      if (ultima.mes == mes && static_cast<int64_t>(sequencia) - ultima.primeira ==
+                                   static_cast<int64_t>(ultima.quantas)) {
+        ++ultima.quantas;
+        ++quantidade_;
+        return;
+      }
+    }
+    corridas_.push_back({mes, sequencia, 1});
+    ++quantidade_;
+  }
+
+  size_t Quantidade() const { return quantidade_; }
+
+  // The first `n` positions into `destino` (the rest of it left alone).
+  void Copia(size_t n, tagREG_POSRECPAGPS* destino) const {
+    size_t i = 0;
+    for (const Corrida& c : corridas_) {
+      for (uint32_t k = 0; k < c.quantas && i < n; ++k, ++i) {
+        destino[i].iMes = c.mes;
+        destino[i].lSequencia = static_cast<int32_t>(c.primeira + static_cast<int64_t>(k));
+      }
+      if (i == n) break;
+    }
+  }
+
+ private:
+  struct Corrida {
+    uint16_t mes;
+    int32_t primeira;
+    uint32_t quantas;
+  };
+  std::vector<Corrida> corridas_;
+  size_t quantidade_ = 0;
+};
+
 class CTitulos final : public CServico<IQVFN_RecPag> {
  public:
   CTitulos() : CServico(IID_IQVFN_RecPag) {}
@@ -65,7 +110,7 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->baixas_do_titulo, kBaixasDoTitulo);
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
-    posicoes_.clear();
+    posicoes_ = CPosicoes{};
     lidas_ = BaixasLidas{};
     ultimo_ = UltimoTitulo{};
     filtro_inicio_ = kAntesDeTudo;
@@ -90,19 +135,16 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
         c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK || c.LigaTexto(3, tipo) != SQLITE_OK) {
       return QVDB_E_BANCO;
     }
-    std::vector<tagREG_POSRECPAGPS> lidas;
+    CPosicoes lidas;
     int rc;
     while ((rc = c.Passo()) == SQLITE_ROW) {
-      tagREG_POSRECPAGPS p{};
-      p.iMes = static_cast<uint16_t>(c.Inteiro(0));
-      p.lSequencia = static_cast<int32_t>(c.Inteiro(1));
-      lidas.push_back(p);
+      lidas.Acrescenta(static_cast<uint16_t>(c.Inteiro(0)), static_cast<int32_t>(c.Inteiro(1)));
     }
     c.Reinicia();
     if (rc != SQLITE_DONE) return QVDB_E_BANCO;
     // Bill keys are 32-bit; a company with more than 2^31 bills is not in sight.
     posicoes_ = std::move(lidas);
-    *quantidade = static_cast<int32_t>(posicoes_.size());
+    *quantidade = static_cast<int32_t>(posicoes_.Quantidade());
     return S_OK;
   }
 
@@ -114,7 +156,7 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     if (!sessao_) return QVDB_E_NAO_ABERTO;
     const size_t n = static_cast<size_t>(quantidade);
     if (n > 0) std::memset(posicoes, 0, sizeof(tagREG_POSRECPAGPS) * n);
-    for (size_t i = 0; i < n && i < posicoes_.size(); ++i) posicoes[i] = posicoes_[i];
+    posicoes_.Copia(n, posicoes);
     return S_OK;
   }
 
@@ -283,7 +325,7 @@ class CTitulos final : public CServico<IQVFN_RecPag> {
     CComando baixas_do_titulo;
   };
   std::unique_ptr<Sessao> sessao_;            // non-null iff the service is open
-  std::vector<tagREG_POSRECPAGPS> posicoes_;  // the positions of the last period query
+  CPosicoes posicoes_;                        // the positions of the last period query
   std::string filtro_inicio_ = kAntesDeTudo;  // the settlement filter's first and last dates
   std::string filtro_fim_ = kDepoisDeTudo;
   BaixasLidas lidas_;  // the last bill's settlements; reset when the service opens

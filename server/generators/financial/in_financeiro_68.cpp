@@ -2,6 +2,7 @@
 // and TBTipDoc.dat. Every line is appended by opening the file, writing the
 // line and closing it (CArquivosDeLinhas, through the company directory held
 // for the run).
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,8 @@ namespace {
 constexpr char kArquivoCategorias[] = "TBCatego.dat";
 constexpr char kArquivoTiposDocumento[] = "TBTipDoc.dat";
 constexpr char kFiltroTodosOsTipos[] = "1";
+// The bills read in one call of the record read.
+constexpr size_t kTitulosPorLeitura = 4096;
 
 // Creates the service and opens it with the company, user and session.
 template <class I>
@@ -94,19 +97,23 @@ HRESULT CEscritorFNCF::EscreveMes(const MesDoPeriodo& mes) {
   }
   if (quantidade <= 0) return S_OK;
 
-  // Their positions and records; the results of the two reads are not
-  // examined.
+  // Their positions, then their records in pieces of kTitulosPorLeitura (a
+  // month of bills, 676 bytes each, is not held at once); the results of the
+  // reads are not examined.
   posicoes_.assign(static_cast<size_t>(quantidade), tagREG_POSRECPAGPS{});
-  registros_.assign(static_cast<size_t>(quantidade), tagREG_RECPAGPS{});
   (void)titulos_.LePosicoes(quantidade, posicoes_.data());
-  (void)titulos_.LeTitulos(quantidade, posicoes_.data(), registros_.data());
-  for (size_t i = 0; i < registros_.size(); ++i) {
-    const tagREG_RECPAGPS& titulo = registros_[i];
-    const std::string& cnpj = Cnpj(titulo.lParticipante);
-    const std::string& codigo_tipo = CodigoDoTipo(titulo.iTipoDocumento);
-    MontaLinhaFNCF({&titulo, cnpj, codigo_tipo, posicoes_[i].lSequencia}, linha_);
-    if (const int32_t codigo = destino_.Acrescenta(caminho, linha_); codigo != QVARQ_OK) {
-      return codigo;
+  for (size_t inicio = 0; inicio < posicoes_.size(); inicio += kTitulosPorLeitura) {
+    const size_t n = std::min(kTitulosPorLeitura, posicoes_.size() - inicio);
+    registros_.assign(n, tagREG_RECPAGPS{});
+    (void)titulos_.LeTitulos(static_cast<int32_t>(n), posicoes_.data() + inicio, registros_.data());
+    for (size_t i = 0; i < n; ++i) {
+      const tagREG_RECPAGPS& titulo = registros_[i];
+      const std::string& cnpj = Cnpj(titulo.lParticipante);
+      const std::string& codigo_tipo = CodigoDoTipo(titulo.iTipoDocumento);
+      MontaLinhaFNCF({&titulo, cnpj, codigo_tipo, posicoes_[inicio + i].lSequencia}, linha_);
+      if (const int32_t codigo = destino_.Acrescenta(caminho, linha_); codigo != QVARQ_OK) {
+        return codigo;
+      }
     }
   }
   return S_OK;
