@@ -1,15 +1,24 @@
 // What the generators' benchmarks share: the clock, the ISO text of a day
 // number as the company descriptions write dates, the names of a generated
-// list, the bytes of a file and the buffered-write baseline. Benchmark code; one thread.
+// list, the bytes of a file, the buffered-write baseline, the machine's load
+// and a generation's time and peak private memory. Benchmark code; one
+// thread (and the memory sampler's own).
 #pragma once
 
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/data/dates.h"
@@ -99,6 +108,86 @@ inline double EscritaPorArquivo(const std::string& diretorio, const std::vector<
     tempo += Segundos(inicio);
   }
   return tempo;
+}
+
+// The processor time of this process so far, in user and system mode.
+struct Processador {
+  double usuario = 0, sistema = 0;
+  static Processador Agora() {
+    rusage uso{};
+    (void)getrusage(RUSAGE_SELF, &uso);
+    auto segundos = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {segundos(uso.ru_utime), segundos(uso.ru_stime)};
+  }
+  Processador operator-(const Processador& o) const {
+    return {usuario - o.usuario, sistema - o.sistema};
+  }
+};
+
+// The process's private memory in kB (Private_Dirty of
+// /proc/self/smaps_rollup), or -1.
+inline long PrivadaKb() {
+  std::ifstream rollup("/proc/self/smaps_rollup");
+  const std::string prefixo = "Private_Dirty:";
+  for (std::string linha; std::getline(rollup, linha);) {
+    if (linha.rfind(prefixo, 0) == 0) {
+      return std::strtol(linha.c_str() + prefixo.size(), nullptr, 10);
+    }
+  }
+  return -1;
+}
+
+inline double Mb(long kb) {
+  return static_cast<double>(kb) / 1024.0;
+}
+
+// The highest private memory of the process while `trabalho` runs, read
+// every 2 ms by a thread of its own.
+inline long PicoPrivadoKb(const std::function<void()>& trabalho) {
+  std::atomic<bool> fim{false};
+  std::atomic<long> pico{PrivadaKb()};
+  std::thread amostras([&]() {
+    while (!fim.load()) {
+      const long agora = PrivadaKb();
+      if (agora > pico.load()) pico.store(agora);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  trabalho();
+  fim.store(true);
+  amostras.join();
+  return std::max(pico.load(), PrivadaKb());
+}
+
+// The machine's load average over the last minute, or -1.
+inline double Carga() {
+  double carga = -1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &carga) != 1) carga = -1;
+    std::fclose(f);
+  }
+  return carga;
+}
+
+// Runs a generation (`geracao` answers its seconds) and prints its time,
+// its processor time, its peak private memory and how far that rose above
+// the private memory before it, with the load. The memory the process freed
+// before is handed back to the system first (malloc_trim), so that the rise
+// counts the pages the generation itself takes.
+inline void MedeGeracao(const char* nome, const std::function<double()>& geracao) {
+  (void)malloc_trim(0);
+  const double carga = Carga();
+  const long antes_kb = PrivadaKb();
+  const Processador antes = Processador::Agora();
+  double tempo = 0;
+  const long pico_kb = PicoPrivadoKb([&]() { tempo = geracao(); });
+  const Processador gasto = Processador::Agora() - antes;
+  std::printf("%s generation: %.3f s (processor: user %.3f s, system %.3f s)\n", nome, tempo,
+              gasto.usuario, gasto.sistema);
+  std::printf("  peak private memory %.1f MB, %.1f MB above the %.1f MB before it (load %.2f)\n",
+              Mb(pico_kb), Mb(pico_kb - antes_kb), Mb(antes_kb), carga);
 }
 
 }  // namespace qv::bench

@@ -84,24 +84,61 @@ bool NomeArquivoPXValido(std::string_view nome, ProdutoPX produto, std::string& 
   return false;
 }
 
-HRESULT GravaArquivoPX(const std::string& diretorio, const std::string& nome,
-                       std::string_view conteudo) {
-  const std::string destino = diretorio + nome;
+CArquivoPXNovo::~CArquivoPXNovo() {
+  if (fd_ >= 0) (void)::close(fd_);
+  if (!temporario_.empty() && !colocado_) (void)::unlink(temporario_.c_str());
+}
+
+HRESULT CArquivoPXNovo::Cria(const std::string& diretorio, const std::string& nome) {
+  destino_ = diretorio + nome;
   std::string modelo = diretorio + "." + nome + ".XXXXXX";
   std::vector<char> temporario(modelo.begin(), modelo.end());
   temporario.push_back('\0');
-  const int fd = ::mkstemp(temporario.data());
-  if (fd < 0) return QVPX_E_GRAVACAO;
+  fd_ = ::mkstemp(temporario.data());
+  if (fd_ < 0) return QVPX_E_GRAVACAO;
+  temporario_ = temporario.data();
   // mkstemp makes the file for its owner only; the files of the company
   // directory are read by the other programs of the installation as well.
-  bool ok = ::fchmod(fd, 0644) == 0 && EscreveTudo(fd, conteudo) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temporario.data(), destino.c_str()) == 0;
-  if (!ok) {
-    (void)::unlink(temporario.data());
-    return QVPX_E_GRAVACAO;
-  }
+  if (::fchmod(fd_, 0644) != 0) return QVPX_E_GRAVACAO;
+  pendente_.reserve(kPedaco);
   return S_OK;
+}
+
+HRESULT CArquivoPXNovo::Acrescenta(std::string_view bytes) {
+  if (fd_ < 0) return QVPX_E_GRAVACAO;
+  pendente_ += bytes;
+  if (pendente_.size() < kPedaco) return S_OK;
+  const bool ok = EscreveTudo(fd_, pendente_);
+  pendente_.clear();
+  return ok ? S_OK : QVPX_E_GRAVACAO;
+}
+
+HRESULT CArquivoPXNovo::Termina() {
+  if (fd_ < 0) return QVPX_E_GRAVACAO;
+  bool ok = EscreveTudo(fd_, pendente_) && ::fsync(fd_) == 0;
+  pendente_.clear();
+  pendente_.shrink_to_fit();
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  terminado_ = ok;
+  return ok ? S_OK : QVPX_E_GRAVACAO;
+}
+
+HRESULT CArquivoPXNovo::Coloca() {
+  if (!terminado_ || colocado_) return QVPX_E_GRAVACAO;
+  if (::rename(temporario_.c_str(), destino_.c_str()) != 0) return QVPX_E_GRAVACAO;
+  colocado_ = true;
+  return S_OK;
+}
+
+HRESULT GravaArquivoPX(const std::string& diretorio, const std::string& nome,
+                       std::string_view conteudo) {
+  CArquivoPXNovo arquivo;
+  HRESULT hr = arquivo.Cria(diretorio, nome);
+  if (SUCCEEDED(hr)) hr = arquivo.Acrescenta(conteudo);
+  if (SUCCEEDED(hr)) hr = arquivo.Termina();
+  if (SUCCEEDED(hr)) hr = arquivo.Coloca();
+  return hr;
 }
 
 }  // namespace qv::suite

@@ -11,7 +11,7 @@
 // extension): the names the server's discovery finds for its modules (letter
 // case ignored everywhere).
 //
-// Pure functions and one file write; any thread.
+// Pure functions and the file writes; any thread (a CArquivoPXNovo on one).
 #pragma once
 
 #include <cstddef>
@@ -44,5 +44,33 @@ bool NomeArquivoPXValido(std::string_view nome, ProdutoPX produto, std::string& 
 // QVPX_E_GRAVACAO (nothing is left of the temporary file).
 [[nodiscard]] HRESULT GravaArquivoPX(const std::string& diretorio, const std::string& nome,
                                      std::string_view conteudo);
+
+// The same as a stream: the bytes go into a temporary file of the directory
+// in pieces of 64 KiB, so that a file of any size costs that much memory,
+// and the file takes its name at Coloca. A file not placed leaves nothing
+// behind (the destructor removes the temporary file). Each step answers S_OK
+// or QVPX_E_GRAVACAO.
+class CArquivoPXNovo {
+ public:
+  CArquivoPXNovo() = default;
+  CArquivoPXNovo(const CArquivoPXNovo&) = delete;
+  CArquivoPXNovo& operator=(const CArquivoPXNovo&) = delete;
+  ~CArquivoPXNovo();
+
+  // The temporary file for `nome` of `diretorio` (ending in "/").
+  [[nodiscard]] HRESULT Cria(const std::string& diretorio, const std::string& nome);
+  [[nodiscard]] HRESULT Acrescenta(std::string_view bytes);
+  // Writes what is pending, has the file written to disk and closes it.
+  [[nodiscard]] HRESULT Termina();
+  // Renames the finished file over its name.
+  [[nodiscard]] HRESULT Coloca();
+
+ private:
+  static constexpr size_t kPedaco = 64 * 1024;
+  std::string destino_, temporario_;
+  std::string pendente_;
+  int fd_ = -1;
+  bool terminado_ = false, colocado_ = false;
+};
 
 }  // namespace qv::suite

@@ -154,24 +154,23 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     }
     int rc;
     while ((rc = c.Passo()) == SQLITE_ROW) {
-      _REG_INVENTARIOPS entrada;
-      std::memset(&entrada, 0, sizeof entrada);
-      entrada.lProduto = static_cast<uint32_t>(c.Inteiro(0));
-      entrada.iFilial = filial;
-      entrada.iData = dia;
-      entrada.cyQuantidade = c.Inteiro(1);
-      int64_t custo = 0;  // a packed field takes no reference
-      if (!ValorDeCusto(c.Inteiro(2), custo)) {
+      EntradaInventario entrada;
+      entrada.produto = static_cast<uint32_t>(c.Inteiro(0));
+      entrada.quantidade = c.Inteiro(1);
+      if (!ValorDeCusto(c.Inteiro(2), entrada.custo)) {
+        c.Reinicia();
         inventario_.clear();
         return DISP_E_OVERFLOW;
       }
-      entrada.cyCusto = custo;
       inventario_.push_back(entrada);
     }
+    c.Reinicia();  // frees the rows a PostgreSQL run holds
     if (rc != SQLITE_DONE) {
       inventario_.clear();
       return QVDB_E_BANCO;
     }
+    filial_inventario_ = filial;
+    dia_inventario_ = dia;
     *quantidade = static_cast<uint32_t>(inventario_.size());
     return S_OK;
   }
@@ -180,10 +179,13 @@ class CEstoque final : public CServico<IQVES_Estoque> {
     if (quantidade > 0 && entradas == nullptr) return E_POINTER;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
     for (uint32_t i = 0; i < quantidade; ++i) {
+      std::memset(&entradas[i], 0, sizeof entradas[i]);
       if (i < inventario_.size()) {
-        entradas[i] = inventario_[i];
-      } else {
-        std::memset(&entradas[i], 0, sizeof entradas[i]);
+        entradas[i].lProduto = inventario_[i].produto;
+        entradas[i].iFilial = filial_inventario_;
+        entradas[i].iData = dia_inventario_;
+        entradas[i].cyQuantidade = inventario_[i].quantidade;
+        entradas[i].cyCusto = inventario_[i].custo;
       }
     }
     return S_OK;
@@ -265,7 +267,16 @@ class CEstoque final : public CServico<IQVES_Estoque> {
   std::vector<_REG_MOVESTOQUEPS> janela_;
   std::vector<bool> validos_;
   size_t inicio_janela_ = 0;
-  std::vector<_REG_INVENTARIOPS> inventario_;  // the entries of the last ContaInventario
+  // The entries of the last ContaInventario, of its branch and day: what
+  // their records hold besides zeros (20 bytes of the record's 310).
+  struct EntradaInventario {
+    uint32_t produto = 0;
+    int64_t quantidade = 0;
+    int64_t custo = 0;
+  };
+  std::vector<EntradaInventario> inventario_;
+  uint16_t filial_inventario_ = 0;
+  uint16_t dia_inventario_ = 0;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -67,13 +68,21 @@ class CGeracao {
       std::string motivo;
       if (!NomeArquivoPXValido(a.nome, produto_, motivo)) return QVDB_E_BANCO;
     }
-    std::vector<std::string> conteudos(arquivos.size());
-    for (size_t i = 0; i < arquivos.size(); ++i) {
-      if (hr = MontaArquivo(arquivos[i].id, conteudos[i]); FAILED(hr)) return hr;
+    // Each file's lines go into a temporary file as they are read; the files
+    // take their names only once every one is whole, so that a failing read
+    // or write replaces none of them.
+    std::vector<std::unique_ptr<CArquivoPXNovo>> novos;
+    for (const ArquivoPX& a : arquivos) {
+      novos.push_back(std::make_unique<CArquivoPXNovo>());
+      falha = kPXFalhaGravacao;
+      if (hr = novos.back()->Cria(diretorio, a.nome); FAILED(hr)) return hr;
+      if (hr = MontaArquivo(a.id, *novos.back(), falha); FAILED(hr)) return hr;
+      falha = kPXFalhaGravacao;
+      if (hr = novos.back()->Termina(); FAILED(hr)) return hr;
     }
     falha = kPXFalhaGravacao;
-    for (size_t i = 0; i < arquivos.size(); ++i) {
-      if (hr = GravaArquivoPX(diretorio, arquivos[i].nome, conteudos[i]); FAILED(hr)) return hr;
+    for (const auto& novo : novos) {
+      if (hr = novo->Coloca(); FAILED(hr)) return hr;
     }
     if (produto_ == ProdutoPX::kFiscal) {
       if (hr = GravaArquivoPX(diretorio, kArquivoIndiceFiscal, Indice(arquivos)); FAILED(hr)) {
@@ -101,8 +110,10 @@ class CGeracao {
     return rc == SQLITE_DONE ? S_OK : QVDB_E_BANCO;
   }
 
-  // The file's lines of the period, each ended by CR LF.
-  HRESULT MontaArquivo(int64_t id, std::string& conteudo) {
+  // The file's lines of the period, each ended by CR LF, into `arquivo`;
+  // `falha` names what failed.
+  HRESULT MontaArquivo(int64_t id, CArquivoPXNovo& arquivo, uint16_t& falha) {
+    falha = kPXFalhaBanco;
     if (!linhas_preparado_) {
       if (HRESULT hr = PreparaComando(banco_, linhas_, kLinhas); FAILED(hr)) return hr;
       linhas_preparado_ = true;
@@ -113,10 +124,17 @@ class CGeracao {
       return QVDB_E_BANCO;
     }
     int rc;
+    std::string linha;
     while ((rc = linhas_.Passo()) == SQLITE_ROW) {
-      conteudo += qv::text::Utf8ToCp1252(linhas_.Texto(0));
-      conteudo += "\r\n";
+      linha = qv::text::Utf8ToCp1252(linhas_.Texto(0));
+      linha += "\r\n";
+      if (HRESULT hr = arquivo.Acrescenta(linha); FAILED(hr)) {
+        linhas_.Reinicia();
+        falha = kPXFalhaGravacao;
+        return hr;
+      }
     }
+    linhas_.Reinicia();  // frees the rows a PostgreSQL run holds
     return rc == SQLITE_DONE ? S_OK : QVDB_E_BANCO;
   }
 

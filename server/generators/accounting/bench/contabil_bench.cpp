@@ -49,12 +49,10 @@
 // (held to: IN86 1.5, IN68 1.2). Not part of the test suite.
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +62,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/data/dates.h"
@@ -88,10 +85,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using qv::bench::Carga;
 using qv::bench::Data;
 using qv::bench::EscritaBufferizada;
 using qv::bench::EscritaPorArquivo;
 using qv::bench::LeTudo;
+using qv::bench::MedeGeracao;
 using qv::bench::Nomes;
 using qv::bench::Relogio;
 using qv::bench::Segundos;
@@ -313,66 +312,6 @@ double LeituraSaldos(uint16_t inicial, uint16_t final, uint32_t contas) {
   return Segundos(inicio);
 }
 
-// The processor time of this process so far, in user and system mode.
-struct Processador {
-  double usuario = 0, sistema = 0;
-  static Processador Agora() {
-    rusage uso{};
-    (void)getrusage(RUSAGE_SELF, &uso);
-    auto segundos = [](const timeval& t) {
-      return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return {segundos(uso.ru_utime), segundos(uso.ru_stime)};
-  }
-  Processador operator-(const Processador& o) const {
-    return {usuario - o.usuario, sistema - o.sistema};
-  }
-};
-
-// The machine's load average over the last minute.
-// The process's private memory in kB (Private_Dirty of
-// /proc/self/smaps_rollup), or -1.
-long PrivadaKb() {
-  std::ifstream rollup("/proc/self/smaps_rollup");
-  const std::string prefixo = "Private_Dirty:";
-  for (std::string linha; std::getline(rollup, linha);) {
-    if (linha.rfind(prefixo, 0) == 0) {
-      return std::strtol(linha.c_str() + prefixo.size(), nullptr, 10);
-    }
-  }
-  return -1;
-}
-
-double Mb(long kb) {
-  return static_cast<double>(kb) / 1024.0;
-}
-
-// The highest private memory of the process while `trabalho` runs.
-long PicoPrivadoKb(const std::function<void()>& trabalho) {
-  std::atomic<bool> fim{false};
-  std::atomic<long> pico{PrivadaKb()};
-  std::thread amostras([&]() {
-    while (!fim.load()) {
-      const long agora = PrivadaKb();
-      if (agora > pico.load()) pico.store(agora);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
-  trabalho();
-  fim.store(true);
-  amostras.join();
-  return std::max(pico.load(), PrivadaKb());
-}
-
-double Carga() {
-  double carga = -1;
-  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf", &carga) != 1) carga = -1;
-    std::fclose(f);
-  }
-  return carga;
-}
-
 double Mediana(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -578,17 +517,7 @@ int main(int argc, char** argv) {
     // R runs of one generation, each over the files of the run before (as a
     // user's regeneration writes over the files of the last one).
     for (int r = 0; r < std::max(rondas, 1); ++r) {
-      const double carga = Carga();
-      const long antes_kb = PrivadaKb();
-      const Processador antes = Processador::Agora();
-      double tempo = 0;
-      const long pico_kb = PicoPrivadoKb([&]() { tempo = so == 68 ? gera68() : gera86(); });
-      const Processador gasto = Processador::Agora() - antes;
-      std::printf("IN%ld generation: %.3f s (processor: user %.3f s, system %.3f s)\n", so, tempo,
-                  gasto.usuario, gasto.sistema);
-      std::printf(
-          "  peak private memory %.1f MB, %.1f MB above the %.1f MB before it (load %.2f)\n",
-          Mb(pico_kb), Mb(pico_kb - antes_kb), Mb(antes_kb), carga);
+      MedeGeracao(so == 68 ? "IN68" : "IN86", [&]() { return so == 68 ? gera68() : gera86(); });
     }
     RevogaServicosSuite();
     return 0;

@@ -15,12 +15,18 @@
 // and the two ratios the generator is held to: IN86 / (read + write) at most
 // 2, IN68 / (read + record-file loop) at most 1.2.
 //
-//   qv_gen_financial_bench [--titulos N] [--baixas S] [--participantes P] [--so 68|86]
+//   qv_gen_financial_bench [--titulos N] [--baixas S] [--participantes P] [--meses K]
+//                          [--so 68|86] [--rondas R]
 //
-// The company is imported from a description built here (N bills over 2025,
-// default 100000, S settlements, default 150000, P participants, default
-// 500) into a temporary $CORVENA_HOME removed at the end. --so runs one
-// generation only (for a profiler). Not part of the test suite.
+// The company is imported from a description built here (N bills spread over
+// the first K months of 2025, default 100000 over 12, S settlements, default
+// 150000, P participants, default 500) into a temporary $CORVENA_HOME removed
+// at the end; the generations cover the whole year. --so runs one generation
+// only (for a profiler), R times (default 1), and prints each run's time and
+// peak private memory (Private_Dirty of /proc/self/smaps_rollup, read every
+// 2 ms: the file pages SQLite maps are not private) with the load: the
+// figures of record are --titulos 1000000 --baixas 1500000 --meses 2, 500000
+// bills a month. Not part of the test suite.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -54,6 +60,7 @@ namespace fs = std::filesystem;
 using qv::bench::Data;
 using qv::bench::EscritaBufferizada;
 using qv::bench::LeTudo;
+using qv::bench::MedeGeracao;
 using qv::bench::Nomes;
 using qv::bench::Relogio;
 using qv::bench::Segundos;
@@ -64,6 +71,7 @@ struct Tamanho {
   uint32_t titulos = 100000;
   uint32_t baixas = 150000;
   uint32_t participantes = 500;
+  uint32_t meses = 12;  // of 2025, from January
 };
 
 // The company: a chart whose accounts are the participants (a title account
@@ -105,7 +113,8 @@ std::string Descricao(const Tamanho& t) {
   }
   d += R"(], "titulos": [)";
   const uint16_t d1 = DiaParaNumero(1, 1, 2025);
-  const uint32_t dias = UltimoDiaDoMes(MesParaNumero(12, 2025)) - d1 + 1u;
+  const uint32_t dias =
+      UltimoDiaDoMes(static_cast<uint16_t>(MesParaNumero(1, 2025) + t.meses - 1)) - d1 + 1u;
   std::vector<uint16_t> emissoes(t.titulos);
   for (uint32_t i = 0; i < t.titulos; ++i) {
     const uint16_t emissao =
@@ -271,7 +280,7 @@ double LeituraPeloServico(double& so_titulos) {
   return Segundos(inicio);
 }
 
-bool LeArgumentos(int argc, char** argv, Tamanho& t, long& so) {
+bool LeArgumentos(int argc, char** argv, Tamanho& t, long& so, int& rondas) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool tem_valor = i + 1 < argc;
@@ -281,13 +290,18 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, long& so) {
       t.baixas = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (a == "--participantes" && tem_valor) {
       t.participantes = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--meses" && tem_valor) {
+      t.meses = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--rondas" && tem_valor) {
+      rondas = std::atoi(argv[++i]);
     } else if (a == "--so" && tem_valor) {
       so = std::strtol(argv[++i], nullptr, 10);
     } else {
       return false;
     }
   }
-  return t.titulos >= 1 && t.participantes >= 1 && t.participantes <= 60000;
+  return t.titulos >= 1 && t.participantes >= 1 && t.participantes <= 60000 && t.meses >= 1 &&
+         t.meses <= 12 && rondas >= 1 && (so == 0 || so == 68 || so == 86);
 }
 
 }  // namespace
@@ -295,16 +309,17 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, long& so) {
 int main(int argc, char** argv) {
   Tamanho t;
   long so = 0;
-  if (!LeArgumentos(argc, argv, t, so)) {
+  int rondas = 1;
+  if (!LeArgumentos(argc, argv, t, so, rondas)) {
     std::fprintf(stderr,
                  "usage: %s [--titulos N] [--baixas S] [--participantes P (1-60000)] "
-                 "[--so 68|86]\n",
+                 "[--meses K (1-12)] [--so 68|86] [--rondas R]\n",
                  argv[0]);
     return 2;
   }
   qv::testing::TempHome home;
-  std::printf("company: %u participants, %u bills and %u settlements over 2025\n", t.participantes,
-              t.titulos, t.baixas);
+  std::printf("company: %u participants, %u bills and %u settlements over %u months of 2025\n",
+              t.participantes, t.titulos, t.baixas, t.meses);
 
   auto inicio = Relogio::now();
   std::string mensagem;
@@ -324,28 +339,31 @@ int main(int argc, char** argv) {
   const std::string diretorio = base68.Diretorio();
 
   CComBSTR dir68, lista68, dir86, lista86;
-  double in68 = 0, in86 = 0;
-  if (so != 86) {
+  auto gera68 = [&]() {
     CINFinanceiro financeiro(base68);
-    inicio = Relogio::now();
+    const auto comeco = Relogio::now();
     const HRESULT hr =
         financeiro.GeraArquivos("FN", inicial, final, dir68.Receive(), lista68.Receive());
-    in68 = Segundos(inicio);
-    if (hr != S_OK) return std::fprintf(stderr, "IN68 failed: 0x%08X\n", unsigned(hr)), 1;
-  }
-  if (so != 68) {
+    if (hr != S_OK) std::fprintf(stderr, "IN68 failed: 0x%08X\n", unsigned(hr)), std::exit(1);
+    return Segundos(comeco);
+  };
+  auto gera86 = [&]() {
     CINFinanceiro financeiro(base86);
-    inicio = Relogio::now();
+    const auto comeco = Relogio::now();
     const HRESULT hr =
         financeiro.GeraArquivos86("FN", inicial, final, dir86.Receive(), lista86.Receive());
-    in86 = Segundos(inicio);
-    if (hr != S_OK) return std::fprintf(stderr, "IN86 failed: 0x%08X\n", unsigned(hr)), 1;
-  }
+    if (hr != S_OK) std::fprintf(stderr, "IN86 failed: 0x%08X\n", unsigned(hr)), std::exit(1);
+    return Segundos(comeco);
+  };
   if (so != 0) {
-    std::printf("IN%ld generation: %.3f s\n", so, so == 68 ? in68 : in86);
+    for (int r = 0; r < rondas; ++r) {
+      MedeGeracao(so == 68 ? "IN68" : "IN86", [&]() { return so == 68 ? gera68() : gera86(); });
+    }
     RevogaServicosSuite();
     return 0;
   }
+  const double in68 = gera68();
+  const double in86 = gera86();
 
   uint64_t titulos = 0, baixas = 0;
   const double leitura = LeituraDireta(importada.diretorio + "empresa.db", titulos, baixas);

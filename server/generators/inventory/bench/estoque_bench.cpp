@@ -11,18 +11,23 @@
 // call, the movements read by key through the stock service (slot 6), and
 // the ratio the generator is held to: ES / (read + write) at most 1.5.
 //
-//   qv_gen_inventory_bench [--produtos P] [--movimentos M] [--vezes N] [--manter DIR]
+//   qv_gen_inventory_bench [--produtos P] [--movimentos M] [--meses K] [--vezes N]
+//                          [--manter DIR] [--so]
 //
 // With --vezes N (default 1) the four measures are taken N times over the
 // same company, one after the other in each round, so that a change in the
 // machine's load falls on the generation and its baseline alike; every round
 // prints its figures and ratio.
 //
-// The company (P products, default 24000; M movements over 2025, default
-// 1000000, nine in ten of branch 0, the others of branch 2; an inventory of
-// every product on 31 December) is imported from a description built here
-// into a temporary $CORVENA_HOME removed at the end. Not part of the test
-// suite.
+// The company (P products, default 24000; M movements spread over the first
+// K months of 2025, default 1000000 over 12, nine in ten of branch 0, the
+// others of branch 2; an inventory of every product on 31 December) is
+// imported from a description built here into a temporary $CORVENA_HOME
+// removed at the end. --so runs the generation only, N times, and prints
+// each run's time and peak private memory (Private_Dirty of
+// /proc/self/smaps_rollup, read every 2 ms: the file pages SQLite maps are
+// not private) with the load: the figure of record is --movimentos 1000000
+// --meses 2, 500000 movements a month. Not part of the test suite.
 #include <sqlite3.h>
 
 #include <chrono>
@@ -53,6 +58,7 @@ namespace fs = std::filesystem;
 using qv::bench::Data;
 using qv::bench::EscritaPorArquivo;
 using qv::bench::LeTudo;
+using qv::bench::MedeGeracao;
 using qv::bench::Nomes;
 using qv::bench::Relogio;
 using qv::bench::Segundos;
@@ -62,6 +68,7 @@ constexpr char kEmpresa[] = "BENCH_ES";
 struct Tamanho {
   uint32_t produtos = 24000;
   uint32_t movimentos = 1000000;
+  uint32_t meses = 12;  // of 2025, from January
 };
 
 // The company's description, written as text.
@@ -88,7 +95,8 @@ std::string Descricao(const Tamanho& t) {
   }
   d += R"(], "movimentos": [)";
   const uint16_t d1 = DiaParaNumero(1, 1, 2025);
-  const uint32_t dias = UltimoDiaDoMes(MesParaNumero(12, 2025)) - d1 + 1u;
+  const uint32_t dias =
+      UltimoDiaDoMes(static_cast<uint16_t>(MesParaNumero(1, 2025) + t.meses - 1)) - d1 + 1u;
   for (uint32_t m = 1; m <= t.movimentos; ++m) {
     const std::string data =
         Data(static_cast<uint16_t>(d1 + (m - 1) * uint64_t{dias} / t.movimentos));
@@ -202,7 +210,7 @@ double LeituraPorChave() {
   return Segundos(inicio);
 }
 
-bool LeArgumentos(int argc, char** argv, Tamanho& t, int& vezes, std::string& manter) {
+bool LeArgumentos(int argc, char** argv, Tamanho& t, int& vezes, std::string& manter, bool& so) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool tem_valor = i + 1 < argc;
@@ -210,6 +218,10 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, int& vezes, std::string& ma
       t.produtos = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else if (a == "--movimentos" && tem_valor) {
       t.movimentos = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--meses" && tem_valor) {
+      t.meses = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (a == "--so") {
+      so = true;
     } else if (a == "--vezes" && tem_valor) {
       vezes = std::atoi(argv[++i]);
     } else if (a == "--manter" && tem_valor) {
@@ -218,7 +230,7 @@ bool LeArgumentos(int argc, char** argv, Tamanho& t, int& vezes, std::string& ma
       return false;
     }
   }
-  return t.produtos >= 1 && t.movimentos >= 1 && vezes >= 1;
+  return t.produtos >= 1 && t.movimentos >= 1 && t.meses >= 1 && t.meses <= 12 && vezes >= 1;
 }
 
 }  // namespace
@@ -227,13 +239,17 @@ int main(int argc, char** argv) {
   Tamanho t;
   int vezes = 1;
   std::string manter;
-  if (!LeArgumentos(argc, argv, t, vezes, manter)) {
-    std::fprintf(stderr, "usage: %s [--produtos P] [--movimentos M] [--vezes N] [--manter DIR]\n",
+  bool so = false;
+  if (!LeArgumentos(argc, argv, t, vezes, manter, so)) {
+    std::fprintf(stderr,
+                 "usage: %s [--produtos P] [--movimentos M] [--meses K (1-12)] [--vezes N] "
+                 "[--manter DIR] [--so]\n",
                  argv[0]);
     return 2;
   }
   qv::testing::TempHome home;
-  std::printf("company: %u products, %u movements over 2025\n", t.produtos, t.movimentos);
+  std::printf("company: %u products, %u movements over %u months of 2025\n", t.produtos,
+              t.movimentos, t.meses);
 
   auto inicio = Relogio::now();
   std::string mensagem;
@@ -248,6 +264,22 @@ int main(int argc, char** argv) {
   CBaseINMestre base{CRotasLavro::Padrao()};
   (void)base.Inicializa(kEmpresa, 1, 1, 68);
   const std::string diretorio = base.Diretorio();
+  if (so) {
+    for (int vez = 1; vez <= vezes; ++vez) {
+      MedeGeracao("ES", [&]() {
+        CComBSTR dir, lista;
+        CINEstoque estoque(base);
+        const auto comeco = Relogio::now();
+        const HRESULT hr =
+            estoque.GeraArquivos(0, "ES", MesParaNumero(1, 2025), MesParaNumero(12, 2025),
+                                 dir.Receive(), lista.Receive());
+        if (hr != S_OK) std::fprintf(stderr, "ES failed: 0x%08X\n", unsigned(hr)), std::exit(1);
+        return Segundos(comeco);
+      });
+    }
+    RevogaServicosSuite();
+    return 0;
+  }
   const std::string rascunho = home.dir() + "/rascunho/";
   fs::create_directories(rascunho);
   for (int vez = 1; vez <= vezes; ++vez) {
