@@ -1,6 +1,8 @@
 // Every call of the products and stock services against the small company
 // of estoque_test_util.h, each record field read at its byte offset; the slots
 // the generator calls them by.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -180,6 +182,121 @@ TEST_F(ServicosEstoqueTest, MovementsKeptFromAPeriodAreThoseOfTheQueryByKey) {
     SCOPED_TRACE(inicio);
     ASSERT_EQ(servico->ContaMovimentos(inicio, fim, &n), S_OK);
     ComparaComAConsultaPorChave(*servico.get(), *por_chave.get(), chaves);
+  }
+}
+
+// The orders a reader may read a period's listed keys in: as listed, each
+// twice in a row, backwards, in jumps each followed by a run in order, and
+// in order with a look back past the window every 1000 reads.
+std::vector<std::pair<const char*, std::vector<uint32_t>>> OrdensDeLeitura(
+    const std::vector<uint32_t>& listadas) {
+  std::vector<std::pair<const char*, std::vector<uint32_t>>> ordens;
+  ordens.emplace_back("in order", listadas);
+  std::vector<uint32_t> duas_vezes;
+  for (const uint32_t chave : listadas) duas_vezes.insert(duas_vezes.end(), {chave, chave});
+  ordens.emplace_back("each twice", std::move(duas_vezes));
+  ordens.emplace_back("backwards", std::vector<uint32_t>(listadas.rbegin(), listadas.rend()));
+  std::vector<uint32_t> saltos;
+  for (const size_t inicio : {size_t{5000}, size_t{10}, size_t{8990}, size_t{3000}}) {
+    for (size_t i = inicio; i < std::min(listadas.size(), inicio + 4200); ++i) {
+      saltos.push_back(listadas[i]);
+    }
+  }
+  ordens.emplace_back("in jumps", std::move(saltos));
+  std::vector<uint32_t> olhando_atras;
+  for (size_t i = 0; i < listadas.size(); ++i) {
+    olhando_atras.push_back(listadas[i]);
+    if (i % 1000 == 999 && i >= 4500) olhando_atras.push_back(listadas[i - 4500]);
+  }
+  ordens.emplace_back("looking back", std::move(olhando_atras));
+  return ordens;
+}
+
+// The stock service reads a period's movements in windows of 4096: whatever
+// the size of the month against the window, however the days fall across
+// the windows' edges and in whatever order the keys are read, each read
+// answers what a read by key answers, byte for byte.
+TEST_F(ServicosEstoqueTest, MovementsReadInWindowsAreThoseOfTheQueryByKey) {
+  struct Caso {
+    const char* nome;
+    int movimentos;  // in March 2025
+    int dias;        // spread over its first days
+    int sem_custo;   // the movement whose cost is edited past the record, or -1
+  } casos[] = {
+      {"an empty month", 0, 1, -1},
+      {"one movement", 1, 1, -1},
+      {"exactly one window", 4096, 3, -1},
+      {"one past a window, all on one day", 4097, 1, -1},
+      {"windows beginning inside days, keys out of the days' order", 9000, 4, -1},
+      // Movement 999, the 4501st listed (day 2 follows the 2500 of day 1).
+      {"a cost past the record in the second window", 5000, 2, 999},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    nlohmann::json descricao = EmpresaComEstoque();
+    nlohmann::json& movimentos = descricao["movimentos"];
+    for (int i = 0; i < caso.movimentos; ++i) {
+      char data[32];
+      std::snprintf(data, sizeof data, "2025-03-%02d", 1 + (i * 5) % caso.dias);
+      movimentos.push_back({{"chave", 100000 - 7 * i},
+                            {"data", data},
+                            {"filial", i % 3},
+                            {"produto", i % 2 == 0 ? 7 : 5},
+                            {"tipo", 1 + i % 14},
+                            {"tipo_documento", 55},
+                            {"documento", "NF-" + std::to_string(i)},
+                            {"quantidade", std::to_string(i) + ".125"},
+                            {"custo_unitario", std::to_string(i % 97) + ".5"}});
+    }
+    OpcoesImportacao substitui;
+    substitui.substituir = true;
+    std::string mensagem;
+    ASSERT_EQ(ImportaEmpresaTexto(descricao.dump(), substitui, mensagem, nullptr), S_OK)
+        << mensagem;
+    if (caso.sem_custo >= 0) {
+      CBanco banco;
+      ASSERT_EQ(AbreBancoDaEmpresa(banco), SQLITE_OK);
+      const std::string sql =
+          "UPDATE movimentos_estoque SET custo_unitario = 922337203685478 "
+          "WHERE chave = " +
+          std::to_string(100000 - 7 * caso.sem_custo);
+      ASSERT_EQ(banco.Executa(sql.c_str()), SQLITE_OK) << banco.Erro();
+    }
+
+    auto por_chave = AbreEstoque();
+    auto lista = AbreEstoque();
+    uint32_t n = 99;
+    ASSERT_EQ(lista->ContaMovimentos(Dia(1, 3), Dia(31, 3), &n), S_OK);
+    ASSERT_EQ(n, static_cast<uint32_t>(caso.movimentos));
+    std::vector<uint32_t> chaves(n);
+    if (n > 0) {
+      ASSERT_EQ(lista->ListaMovimentos(n, 0, chaves.data()), S_OK);
+    }
+    // Listed in day, then key order (movement i on day 1 + 5i mod days).
+    std::vector<std::pair<int, uint32_t>> ordem;
+    for (const uint32_t chave : chaves) {
+      const int i = (100000 - static_cast<int>(chave)) / 7;
+      ordem.emplace_back((i * 5) % caso.dias, chave);
+    }
+    EXPECT_TRUE(std::is_sorted(ordem.begin(), ordem.end()));
+    // January's and February's movements, kept by no count of March, after
+    // the month's own.
+    std::vector<uint32_t> e_outras = chaves;
+    e_outras.insert(e_outras.end(), {29, 30, 31, 40, 99});
+
+    for (const auto& [nome, sequencia] : OrdensDeLeitura(chaves)) {
+      SCOPED_TRACE(nome);
+      auto servico = AbreEstoque();
+      ASSERT_EQ(servico->ContaMovimentos(Dia(1, 3), Dia(31, 3), &n), S_OK);
+      ComparaComAConsultaPorChave(*servico.get(), *por_chave.get(), sequencia);
+      ComparaComAConsultaPorChave(*servico.get(), *por_chave.get(), e_outras);
+    }
+    if (caso.sem_custo >= 0) {
+      const uint32_t chave = static_cast<uint32_t>(100000 - 7 * caso.sem_custo);
+      EXPECT_GT(std::find(chaves.begin(), chaves.end(), chave) - chaves.begin(), 4096);
+      _REG_MOVESTOQUEPS m;
+      EXPECT_EQ(por_chave->LeMovimento(chave, &m), DISP_E_OVERFLOW);
+    }
   }
 }
 

@@ -71,6 +71,63 @@ TEST_F(ServicosFinanceiroTest, APeriodQueryListsPositionsInOrder) {
   EXPECT_EQ(Consulta(u"T", 0, 65535).size(), 4u);
 }
 
+// The service keeps a period's positions as runs of consecutive sequences of
+// a month: positions that break a run anywhere (a gap, the largest sequence,
+// a month change, a run that ends at the largest sequence) read back as the
+// query listed them, and a read of fewer positions than the period's writes
+// those first ones and nothing past them.
+TEST_F(ServicosFinanceiroTest, PositionsReadBackAsListedWhereverTheirRunsBreak) {
+  const uint16_t j = janeiro_, f = fevereiro_;
+  using Posicoes = std::vector<std::pair<uint16_t, int32_t>>;
+  // The sequences of bills 101, 99 and 100 (January) and 102 (February).
+  struct Caso {
+    const char* nome;
+    int64_t sequencias[4];
+    Posicoes esperadas;
+  } casos[] = {
+      {"as imported", {1, 2, 3, 1}, {{j, 1}, {j, 2}, {j, 3}, {f, 1}}},
+      {"a gap", {1, 2, 9, 1}, {{j, 1}, {j, 2}, {j, 9}, {f, 1}}},
+      {"the largest sequences, one run",
+       {1, 2147483646, 2147483647, 1},
+       {{j, 1}, {j, 2147483646}, {j, 2147483647}, {f, 1}}},
+      {"a run on into the next month", {1, 2, 3, 4}, {{j, 1}, {j, 2}, {j, 3}, {f, 4}}},
+      {"out of the bills' order", {3, 1, 2, 1}, {{j, 1}, {j, 2}, {j, 3}, {f, 1}}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    {
+      CBanco banco;
+      ASSERT_EQ(AbreBancoDaEmpresa(banco), SQLITE_OK);
+      // Out of the way first: (month, sequence) is unique at every row.
+      std::string sql = "UPDATE titulos SET sequencia = sequencia + 1000000000";
+      const int chaves[] = {101, 99, 100, 102};
+      for (int i = 0; i < 4; ++i) {
+        sql += "; UPDATE titulos SET sequencia = " + std::to_string(caso.sequencias[i]) +
+               " WHERE chave = " + std::to_string(chaves[i]);
+      }
+      ASSERT_EQ(banco.Executa(sql.c_str()), SQLITE_OK) << banco.Erro();
+    }
+    auto titulos = Cria<IQVFN_RecPag>(CLSID_QVFN_RecPag, IID_IQVFN_RecPag);
+    ASSERT_EQ(titulos->Abre(empresa_, 1, 1), S_OK);
+    titulos_ = titulos;
+    EXPECT_EQ(Consulta(u"T", 0, UltimoDiaDoMes(f)), caso.esperadas);
+    for (int32_t k = 0; k <= 3; ++k) {
+      std::vector<tagREG_POSRECPAGPS> p(5);
+      std::memset(p.data(), 0xAB, p.size() * sizeof p[0]);
+      ASSERT_EQ(titulos->LePosicoes(k, p.data()), S_OK);
+      for (int32_t i = 0; i < 5; ++i) {
+        const uint16_t mes = p[i].iMes;
+        const int32_t sequencia = p[i].lSequencia;
+        if (i < k) {
+          EXPECT_EQ(std::make_pair(mes, sequencia), caso.esperadas[i]) << k << " " << i;
+        } else {
+          EXPECT_EQ(mes, 0xABAB) << k << " " << i;  // left alone
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ServicosFinanceiroTest, APeriodQueryRefusesWhatItDoesNotServe) {
   struct Caso {
     const char* o_que;

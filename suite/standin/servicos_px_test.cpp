@@ -383,6 +383,46 @@ TEST_F(PXFiscalTest, LinkUnderAFileNameIsReplacedNotFollowed) {
   EXPECT_EQ(Conteudo(diretorio_in_ + "EFSAI.TXT"), "S0102A\r\nS0131B\r\n");
 }
 
+// A file of many 64 KiB pieces is written whole, each line once and in its
+// order, across the pieces' edges.
+TEST_F(PXFiscalTest, AFileOfManyPiecesIsWrittenWhole) {
+  {
+    CBanco banco;
+    ASSERT_EQ(AbreBancoDaEmpresa(banco), SQLITE_OK);
+    ASSERT_EQ(banco.Executa("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < 9002) INSERT INTO linhas_px (arquivo, ordem, texto) "
+                            "SELECT (SELECT id FROM arquivos_px WHERE nome = 'EFT009.TXT'), i, "
+                            "'LINHA ' || i || ' DA TABELA DE CFOP, OPERAÇÃO' FROM n"),
+              SQLITE_OK)
+        << banco.Erro();
+  }
+  std::string esperado = "5102 VENDA\r\n1102 COMPR\r\n";
+  for (int i = 3; i <= 9002; ++i) {
+    esperado += "LINHA " + std::to_string(i) + " DA TABELA DE CFOP, OPERA\xC7\xC3O\r\n";
+  }
+  ASSERT_GT(esperado.size(), 5u * 64 * 1024);
+  _REG_PXFISCALPS r = Requisicao(kCodigo, DiaDoMes(1, janeiro_), UltimoDiaDoMes(janeiro_));
+  ASSERT_EQ(Gera(r), S_OK);
+  EXPECT_EQ(Conteudo(diretorio_in_ + "EFT009.TXT"), esperado);
+  EXPECT_EQ(Conteudo(diretorio_in_ + "EFSAI.TXT"), "S0102A\r\nS0131B\r\n");
+}
+
+// A file that cannot take its name (a directory holds it) fails the run as a
+// write failure; the files after it are not written and no temporary file
+// stays behind.
+TEST_F(PXFiscalTest, AFileThatCannotTakeItsNameLeavesNoTemporaryFile) {
+  fs::create_directory(diretorio_in_ + "EFT009.TXT");
+  _REG_PXFISCALPS r = Requisicao(kCodigo, DiaDoMes(1, janeiro_), UltimoDiaDoMes(janeiro_));
+  EXPECT_EQ(Gera(r), QVPX_E_GRAVACAO);
+  EXPECT_EQ(r.iResultado, kPXFalhaGravacao);
+  EXPECT_TRUE(fs::is_directory(diretorio_in_ + "EFT009.TXT"));
+  EXPECT_FALSE(fs::exists(diretorio_in_ + "EFENT.TXT"));
+  EXPECT_FALSE(fs::exists(diretorio_in_ + "fiscal.dat"));
+  for (const auto& entrada : fs::directory_iterator(diretorio_in_)) {
+    EXPECT_NE(entrada.path().filename().string()[0], '.') << entrada.path();
+  }
+}
+
 // --- PX Patrimonial ---
 
 TEST_F(EmpresaPXTeste, PatrimonialWritesTheFilesOfTheMonths) {
