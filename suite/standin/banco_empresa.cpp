@@ -116,9 +116,14 @@ HRESULT CBancoEmpresa::Abre(std::string_view empresa) {
   }
   // The generators read one record per call, hundreds of thousands of times
   // a run and in any order: the pages come from memory, not from a read(2)
-  // each (a 64 MiB cache, and the file mapped).
+  // each. The file is mapped (up to 2 GiB - 64 KiB, the most this SQLite
+  // maps): its pages are the system's file cache, shared and given back
+  // under pressure, not the process's own. The page cache, which holds
+  // private copies of the pages past the mapping, stays at SQLite's default
+  // 2 MiB: a 64 MiB cache filled with them over a database past 256 MiB (the
+  // mapping before) was most of lavro's private memory in a long run.
   if (const int rc = banco_.Executa("PRAGMA foreign_keys = ON; PRAGMA query_only = ON; "
-                                    "PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456");
+                                    "PRAGMA cache_size = -2048; PRAGMA mmap_size = 2147418112");
       rc != SQLITE_OK) {
     return FalhaDoBanco(rc);
   }
