@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 
@@ -217,6 +218,48 @@ TEST_F(FinanceiroTeste, BillsAndSettlementsLandInTheFileOfTheirMonth) {
   }
   EXPECT_EQ(baixas_104, 1);
   EXPECT_EQ(linhas_105, 1);
+}
+
+// IN68 reads a month's bills in pieces of 4096: a month of two pieces and a
+// few bills more, on two days with the keys against the days' order, has
+// each line in position order, with the archive number of its position and
+// the document of the bill at that position, across the pieces' edges.
+TEST_F(FinanceiroTeste, AMonthOfSeveralPiecesOfBillsKeepsEachBillAtItsPosition) {
+  std::string json = LeArquivo(DadosDeTeste("empresa_financeira.json"));
+  const std::string marca = "\"titulos\": [";
+  const size_t onde = json.find(marca);
+  ASSERT_NE(onde, std::string::npos);
+  constexpr int kTitulos = 2 * 4096 + 3;
+  std::string novos;
+  std::vector<std::pair<int, int>> ordem;  // (day, key) of each new bill
+  for (int i = 0; i < kTitulos; ++i) {
+    const int chave = 50000 - i;
+    const int dia = 10 + i % 2;
+    ordem.emplace_back(dia, chave);
+    novos += "{\"chave\": " + std::to_string(chave) +
+             ", \"tipo\": \"R\", \"participante\": 7, \"tipo_documento\": 1, "
+             "\"documento\": \"D" +
+             std::to_string(chave) + "\", \"emissao\": \"2025-04-" + std::to_string(dia) +
+             "\", \"vencimento\": \"2025-05-20\", \"valor\": \"" + std::to_string(i) + ".50\"},\n";
+  }
+  json.insert(onde + marca.size(), novos);
+  Importa(json, true);
+  std::sort(ordem.begin(), ordem.end());
+
+  Sessao(68);
+  const uint16_t abril = MesParaNumero(4, 2025);
+  ASSERT_EQ(Gera68(abril, abril), S_OK);
+  const std::string linhas = Gerado("FNCF0425.dat");
+  ASSERT_EQ(linhas.size(), kTitulos * 112u);
+  for (size_t p = 0; p < ordem.size(); ++p) {
+    const std::string linha = linhas.substr(p * 112, 112);
+    char arquivamento[32];
+    std::snprintf(arquivamento, sizeof arquivamento, "0425-%07zu", p + 1);
+    ASSERT_EQ(linha.substr(98, 12), arquivamento) << p;
+    std::string documento = "D" + std::to_string(ordem[p].second);
+    documento.resize(12, ' ');
+    ASSERT_EQ(linha.substr(48, 12), documento) << p;
+  }
 }
 
 // The core object routes module FN by the session's version; the
