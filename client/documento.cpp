@@ -37,6 +37,7 @@ CIN68Doc::CIN68Doc(EstadoAplicacao& aplicacao, CInterfaceUsuario& interface_usua
 
 bool CIN68Doc::OnNewDocument() {
   SelecionaEmpresa();
+  iniciado_ = true;
   return !empresa.empty();
 }
 
@@ -59,14 +60,62 @@ void CIN68Doc::SelecionaEmpresa() {
   const std::string empresa_anterior = empresa;
   const uint16_t usuario_anterior = usuario;
   const auto recusa = [this](const std::string& e, uint16_t u) { return RecusaEmpresa(e, u); };
-  if (ui_.EscolheEmpresa(empresa, usuario, recusa)) {
+  if (!ui_.EscolheEmpresa(empresa, usuario, recusa)) {
+    empresa = empresa_anterior;
+    usuario = usuario_anterior;
+    return;
+  }
+  if (!iniciado_ && empresa_anterior.empty()) {
     // The session belongs to the company it was opened in.
     EncerraSessaoDe(empresa_anterior);
     AbreEmpresa();
-  } else {
-    empresa = empresa_anterior;
-    usuario = usuario_anterior;
+    return;
   }
+  // What the window showed, kept until the new company is open.
+  struct Anterior {
+    std::string empresa, nome_empresa, nome_usuario, titulo;
+    uint16_t usuario;
+    int32_t sessao;
+    bool modulo_cn, modulo_fn, modulo_ef, modulo_cp;
+    bool direito_in[4];
+    bool direito_df2, direito_df3;
+  } antes{empresa_anterior, nome_empresa, nome_usuario, aplicacao_.titulo,
+          usuario_anterior, sessao,       modulo_cn,    modulo_fn,
+          modulo_ef,        modulo_cp,    {},           direito_df2,
+          direito_df3};
+  std::copy(std::begin(direito_in), std::end(direito_in), std::begin(antes.direito_in));
+  ComPtr<IQVIN_Mestre> mestre_anterior = std::move(mestre_);
+  sessao = 0;
+  if (AbreEmpresa()) {
+    // The session belongs to the company it was opened in.
+    EncerraSessaoDe(empresa_anterior, antes.sessao);
+    return;
+  }
+  // lavro failed: nothing of the new company stays.
+  const std::string recusada = qv::text::Cp1252ToUtf8(empresa);
+  EncerraSessaoDe(empresa);
+  empresa = antes.empresa;
+  usuario = antes.usuario;
+  sessao = antes.sessao;
+  nome_empresa = antes.nome_empresa;
+  nome_usuario = antes.nome_usuario;
+  modulo_cn = antes.modulo_cn;
+  modulo_fn = antes.modulo_fn;
+  modulo_ef = antes.modulo_ef;
+  modulo_cp = antes.modulo_cp;
+  std::copy(std::begin(antes.direito_in), std::end(antes.direito_in), std::begin(direito_in));
+  direito_df2 = antes.direito_df2;
+  direito_df3 = antes.direito_df3;
+  mestre_ = std::move(mestre_anterior);
+  aplicacao_.titulo = antes.titulo;
+  ui_.DefineTitulo(aplicacao_.titulo);
+  std::string aviso =
+      "A empresa \"" + recusada + "\" não foi aberta: o servidor lavro não a pôde atender.";
+  aviso += empresa.empty()
+               ? "\nNenhuma empresa está aberta."
+               : "\nContinua aberta a empresa \"" + qv::text::Cp1252ToUtf8(empresa) + "\".";
+  (void)qv::ui::MessageBox(qv::text::Utf8ToCp1252(aviso), kTitulo,
+                           qv::ui::MB_OK | qv::ui::MB_ICONEXCLAMATION);
 }
 
 std::string CIN68Doc::RecusaEmpresa(const std::string& codigo, uint16_t numero) const {
@@ -95,16 +144,17 @@ std::string CIN68Doc::RecusaEmpresa(const std::string& codigo, uint16_t numero) 
   return {};
 }
 
-void CIN68Doc::AbreEmpresa() {
+bool CIN68Doc::AbreEmpresa() {
   CarregaEmpresa();
   CarregaDireitos();
   if (sessao == 0) AbreSessao();
-  LigaServidor();
+  const bool ligado = LigaServidor();
   std::string lido;
   modulo_cn = DiretorioEmpresa("CN", empresa, lido = "") == 1 && !lido.empty();
   modulo_fn = DiretorioEmpresa("FN", empresa, lido = "") == 1 && !lido.empty();
   modulo_ef = DiretorioEmpresa("EF", empresa, lido = "") == 1 && !lido.empty();
   modulo_cp = DiretorioEmpresa("CP", empresa, lido = "") == 1 && !lido.empty();
+  return ligado;
 }
 
 void CIN68Doc::CarregaEmpresa() {
@@ -190,7 +240,7 @@ void CIN68Doc::AbreSessao() {
   if (FAILED(hr = servico->AbreSessao(usuario, &sessao))) QVTrataErro2(hr, 239704, 0, origem);
 }
 
-void CIN68Doc::LigaServidor() {
+bool CIN68Doc::LigaServidor() {
   const OrigemErro origem{kUnidade, empresa};
   mestre_.Reset();
   HRESULT hr = ui_.Executa("Conectando ao servidor lavro", [this] {
@@ -199,16 +249,20 @@ void CIN68Doc::LigaServidor() {
   });
   if (FAILED(hr)) {
     QVTrataErro2(hr, 239712, 0, origem);
-    return;
+    return false;
   }
   CComBSTR bs_empresa;
   if (FAILED(hr = bs_empresa.AssignCp1252(empresa))) {
     QVTrataErro2(hr, 239721, 0, origem);
-    return;
+    return false;
   }
   hr = ui_.Executa("Conectando ao servidor lavro",
                    [&] { return mestre_->Inicializa(bs_empresa, usuario, sessao, kVersaoIN68); });
-  if (hr != S_OK) QVTrataErro2(hr, 239721, 0, origem);
+  if (hr != S_OK) {
+    QVTrataErro2(hr, 239721, 0, origem);
+    return false;
+  }
+  return true;
 }
 
 void CIN68Doc::EncerraSessao() {
@@ -216,7 +270,12 @@ void CIN68Doc::EncerraSessao() {
 }
 
 void CIN68Doc::EncerraSessaoDe(const std::string& empresa_sessao) {
-  if (sessao == 0) return;
+  EncerraSessaoDe(empresa_sessao, sessao);
+  sessao = 0;
+}
+
+void CIN68Doc::EncerraSessaoDe(const std::string& empresa_sessao, int32_t numero) {
+  if (numero == 0) return;
   const OrigemErro origem{kUnidade, empresa_sessao};
   ComPtr<IQVDF_Sessao> servico;
   HRESULT hr = Cria(CLSID_QVDF_Sessao, IID_IQVDF_Sessao, servico);
@@ -228,9 +287,8 @@ void CIN68Doc::EncerraSessaoDe(const std::string& empresa_sessao) {
         FAILED(hr = servico->Abre(bs_empresa))) {
       QVTrataErro2(hr, 239747, 0, origem);
     }
-    if (FAILED(hr = servico->EncerraSessao(sessao))) QVTrataErro2(hr, 239755, 0, origem);
+    if (FAILED(hr = servico->EncerraSessao(numero))) QVTrataErro2(hr, 239755, 0, origem);
   }
-  sessao = 0;
 }
 
 void CIN68Doc::FechaEmpresa() {

@@ -76,13 +76,21 @@ class CIN68Doc {
   // choice was cancelled at start-up), which ends the program.
   bool OnNewDocument();
 
-  void SelecionaEmpresa();  // Arquivo > Abrir Empresa
+  // Arquivo > Abrir Empresa. Once the program has started (or with a
+  // company open), an opening that
+  // lavro fails (not reached, or Inicializa failing) is undone: the new
+  // session is ended and the company, user, session, rights, modules,
+  // binding and title that were there stay, with a message saying so. The
+  // other services' failures are reported call by call and the opening goes
+  // on. At start-up, with nothing open, the opening always goes on.
+  void SelecionaEmpresa();
   // Why `empresa` (code page 1252) cannot be opened for `usuario` (UTF-8):
   // a company the installation does not have, or a user the company does
   // not have. Empty otherwise: a service that fails is reported by the
   // opening, call by call. Nothing of the document changes.
   std::string RecusaEmpresa(const std::string& empresa, uint16_t usuario) const;
-  void AbreEmpresa();
+  // False when lavro failed: the company cannot be worked with.
+  bool AbreEmpresa();
   void EncerraSessao();
   void FechaEmpresa();  // Arquivo > Fechar Empresa
 
@@ -116,7 +124,7 @@ class CIN68Doc {
   void CarregaEmpresa();
   void CarregaDireitos();
   void AbreSessao();
-  void LigaServidor();
+  bool LigaServidor();
   void GeraModulo(const char* modulo, int32_t identificador, const char* descricao);
   void GeraPXFiscal();
   void GeraPXPatrimonial();
@@ -125,6 +133,7 @@ class CIN68Doc {
   void Relatorio(int comando);
   void Cadastro(const char* nome);
   void EncerraSessaoDe(const std::string& empresa_sessao);
+  void EncerraSessaoDe(const std::string& empresa_sessao, int32_t numero);
   // lavro's binding, or a result that says there is none.
   HRESULT ChamaMestre(const std::string& o_que,
                       const std::function<HRESULT(IQVIN_Mestre&)>& chamada, bool geracao = false);
@@ -132,6 +141,7 @@ class CIN68Doc {
   EstadoAplicacao& aplicacao_;
   CInterfaceUsuario& ui_;
   ComPtr<IQVIN_Mestre> mestre_;  // owned; released when replaced or with the document
+  bool iniciado_ = false;        // OnNewDocument has returned
 };
 
 }  // namespace velin68

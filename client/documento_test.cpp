@@ -134,6 +134,39 @@ TEST_F(Documento, AnotherCompanyEndsThePreviousSessionInItsOwnCompany) {
   EXPECT_TRUE(caixas_.empty()) << Mensagens();
 }
 
+TEST_F(Documento, AnOpeningLavroFailsLeavesTheCompanyThatWasOpen) {
+  CIN68Doc doc(app_, ui_);
+  Abre(doc, kEmpresa1);
+  const int32_t sessao = doc.sessao;
+  const std::string titulo = ui_.titulo;
+  // lavro cannot be reached for the second company (past the chooser's
+  // checks, which EMP2 and its user pass).
+  Registra(CLSID_QVIN_Mestre, CriacaoFalha);
+  Abre(doc, kEmpresa2);
+  EXPECT_EQ(doc.empresa, kEmpresa1);
+  EXPECT_EQ(doc.usuario, 1);
+  EXPECT_EQ(doc.sessao, sessao);
+  EXPECT_TRUE(SessaoAberta(kEmpresa1, sessao)) << "the first company's session goes on";
+  EXPECT_EQ(doc.nome_empresa, "Comércio Um Ltda");
+  EXPECT_EQ(doc.nome_usuario, "Ana");
+  EXPECT_EQ(ui_.titulo, titulo);
+  EXPECT_EQ(app_.titulo, titulo);
+  EXPECT_TRUE(doc.direito_in[0] && doc.direito_df2) << "Ana's rights, not Carla's";
+  EXPECT_TRUE(doc.Habilitado(ID_PROPRIEDADES));
+  ASSERT_EQ(caixas_.size(), 2u) << Mensagens();
+  EXPECT_NE(caixas_[0].texto.find("Local: 239712"), std::string::npos) << Mensagens();
+  EXPECT_NE(caixas_[1].texto.find("A empresa \"EMP2\" não foi aberta"), std::string::npos)
+      << Mensagens();
+  EXPECT_NE(caixas_[1].texto.find("Continua aberta a empresa \"EMP1\""), std::string::npos)
+      << Mensagens();
+  // The first company's binding to lavro still serves it.
+  const size_t chamadas = ServidorFalso().chamadas.size();
+  _REG_IN_MESTREPS registro{};
+  doc.LePropriedades(registro);
+  ASSERT_EQ(ServidorFalso().chamadas.size(), chamadas + 1);
+  EXPECT_EQ(ServidorFalso().chamadas.back(), "Le");
+}
+
 TEST_F(Documento, CommandLineCompanyIsOpenedWithoutAskingAndKeepsItsSession) {
   CQVParametros p;
   std::string erro;
