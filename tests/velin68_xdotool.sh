@@ -59,6 +59,9 @@ DISPLAY=":$(cat "$home/display")"
 export DISPLAY
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export QV_LAVRO_OCIOSO_MS=500
+# Under the sanitizers, the session bus library's own buffer is not ours.
+LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan_sistema.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 
 # The window whose whole title is $1, once shown (within 30 s).
 janela() {
