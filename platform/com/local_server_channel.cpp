@@ -59,12 +59,8 @@ HRESULT Channel::Transact(const std::vector<uint8_t>& request, std::vector<uint8
   bool sent;
   {
     std::lock_guard send_lock(send_mutex_);
-    sent = SendFrame(fd_, request);
-    // A cancel asked before the request went out follows it at once.
-    if (sent && cancellable && cancel_asked_) {
-      std::vector<uint8_t> body(kCancelFrame + kFrameHeaderBytes, kCancelFrame + kCancelFrameBytes);
-      sent = SendFrame(fd_, body);
-    }
+    // A cancel asked before the request went out goes in the same write.
+    sent = SendFrame(fd_, request, cancellable && cancel_asked_);
     in_call_ = sent && cancellable;
   }
   if (!sent) {

@@ -139,15 +139,17 @@ HRESULT ConnectSocket(const std::string& path, int& fd) {
   return S_OK;
 }
 
-bool SendFrame(int fd, const std::vector<uint8_t>& body) {
+bool SendFrame(int fd, const std::vector<uint8_t>& body, bool then_cancel) {
   if (body.empty() || body.size() > kMaxMessageBytes) return false;
   uint8_t header[kFrameHeaderBytes];
   WriteLength(static_cast<uint32_t>(body.size()), header);
-  iovec parts[2] = {{header, sizeof header}, {const_cast<uint8_t*>(body.data()), body.size()}};
+  iovec parts[3] = {{header, sizeof header},
+                    {const_cast<uint8_t*>(body.data()), body.size()},
+                    {const_cast<uint8_t*>(kCancelFrame), kCancelFrameBytes}};
   msghdr message{};
   message.msg_iov = parts;
-  message.msg_iovlen = 2;
-  size_t left = sizeof header + body.size();
+  message.msg_iovlen = then_cancel ? 3 : 2;
+  size_t left = sizeof header + body.size() + (then_cancel ? kCancelFrameBytes : 0);
   while (left > 0) {
     const ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL);
     if (sent < 0) {

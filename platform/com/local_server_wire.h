@@ -104,8 +104,9 @@ class SocketAddress {
 [[nodiscard]] HRESULT ConnectSocket(const std::string& path, int& fd);
 
 // Sends one frame (header and body), without SIGPIPE. False when the
-// connection is broken.
-[[nodiscard]] bool SendFrame(int fd, const std::vector<uint8_t>& body);
+// connection is broken. `then_cancel` sends kCancelFrame after it in the same
+// write, so that the server finds it there once it has read the frame.
+[[nodiscard]] bool SendFrame(int fd, const std::vector<uint8_t>& body, bool then_cancel = false);
 
 // Reads one frame into `body`. False on end of file, an error, or a length
 // of 0 or beyond kMaxMessageBytes; *got_any then tells whether any byte of
