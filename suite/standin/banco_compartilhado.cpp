@@ -388,26 +388,44 @@ HRESULT EmpresasCompartilhadas(CBanco& banco, std::vector<std::string>& codigos)
   return S_OK;
 }
 
-HRESULT CopiaParaCompartilhado(const std::string& caminho, std::string_view codigo, CBanco& banco,
-                               bool substituir, std::string& mensagem, CopiaCompartilhada* copia,
-                               bool confirma) {
-  CopiaCompartilhada feito;
-  CBanco origem;
-  if (origem.Abre(caminho, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
-    mensagem = "não foi possível abrir " + caminho + ": " + origem.Erro();
-    return QVIMP_E_GRAVACAO;
+namespace {
+
+// A failure of a step of the copy: the transaction rolled back, the
+// connection's state in the result.
+HRESULT FalhaDaCopia(CBanco& banco, std::string& mensagem, const std::string& o_que,
+                     const std::string& erro) {
+  mensagem = "não foi possível gravar a empresa no banco (" + o_que + "): " + erro;
+  (void)banco.Executa("ROLLBACK");
+  return PQstatus(banco.pg()) == CONNECTION_BAD ? HR_RPC_S_SERVER_UNAVAILABLE : QVIMP_E_GRAVACAO;
+}
+
+// Removes each " REFERENCES tabela (coluna)" of a column's definition: the
+// references are made after the rows (ConcluiTabelas).
+std::string SemReferencias(std::string sql) {
+  constexpr std::string_view kReferencias = "REFERENCES";
+  for (size_t i = sql.find(kReferencias); i != std::string::npos; i = sql.find(kReferencias, i)) {
+    const size_t fecha = sql.find(')', i);
+    if (fecha == std::string::npos) break;
+    size_t inicio = i;
+    while (inicio > 0 && std::isspace(static_cast<unsigned char>(sql[inicio - 1]))) --inicio;
+    sql.erase(inicio, fecha + 1 - inicio);
+    i = inicio;
   }
+  return sql;
+}
+
+}  // namespace
+
+HRESULT IniciaCopia(CBanco& banco, std::string_view codigo, bool substituir, std::string& mensagem,
+                    EsquemaNovo& esquema) {
   const std::string chave = qv::text::Cp1252ToUtf8(Maiusculas(codigo));
-  const auto falha = [&](const std::string& o_que) {
-    mensagem = "não foi possível gravar a empresa no banco (" + o_que + "): " + banco.Erro();
-    (void)banco.Executa("ROLLBACK");
-    return PQstatus(banco.pg()) == CONNECTION_BAD ? HR_RPC_S_SERVER_UNAVAILABLE : QVIMP_E_GRAVACAO;
-  };
-  if (banco.Executa("BEGIN") != SQLITE_OK) return falha("início");
+  if (banco.Executa("BEGIN") != SQLITE_OK) {
+    return FalhaDaCopia(banco, mensagem, "início", banco.Erro());
+  }
   {
     const Resultado existe(
         Consulta(banco, "SELECT 1 FROM corvena.empresas WHERE codigo = $1 FOR UPDATE", {chave}));
-    if (!Ok(existe)) return falha("catálogo");
+    if (!Ok(existe)) return FalhaDaCopia(banco, mensagem, "catálogo", banco.Erro());
     if (PQntuples(existe.get()) > 0 && !substituir) {
       (void)banco.Executa("ROLLBACK");
       mensagem = "a empresa " + std::string(codigo) +
@@ -420,85 +438,134 @@ HRESULT CopiaParaCompartilhado(const std::string& caminho, std::string_view codi
   // before goes on reading the schema it found, as it would go on reading a
   // replaced SQLite file, and services opened after the commit find the new
   // one. The earlier schema is dropped after the commit (Varre).
-  std::string nome_novo;
   {
     const Resultado numero(Consulta(banco, "SELECT txid_current()"));
-    if (!Ok(numero) || PQntuples(numero.get()) != 1) return falha("esquema");
-    nome_novo = "empresa_" + chave + "_" + PQgetvalue(numero.get(), 0, 0);
+    if (!Ok(numero) || PQntuples(numero.get()) != 1) {
+      return FalhaDaCopia(banco, mensagem, "esquema", banco.Erro());
+    }
+    esquema.nome = "empresa_" + chave + "_" + PQgetvalue(numero.get(), 0, 0);
   }
-  const std::string novo_citado = Citado(banco, nome_novo);
-  if (novo_citado.empty()) return falha("nome do esquema");
-  if (banco.Executa(("CREATE SCHEMA " + novo_citado + "; SET LOCAL search_path TO " + novo_citado +
-                     ", corvena")
+  esquema.citado = Citado(banco, esquema.nome);
+  if (esquema.citado.empty()) return FalhaDaCopia(banco, mensagem, "nome do esquema", banco.Erro());
+  if (banco.Executa(("CREATE SCHEMA " + esquema.citado + "; SET LOCAL search_path TO " +
+                     esquema.citado + ", corvena")
                         .c_str()) != SQLITE_OK) {
-    return falha("esquema");
+    return FalhaDaCopia(banco, mensagem, "esquema", banco.Erro());
   }
-  // Tables in the order they were made (a reference names an earlier
-  // table), then the indexes, made after the rows.
-  struct Tabela {
-    std::string nome, sql;
-  };
-  std::vector<Tabela> tabelas, indices;
-  {
-    CComando mestre;
-    if (mestre.Prepara(origem,
-                       "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
-                       "AND name NOT LIKE 'sqlite_%' ORDER BY rowid") != SQLITE_OK) {
-      mensagem = "não foi possível ler " + caminho + ": " + origem.Erro();
+  return S_OK;
+}
+
+HRESULT CriaTabelas(CBanco& banco, CBanco& definicoes, EsquemaNovo& esquema,
+                    std::string& mensagem) {
+  // Tables in the order they were made, without their references; the
+  // indexes and references are kept for after the rows.
+  CComando mestre;
+  if (mestre.Prepara(definicoes,
+                     "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
+                     "AND name NOT LIKE 'sqlite_%' ORDER BY rowid") != SQLITE_OK) {
+    (void)banco.Executa("ROLLBACK");
+    mensagem = "não foi possível ler as tabelas: " + definicoes.Erro();
+    return QVIMP_E_GRAVACAO;
+  }
+  while (mestre.Passo() == SQLITE_ROW) {
+    const std::string nome(mestre.Texto(1));
+    const std::string sql(mestre.Texto(2));
+    if (mestre.Texto(0) != "table") {
+      esquema.depois.push_back(sql);
+      continue;
+    }
+    EsquemaNovo::Tabela tabela{nome, false};
+    if (banco.Executa(DefinicaoPg(SemReferencias(sql), tabela.identidade).c_str()) != SQLITE_OK) {
+      return FalhaDaCopia(banco, mensagem, "tabela " + nome, banco.Erro());
+    }
+    esquema.tabelas.push_back(tabela);
+  }
+  for (const EsquemaNovo::Tabela& t : esquema.tabelas) {
+    CComando chaves;
+    if (chaves.Prepara(definicoes, ("SELECT \"table\", \"from\", \"to\" FROM "
+                                    "pragma_foreign_key_list('" +
+                                    t.nome + "') ORDER BY id, seq")
+                                       .c_str()) != SQLITE_OK) {
       (void)banco.Executa("ROLLBACK");
+      mensagem = "não foi possível ler as referências de " + t.nome + ": " + definicoes.Erro();
       return QVIMP_E_GRAVACAO;
     }
-    while (mestre.Passo() == SQLITE_ROW) {
-      Tabela t{std::string(mestre.Texto(1)), std::string(mestre.Texto(2))};
-      (mestre.Texto(0) == "table" ? tabelas : indices).push_back(std::move(t));
+    while (chaves.Passo() == SQLITE_ROW) {
+      esquema.depois.push_back("ALTER TABLE " + Citado(banco, t.nome) + " ADD FOREIGN KEY (" +
+                               Citado(banco, chaves.Texto(1)) + ") REFERENCES " +
+                               Citado(banco, chaves.Texto(0)) + " (" +
+                               Citado(banco, chaves.Texto(2)) + ")");
     }
   }
-  for (const Tabela& t : tabelas) {
-    bool identidade = false;
-    if (banco.Executa(DefinicaoPg(t.sql, identidade).c_str()) != SQLITE_OK) {
-      return falha("tabela " + t.nome);
+  return S_OK;
+}
+
+HRESULT ConcluiTabelas(CBanco& banco, std::string_view codigo, const EsquemaNovo& esquema,
+                       std::string& mensagem, CopiaCompartilhada& feito) {
+  // The indexes of a large company's entries are sorted in memory, by the
+  // server's workers, rather than through temporary files.
+  if (banco.Executa("SET LOCAL maintenance_work_mem = '256MB'; "
+                    "SET LOCAL max_parallel_maintenance_workers = 4") != SQLITE_OK) {
+    return FalhaDaCopia(banco, mensagem, "índices", banco.Erro());
+  }
+  for (const std::string& sql : esquema.depois) {
+    if (banco.Executa(sql.c_str()) != SQLITE_OK) {
+      return FalhaDaCopia(banco, mensagem, "índices e referências", banco.Erro());
     }
-    std::string erro;
-    size_t linhas = 0;
-    if (!CopiaTabela(origem, banco, t.nome, Citado(banco, t.nome), linhas, erro)) {
-      mensagem = "não foi possível gravar a tabela " + t.nome + " no banco: " + erro;
-      (void)banco.Executa("ROLLBACK");
-      return PQstatus(banco.pg()) == CONNECTION_BAD ? HR_RPC_S_SERVER_UNAVAILABLE
-                                                    : QVIMP_E_GRAVACAO;
-    }
-    if (identidade) {
+  }
+  for (const EsquemaNovo::Tabela& t : esquema.tabelas) {
+    const std::string tabela = Citado(banco, t.nome);
+    if (t.identidade) {
       // The next number after those copied, as SQLite's AUTOINCREMENT.
       const std::string sql =
           "SELECT setval(pg_get_serial_sequence($1, 'numero'), "
           "COALESCE((SELECT max(numero) FROM " +
-          Citado(banco, t.nome) + "), 0) + 1, false)";
-      if (!Ok(Consulta(banco, sql.c_str(), {novo_citado + "." + Citado(banco, t.nome)}))) {
-        return falha("numeração de " + t.nome);
+          tabela + "), 0) + 1, false)";
+      if (!Ok(Consulta(banco, sql.c_str(), {esquema.citado + "." + tabela}))) {
+        return FalhaDaCopia(banco, mensagem, "numeração de " + t.nome, banco.Erro());
       }
+    }
+    if (banco.Executa(("ANALYZE " + tabela).c_str()) != SQLITE_OK) {
+      return FalhaDaCopia(banco, mensagem, "estatísticas de " + t.nome, banco.Erro());
+    }
+  }
+  const Resultado catalogo(Consulta(
+      banco,
+      "INSERT INTO corvena.empresas (codigo, grafia, esquema) VALUES ($1, $2, $3) "
+      "ON CONFLICT (codigo) DO UPDATE SET grafia = EXCLUDED.grafia, "
+      "esquema = EXCLUDED.esquema, gravada = now(), revisao = corvena.empresas.revisao + 1 "
+      "RETURNING revisao",
+      {qv::text::Cp1252ToUtf8(Maiusculas(codigo)), qv::text::Cp1252ToUtf8(codigo), esquema.nome}));
+  if (!Ok(catalogo) || PQntuples(catalogo.get()) != 1) {
+    return FalhaDaCopia(banco, mensagem, "catálogo", banco.Erro());
+  }
+  feito.marca = MarcaDaCopia(esquema.nome, PQgetvalue(catalogo.get(), 0, 0));
+  return S_OK;
+}
+
+HRESULT CopiaParaCompartilhado(const std::string& caminho, std::string_view codigo, CBanco& banco,
+                               bool substituir, std::string& mensagem, CopiaCompartilhada* copia,
+                               bool confirma) {
+  CopiaCompartilhada feito;
+  CBanco origem;
+  if (origem.Abre(caminho, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX) != SQLITE_OK) {
+    mensagem = "não foi possível abrir " + caminho + ": " + origem.Erro();
+    return QVIMP_E_GRAVACAO;
+  }
+  EsquemaNovo esquema;
+  if (HRESULT hr = IniciaCopia(banco, codigo, substituir, mensagem, esquema); FAILED(hr)) return hr;
+  if (HRESULT hr = CriaTabelas(banco, origem, esquema, mensagem); FAILED(hr)) return hr;
+  for (const EsquemaNovo::Tabela& t : esquema.tabelas) {
+    std::string erro;
+    size_t linhas = 0;
+    if (!CopiaTabela(origem, banco, t.nome, Citado(banco, t.nome), linhas, erro)) {
+      return FalhaDaCopia(banco, mensagem, "tabela " + t.nome, erro);
     }
     ++feito.tabelas;
     feito.linhas += linhas;
     if (t.nome == "lancamentos") feito.lancamentos = linhas;
   }
-  for (const Tabela& i : indices) {
-    if (banco.Executa(i.sql.c_str()) != SQLITE_OK) return falha("índice " + i.nome);
-  }
-  for (const Tabela& t : tabelas) {
-    if (banco.Executa(("ANALYZE " + Citado(banco, t.nome)).c_str()) != SQLITE_OK) {
-      return falha("estatísticas de " + t.nome);
-    }
-  }
-  {
-    const Resultado catalogo(Consulta(
-        banco,
-        "INSERT INTO corvena.empresas (codigo, grafia, esquema) VALUES ($1, $2, $3) "
-        "ON CONFLICT (codigo) DO UPDATE SET grafia = EXCLUDED.grafia, "
-        "esquema = EXCLUDED.esquema, gravada = now(), revisao = corvena.empresas.revisao + 1 "
-        "RETURNING revisao",
-        {chave, qv::text::Cp1252ToUtf8(codigo), nome_novo}));
-    if (!Ok(catalogo) || PQntuples(catalogo.get()) != 1) return falha("catálogo");
-    feito.marca = MarcaDaCopia(nome_novo, PQgetvalue(catalogo.get(), 0, 0));
-  }
+  if (HRESULT hr = ConcluiTabelas(banco, codigo, esquema, mensagem, feito); FAILED(hr)) return hr;
   if (copia != nullptr) *copia = feito;
   return confirma ? ConfirmaCopia(banco, mensagem) : S_OK;
 }

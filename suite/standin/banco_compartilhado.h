@@ -77,9 +77,9 @@ struct CopiaCompartilhada {
 
 // Copies the SQLite database at `caminho` (UTF-8) into the shared store as
 // company `codigo`, in one transaction: a schema of its own made from the
-// file's tables and indexes, the rows sent with COPY, then the company's
-// earlier schema (if any) dropped and the catalog row written (its revision
-// raised). The transaction's search path leaves the new schema first. Without
+// file's tables, the rows sent with COPY, then the indexes and references,
+// the company's earlier schema (if any) dropped and the catalog row written
+// (its revision raised). The transaction's search path leaves the new schema first. Without
 // `substituir` a company already in the catalog is refused (QVIMP_E_EXISTE).
 // S_OK, QVIMP_E_EXISTE, QVIMP_E_GRAVACAO (with a message), or the
 // connection's HR_RPC_S_SERVER_UNAVAILABLE. Without `confirma` the
@@ -90,6 +90,32 @@ struct CopiaCompartilhada {
                                              CBanco& banco, bool substituir, std::string& mensagem,
                                              CopiaCompartilhada* copia = nullptr,
                                              bool confirma = true);
+// The steps of a copy, for a writer of its own rows (the import's COPY):
+// IniciaCopia opens the transaction, refuses an existing company unless
+// `substituir` (QVIMP_E_EXISTE), makes the new schema and puts it first in
+// the search path; CriaTabelas makes the tables of the SQLite definitions
+// on `definicoes` (a file, or an empty database with the schema) without
+// their references; ConcluiTabelas, once the rows are in, makes the
+// indexes and the references, sets the session numbering, gathers the
+// statistics and writes the catalog row. A failure rolls the transaction
+// back: QVIMP_E_GRAVACAO or HR_RPC_S_SERVER_UNAVAILABLE with a message.
+struct EsquemaNovo {
+  struct Tabela {
+    std::string nome;
+    bool identidade = false;  // its key is numbered by the server (sessoes)
+  };
+  std::string nome, citado;
+  std::vector<Tabela> tabelas;      // in the order made
+  std::vector<std::string> depois;  // indexes and references, made after the rows
+};
+[[nodiscard]] HRESULT IniciaCopia(CBanco& banco, std::string_view codigo, bool substituir,
+                                  std::string& mensagem, EsquemaNovo& esquema);
+[[nodiscard]] HRESULT CriaTabelas(CBanco& banco, CBanco& definicoes, EsquemaNovo& esquema,
+                                  std::string& mensagem);
+[[nodiscard]] HRESULT ConcluiTabelas(CBanco& banco, std::string_view codigo,
+                                     const EsquemaNovo& esquema, std::string& mensagem,
+                                     CopiaCompartilhada& feito);
+
 // Commits a copy left open, then drops the schemas it replaced: S_OK, or
 // QVIMP_E_GRAVACAO / HR_RPC_S_SERVER_UNAVAILABLE with a message.
 [[nodiscard]] HRESULT ConfirmaCopia(CBanco& banco, std::string& mensagem);

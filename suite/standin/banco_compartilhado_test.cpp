@@ -27,6 +27,7 @@
 #include "suite/company_service.h"
 #include "suite/standin/banco_compartilhado.h"
 #include "suite/standin/copia_local.h"
+#include "suite/standin/copia_pg.h"
 #include "suite/standin/empresa_test_util.h"
 #include "suite/standin/empresas.h"
 #include "suite/suite_results.h"
@@ -218,6 +219,71 @@ TEST_F(BancoCompartilhadoTest, MigratingCopiesTheSqliteCompaniesOnceAndSaysWhat)
     EXPECT_EQ(Conteudo(la / arquivo), Conteudo(aqui / arquivo)) << arquivo;
   }
   EXPECT_FALSE(std::filesystem::exists(la / "empresa.db"));
+}
+
+// The import's binary COPY: values of either kind into either type of
+// column, rows of a statement of several rows, two tables' rows interleaved
+// (each COPY ended when the other's piece comes), pieces larger than one,
+// and a value the column cannot take refused with the server's word.
+TEST_F(BancoCompartilhadoTest, TheLoadWritesRowsOfEitherKindIntoTheirColumns) {
+  qv::testing::TempHome home;
+  CBanco banco;
+  ASSERT_EQ(banco.AbrePostgres(uri_), SQLITE_OK) << banco.Erro();
+  ASSERT_EQ(banco.Executa("BEGIN; CREATE TABLE a (n bigint, t text); "
+                          "CREATE TABLE b (k bigint PRIMARY KEY, v text)"),
+            SQLITE_OK)
+      << banco.Erro();
+  {
+    CCargaPg carga(banco);
+    {
+      CLinhasPg a(carga, "INSERT INTO a (n, t) VALUES (?1, ?2)");
+      CLinhasPg b(carga, "INSERT INTO b (k, v) VALUES (?, ?), (?, ?)");
+      ASSERT_TRUE(a.Ok() && b.Ok());
+      a.Inteiro(-7);
+      a.Texto("sete\tcom\\ e \\N");
+      ASSERT_TRUE(a.LinhaCompleta() && a.Envia());
+      a.Texto("42");  // text into a bigint, an integer into a text
+      a.Inteiro(43);
+      a.Nulo();
+      a.Nulo();
+      const std::string longo(3000, 'x');
+      for (int64_t k = 1; k <= 2000; ++k) {  // about 6 MB: several pieces
+        b.Inteiro(k);
+        b.Texto(longo);
+        ASSERT_TRUE(b.Envia(false));
+        if (k == 500) {
+          ASSERT_TRUE(a.Envia());  // the other table's rows in between
+        }
+      }
+      EXPECT_TRUE(b.LinhaCompleta());
+    }
+    ASSERT_TRUE(carga.Termina()) << carga.Erro();
+  }
+  CComando conta;
+  ASSERT_EQ(conta.Prepara(banco,
+                          "SELECT (SELECT count(*) FROM a), (SELECT sum(n) FROM a), "
+                          "(SELECT string_agg(coalesce(t, '-'), '|' ORDER BY t) FROM a), "
+                          "(SELECT count(*) FROM b), (SELECT sum(length(v)) FROM b)"),
+            SQLITE_OK);
+  ASSERT_EQ(conta.Passo(), SQLITE_ROW);
+  EXPECT_EQ(conta.Inteiro(0), 3);
+  EXPECT_EQ(conta.Inteiro(1), 35);
+  EXPECT_EQ(conta.Texto(2), "43|sete\tcom\\ e \\N|-");
+  EXPECT_EQ(conta.Inteiro(3), 2000);
+  EXPECT_EQ(conta.Inteiro(4), 6000000);
+
+  CCargaPg carga(banco);
+  // A statement whose columns do not all take a parameter is refused.
+  EXPECT_FALSE(CLinhasPg(carga, "INSERT INTO a (n, t) VALUES (1, ?1)").Ok());
+  EXPECT_TRUE(CLinhasPg(carga, "INSERT INTO a (n, t) VALUES (?2, ?1)").Ok());
+  {
+    CLinhasPg b(carga, "INSERT INTO b (k, v) VALUES (?1, ?2)");
+    b.Inteiro(1);  // a key already there
+    b.Texto("de novo");
+  }
+  EXPECT_FALSE(carga.Termina());
+  EXPECT_NE(carga.Erro().find("duplicate key"), std::string::npos) << carga.Erro();
+  (void)banco.Executa("ROLLBACK");
 }
 
 // Two workstations: two homes with registries of their own naming one database.

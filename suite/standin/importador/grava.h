@@ -15,6 +15,7 @@
 
 #include "platform/error/hresult.h"
 #include "suite/standin/importador/importa_empresa.h"
+#include "suite/standin/importador/insercao.h"
 #include "suite/standin/importador/modelo.h"
 #include "suite/standin/importador/progresso.h"
 #include "suite/standin/sqlite.h"
@@ -50,6 +51,15 @@ std::string MontaInMestreCpl(const PropriedadesLidas& propriedades);
 [[nodiscard]] HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho,
                                  std::string& mensagem, CProgresso* progresso = nullptr);
 
+// Writes every record of the description into the tables of the shared
+// store's schema first in the search path of the transaction open on
+// `banco`, made without their indexes and references (IniciaCopia,
+// CriaTabelas of banco_compartilhado.h): each table's rows in one binary
+// COPY, straight from the records. S_OK or QVIMP_E_GRAVACAO with a message.
+[[nodiscard]] HRESULT GravaLinhasCompartilhado(const DescricaoEmpresa& descricao, CBanco& banco,
+                                               std::string& mensagem,
+                                               CProgresso* progresso = nullptr);
+
 // The records of `registros` in the order of `chave(registro)`, a unique
 // unsigned key, so that a table's rows go in the order of its key: each row
 // at the end of the table, rather than a million inserts in random places.
@@ -83,10 +93,11 @@ class CDatasIso {
 
 // The rows of each group of services, inside GravaBanco's transaction;
 // false when an insert failed (the database keeps the failure).
-bool GravaLinhasFinanceiro(CBanco& banco,
-                           const DescricaoEmpresa& descricao);              // grava_financeiro.cpp
-bool GravaLinhasEstoque(CBanco& banco, const DescricaoEmpresa& descricao);  // grava_estoque.cpp
-bool GravaLinhasPX(CBanco& banco, const DescricaoEmpresa& descricao);       // grava_px.cpp
+bool GravaLinhasFinanceiro(DestinoLinhas& banco,
+                           const DescricaoEmpresa& descricao);  // grava_financeiro.cpp
+bool GravaLinhasEstoque(DestinoLinhas& banco,
+                        const DescricaoEmpresa& descricao);                   // grava_estoque.cpp
+bool GravaLinhasPX(DestinoLinhas& banco, const DescricaoEmpresa& descricao);  // grava_px.cpp
 
 // Installs a company read and checked whole, from whichever source: its
 // files in a temporary directory, moved to their place, then the registry

@@ -16,13 +16,14 @@ namespace qv::suite::importador {
 
 namespace {
 
-bool GravaLinhas(CBanco& banco, const DescricaoEmpresa& d, CProgresso* progresso) {
+bool GravaLinhas(DestinoLinhas& banco, const DescricaoEmpresa& d, CProgresso* progresso) {
   const EmpresaLida& e = d.empresa;
   CInsercao empresa(banco,
                     "INSERT INTO empresa (id, codigo, nome, local, cnpj, inscricao_estadual, "
                     "periodo_inicio, periodo_fim, numera_lancamentos) "
-                    "VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-  if (!empresa.Texto(e.codigo)
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  if (!empresa.Inteiro(1)
+           .Texto(e.codigo)
            .Texto(e.nome)
            .Texto(e.local)
            .Texto(e.cnpj)
@@ -199,8 +200,9 @@ HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho
   }
   std::vector<std::string> indices;
   if (CriaEsquema(banco) != SQLITE_OK || !AdiaIndices(banco, indices)) return falha("esquema");
-  if (!GravaLinhas(banco, descricao, progresso) || !GravaLinhasFinanceiro(banco, descricao) ||
-      !GravaLinhasEstoque(banco, descricao) || !GravaLinhasPX(banco, descricao)) {
+  DestinoLinhas destino{banco};
+  if (!GravaLinhas(destino, descricao, progresso) || !GravaLinhasFinanceiro(destino, descricao) ||
+      !GravaLinhasEstoque(destino, descricao) || !GravaLinhasPX(destino, descricao)) {
     return falha("gravação");
   }
   if (progresso != nullptr) progresso->Passo("indexando");
@@ -218,6 +220,25 @@ HRESULT GravaBanco(const DescricaoEmpresa& descricao, const std::string& caminho
     }
   }
   if (banco.Fecha() != SQLITE_OK) return falha("fechamento");
+  return S_OK;
+}
+
+HRESULT GravaLinhasCompartilhado(const DescricaoEmpresa& descricao, CBanco& banco,
+                                 std::string& mensagem, CProgresso* progresso) {
+  CCargaPg carga(banco);
+  bool ok = false;
+  {
+    DestinoLinhas destino{banco, &carga};
+    ok = GravaLinhas(destino, descricao, progresso) && GravaLinhasFinanceiro(destino, descricao) &&
+         GravaLinhasEstoque(destino, descricao) && GravaLinhasPX(destino, descricao);
+  }  // the inserts send what they keep
+  ok = carga.Termina() && ok;
+  if (!ok) {
+    mensagem =
+        "não foi possível gravar a empresa no banco compartilhado: " +
+        (carga.Erro().empty() ? std::string("uma linha que a carga não escreve") : carga.Erro());
+    return QVIMP_E_GRAVACAO;
+  }
   return S_OK;
 }
 

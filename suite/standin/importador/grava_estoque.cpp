@@ -5,7 +5,7 @@
 
 namespace qv::suite::importador {
 
-bool GravaLinhasEstoque(CBanco& banco, const DescricaoEmpresa& descricao) {
+bool GravaLinhasEstoque(DestinoLinhas& banco, const DescricaoEmpresa& descricao) {
   const EstoqueLido& e = descricao.estoque;
   CDatasIso datas;
   CInsercao produto(banco,

@@ -6,7 +6,7 @@
 
 namespace qv::suite::importador {
 
-bool GravaLinhasFinanceiro(CBanco& banco, const DescricaoEmpresa& descricao) {
+bool GravaLinhasFinanceiro(DestinoLinhas& banco, const DescricaoEmpresa& descricao) {
   const FinanceiroLido& f = descricao.financeiro;
   CDatasIso datas;
   CInsercao participante(

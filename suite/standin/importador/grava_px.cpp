@@ -1,6 +1,7 @@
 // The px rows of a company's database: arquivos_px and linhas_px.
 #include "suite/standin/arquivos_px.h"
 #include "suite/standin/importador/grava.h"
+#include "suite/standin/importador/insercao.h"
 
 namespace qv::suite::importador {
 
@@ -13,44 +14,42 @@ constexpr char kLinha[] =
 
 class CGravacaoPX {
  public:
-  explicit CGravacaoPX(CBanco& banco) {
-    ok_ = arquivo_.Prepara(banco, kArquivo) == SQLITE_OK &&
-          linha_.Prepara(banco, kLinha) == SQLITE_OK;
-  }
+  explicit CGravacaoPX(DestinoLinhas& banco) : arquivo_(banco, kArquivo), linha_(banco, kLinha) {}
 
   bool Grava(const std::vector<ArquivoPXLido>& arquivos, const char* produto) {
     int64_t ordem = 0;
     for (const ArquivoPXLido& a : arquivos) {
       const int64_t id = ++id_;
-      arquivo_.Reinicia();
-      ok_ = ok_ && arquivo_.LigaInteiro(1, id) == SQLITE_OK &&
-            arquivo_.LigaTexto(2, produto) == SQLITE_OK &&
-            arquivo_.LigaInteiro(3, ++ordem) == SQLITE_OK &&
-            arquivo_.LigaTexto(4, a.nome) == SQLITE_OK &&
-            arquivo_.LigaTexto(5, a.descricao) == SQLITE_OK && arquivo_.Passo() == SQLITE_DONE;
+      if (!arquivo_.Inteiro(id)
+               .Texto(produto)
+               .Inteiro(++ordem)
+               .Texto(a.nome)
+               .Texto(a.descricao)
+               .Grava()) {
+        return false;
+      }
       int64_t n = 0;
       for (const LinhaPXLida& l : a.linhas) {
-        linha_.Reinicia();
-        ok_ = ok_ && linha_.LigaInteiro(1, id) == SQLITE_OK &&
-              linha_.LigaInteiro(2, ++n) == SQLITE_OK &&
-              (l.dia == 0 ? linha_.LigaNulo(3) : linha_.LigaTexto(3, l.iso)) == SQLITE_OK &&
-              linha_.LigaTexto(4, l.texto) == SQLITE_OK && linha_.Passo() == SQLITE_DONE;
-        if (!ok_) return false;
+        linha_.Inteiro(id).Inteiro(++n);
+        if (l.dia == 0) {
+          linha_.Nulo();
+        } else {
+          linha_.Texto(l.iso);
+        }
+        if (!linha_.Texto(l.texto).Grava()) return false;
       }
-      if (!ok_) return false;
     }
-    return ok_;
+    return true;
   }
 
  private:
-  CComando arquivo_, linha_;
+  CInsercao arquivo_, linha_;
   int64_t id_ = 0;  // the last file id given, across both products
-  bool ok_ = false;
 };
 
 }  // namespace
 
-bool GravaLinhasPX(CBanco& banco, const DescricaoEmpresa& descricao) {
+bool GravaLinhasPX(DestinoLinhas& banco, const DescricaoEmpresa& descricao) {
   CGravacaoPX gravacao(banco);
   return gravacao.Grava(descricao.px.fiscal, kModuloFiscal) &&
          gravacao.Grava(descricao.px.patrimonio, kModuloPatrimonio);

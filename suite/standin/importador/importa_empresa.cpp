@@ -39,9 +39,11 @@ std::string Maiusculas(std::string texto) {
   return texto;
 }
 
-// Writes the company's files into `raiz`, the directory under construction.
+// Writes the company's files into `raiz`, the directory under construction,
+// and its records into the SQLite file there, or into the shared store's
+// tables made on `compartilhado`.
 HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& mensagem,
-                     CProgresso& progresso) {
+                     CProgresso& progresso, CBanco* compartilhado) {
   std::error_code erro;
   std::vector<std::string> pastas = {kDiretorioIN};
   pastas.insert(pastas.end(), d.empresa.modulos.begin(), d.empresa.modulos.end());
@@ -54,7 +56,9 @@ HRESULT GravaEmpresa(DescricaoEmpresa& d, const fs::path& raiz, std::string& men
   // The offsets go into the database, so the complements are laid out first.
   progresso.Passo("montando os complementos");
   const std::vector<ArquivoMontado> complementos = MontaComplementos(d);
-  if (HRESULT hr = GravaBanco(d, (raiz / kArquivoBanco).string(), mensagem, &progresso);
+  if (HRESULT hr = compartilhado != nullptr
+                       ? GravaLinhasCompartilhado(d, *compartilhado, mensagem, &progresso)
+                       : GravaBanco(d, (raiz / kArquivoBanco).string(), mensagem, &progresso);
       FAILED(hr)) {
     return hr;
   }
@@ -202,39 +206,53 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
   const std::string& codigo = descricao.empresa.codigo;
   CInstalacao instalacao(DiretorioBase(opcoes), codigo, Maiusculas(codigo), opcoes.substituir);
   if (HRESULT hr = instalacao.Prepara(mensagem); FAILED(hr)) return hr;
-  if (HRESULT hr = GravaEmpresa(descricao, instalacao.Temporario(), mensagem, progresso);
-      FAILED(hr)) {
-    return hr;
-  }
-
   std::vector<std::string> pastas = {kDiretorioIN};
   pastas.insert(pastas.end(), descricao.empresa.modulos.begin(), descricao.empresa.modulos.end());
 
-  // With a shared store, the database just written goes into it in one
-  // transaction (its bulk tables through COPY) with the company's files, for
-  // the other installations, and leaves the company's directory; the
-  // registry then names no file for it, but the copy this installation holds.
+  // With a shared store the records go into it, in one transaction, each
+  // table's rows through one binary COPY straight from the records, the
+  // indexes and references made after the rows, with the company's files
+  // for the other installations; nothing goes through a SQLite file, and
+  // the registry names no file for the company, but the copy this
+  // installation holds. The transaction commits once the files are in place.
   std::string uri;
   const bool compartilhado = UriBancoCompartilhado(uri);
   std::string no_banco;
-  CBanco banco;  // the shared store's copy, committed once the files are in place
+  CBanco banco;
   CopiaCompartilhada copia;
+  EsquemaNovo esquema;
   if (compartilhado) {
-    progresso.Passo("gravando a empresa no banco compartilhado");
+    progresso.Passo("conectando ao banco compartilhado");
     std::string falha;
     if (HRESULT hr = ConectaCompartilhado(uri, banco, true, &falha); FAILED(hr)) {
       mensagem = "o banco compartilhado não está disponível: " + falha;
       return hr;
     }
     if (HRESULT hr = ConfereLayout(banco, true, mensagem); FAILED(hr)) return hr;
-    const fs::path arquivo = instalacao.Temporario() / kArquivoBanco;
-    if (HRESULT hr = CopiaParaCompartilhado(arquivo.string(), codigo, banco, opcoes.substituir,
-                                            mensagem, &copia, false);
-        FAILED(hr)) {
+    if (HRESULT hr = IniciaCopia(banco, codigo, opcoes.substituir, mensagem, esquema); FAILED(hr)) {
       return hr;
     }
-    std::error_code ignorado;
-    for (const char* fim : {"", "-wal", "-shm"}) fs::remove(arquivo.string() + fim, ignorado);
+    // The tables' definitions are those of the SQLite file, read from an
+    // empty database in memory.
+    CBanco definicoes;
+    if (definicoes.Abre(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK ||
+        CriaEsquema(definicoes) != SQLITE_OK) {
+      mensagem = "não foi possível montar as tabelas: " + definicoes.Erro();
+      return QVIMP_E_GRAVACAO;
+    }
+    if (HRESULT hr = CriaTabelas(banco, definicoes, esquema, mensagem); FAILED(hr)) return hr;
+  }
+  if (HRESULT hr = GravaEmpresa(descricao, instalacao.Temporario(), mensagem, progresso,
+                                compartilhado ? &banco : nullptr);
+      FAILED(hr)) {
+    return hr;
+  }
+  if (compartilhado) {
+    progresso.Passo("indexando no banco compartilhado");
+    if (HRESULT hr = ConcluiTabelas(banco, codigo, esquema, mensagem, copia); FAILED(hr)) {
+      return hr;
+    }
+    progresso.Passo("gravando os arquivos no banco compartilhado");
     if (HRESULT hr = GravaArquivosDaEmpresa(banco, instalacao.Temporario(), pastas, mensagem);
         FAILED(hr)) {
       return hr;
@@ -263,6 +281,7 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
   // ends with the connection.
   if (HRESULT hr = instalacao.Conclui(valores, mensagem); FAILED(hr)) return hr;
   if (compartilhado) {
+    progresso.Passo("concluindo no banco compartilhado");
     if (HRESULT hr = ConfirmaCopia(banco, mensagem); FAILED(hr)) {
       mensagem +=
           " (os arquivos da empresa já foram instalados: importe-a de novo com "
@@ -270,9 +289,10 @@ HRESULT InstalaDescricao(DescricaoEmpresa& descricao, const OpcoesImportacao& op
       return hr;
     }
   }
+  EmpresaImportada resultado;
+  resultado.passos = progresso.Tempos();
   progresso.Termina();
 
-  EmpresaImportada resultado;
   resultado.codigo = codigo;
   resultado.diretorio = instalacao.Final().string() + "/";
   resultado.contas = descricao.contas.size();

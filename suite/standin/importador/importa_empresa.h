@@ -34,6 +34,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/error/hresult.h"
 
@@ -48,6 +50,8 @@ struct EmpresaImportada {
   size_t contas = 0;
   size_t historicos = 0;
   size_t lancamentos = 0;
+  // Each step of the import (the progress line's names) and its seconds.
+  std::vector<std::pair<std::string, double>> passos;
 };
 
 // Why a file cannot be read, in Portuguese: "arquivo inexistente", "é um

@@ -9,11 +9,20 @@ namespace qv::suite::importador {
 CProgresso::CProgresso() : CProgresso(stderr, isatty(STDERR_FILENO) == 1) {}
 
 CProgresso::CProgresso(std::FILE* saida, bool ativo)
-    : saida_(saida), ativo_(ativo), inicio_(std::chrono::steady_clock::now()), ultima_(inicio_) {}
+    : saida_(saida),
+      ativo_(ativo),
+      inicio_(std::chrono::steady_clock::now()),
+      ultima_(inicio_),
+      inicio_passo_(inicio_) {}
 
 void CProgresso::Passo(const char* nome) {
-  if (!ativo_) return;
+  const auto agora = std::chrono::steady_clock::now();
+  if (!passo_.empty()) {
+    tempos_.emplace_back(passo_, std::chrono::duration<double>(agora - inicio_passo_).count());
+  }
+  inicio_passo_ = agora;
   passo_ = nome;
+  if (!ativo_) return;
   registros_ = 0;
   Mostra(true);
 }
@@ -31,6 +40,16 @@ void CProgresso::Mostra(bool sempre) {
   }
   std::fflush(saida_);
   mostrado_ = true;
+}
+
+std::vector<std::pair<std::string, double>> CProgresso::Tempos() const {
+  std::vector<std::pair<std::string, double>> tempos = tempos_;
+  if (!passo_.empty()) {
+    tempos.emplace_back(
+        passo_,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio_passo_).count());
+  }
+  return tempos;
 }
 
 void CProgresso::Termina() {

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qv::suite::importador {
 
@@ -32,6 +34,9 @@ class CProgresso {
     if (ativo_ && (++registros_ & 0x3FFFu) == 0) Mostra(false);
   }
   void Termina();
+  // Each step and its seconds, in order, the current one up to now: kept
+  // whether or not the line is shown.
+  std::vector<std::pair<std::string, double>> Tempos() const;
 
  private:
   void Mostra(bool sempre);
@@ -42,6 +47,8 @@ class CProgresso {
   std::string passo_;
   size_t registros_ = 0;
   std::chrono::steady_clock::time_point inicio_, ultima_;
+  std::vector<std::pair<std::string, double>> tempos_;  // the steps before the current
+  std::chrono::steady_clock::time_point inicio_passo_;
 };
 
 }  // namespace qv::suite::importador

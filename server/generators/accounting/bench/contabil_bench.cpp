@@ -80,6 +80,7 @@
 #include "suite/standin/banco_compartilhado.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
+#include "tests/support/bench_store.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -323,28 +324,10 @@ double Mediana(std::vector<double> v) {
 int ComparaBancos(const Tamanho& t, int rondas, const std::function<double()>& gera68,
                   const std::function<double()>& gera86) {
   const uint64_t total = static_cast<uint64_t>(t.por_mes) * t.meses;
-  const std::string cluster = "/tmp/qvpg-bench-" + std::to_string(::getpid());
-  const std::string script = QV_CLUSTER_PG_SCRIPT;
-  if (std::system((script + " start " + cluster).c_str()) != 0) return 1;
-  struct Para {
-    std::string comando;
-    ~Para() { (void)std::system(comando.c_str()); }
-  } para{script + " stop " + cluster};
-  {
-    qv::suite::CBanco servidor;
-    if (servidor.AbrePostgres("postgresql:///postgres?host=" + cluster + "&user=postgres") !=
-            SQLITE_OK ||
-        servidor.Executa("CREATE DATABASE corvena") != SQLITE_OK) {
-      std::fprintf(stderr, "cannot make the database: %s\n", servidor.Erro().c_str());
-      return 1;
-    }
-  }
-  const std::string uri = "postgresql:///corvena?host=" + cluster + "&user=postgres";
+  const qv::testing::BancoDeMedida banco("bench");
+  if (!banco.Pronto()) return 1;
+  const std::string& uri = banco.Uri();
   std::string mensagem;
-  if (FAILED(qv::suite::DefineBancoCompartilhado(uri, mensagem))) {
-    std::fprintf(stderr, "%s\n", mensagem.c_str());
-    return 1;
-  }
   auto inicio = Relogio::now();
   if (FAILED(qv::suite::MigraParaCompartilhado(mensagem))) {
     std::fprintf(stderr, "%s", mensagem.c_str());
