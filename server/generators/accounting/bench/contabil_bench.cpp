@@ -344,7 +344,7 @@ int ComparaBancos(const Tamanho& t, int rondas, const std::function<double()>& g
     return 1;
   }
   s = Segundos(inicio);
-  std::printf("whole import into PostgreSQL (parse, SQLite, COPY): %.2f s, %.0f entries/s\n\n", s,
+  std::printf("whole import into PostgreSQL (parse, COPY): %.2f s, %.0f entries/s\n\n", s,
               static_cast<double>(total) / s);
 
   auto usa = [&](const std::string& valor) {
