@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include "client/dialogo_arquivos.h"
 #include "client/dialogo_empresa.h"
@@ -97,6 +98,12 @@ class FiltroEntrada final : public QObject {
       return false;
     }
     if (alvo == permitido_) return false;
+    // A window system's event reaches the dialog's window (a QWindow, not a
+    // widget) before the widget under the mouse or with the focus: it is
+    // let through to be handed on, and the widget is judged then.
+    if (permitido_ != nullptr && alvo == static_cast<QObject*>(permitido_->windowHandle())) {
+      return false;
+    }
     if (evento->type() == QEvent::Close) {
       evento->ignore();
     }

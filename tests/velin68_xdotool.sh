@@ -3,7 +3,9 @@
 # the company chosen in the chooser with Return, a click in the window, the
 # menus by their letters (Movimento > Gerar Arquivos > Contabilidade), the
 # final month typed as digits ("032025") and Return in the field, the list of
-# the generated files, Escape, Arquivo > Sair. It checks the windows' titles
+# the generated files, Escape; then Cancelar clicked during a generation of
+# the whole year, the notice, the list of what was written; Arquivo > Sair.
+# It checks the windows' titles
 # through xdotool, the files on disk and that the program ends cleanly with
 # nothing on standard error. Every wait has a time limit; none is a fixed
 # pause. Without Xvfb or xdotool the test is skipped (exit 77).
@@ -78,6 +80,16 @@ foca() {
     sleep 0.05
   done
 }
+# A shown window with the whole title $1 other than the window $2 (within 20 s).
+outra_janela() {
+  limite=$(($(date +%s) + 20))
+  while [ "$(date +%s)" -lt "$limite" ]; do
+    for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+      [ "$w" = "$2" ] || { echo "$w"; return; }
+    done
+    sleep 0.05
+  done
+}
 # Waits until no shown window has the whole title $1 (within 20 s).
 fechou() {
   limite=$(($(date +%s) + 20))
@@ -121,6 +133,45 @@ fechou "Arquivos Gerados"
 test "$(xdotool getwindowname "$principal")" = "Velora IN68 - Comercial Aurora de Alimentos Ltda" ||
   falha "o título mudou: $(xdotool getwindowname "$principal")"
 
+# Cancelar with the mouse during a generation of the whole year. lavro is
+# held still from the period's OK until the click, so that the stop meets the
+# run before its second month whatever the machine's speed.
+lavro=$(readlink -f "$build/bin/lavro")
+servidor=""
+for processo in /proc/[0-9]*; do
+  [ "$(readlink "$processo/exe" 2>/dev/null)" = "$lavro" ] || continue
+  if { tr '\0' '\n' <"$processo/environ"; } 2>/dev/null | grep -qx "CORVENA_HOME=$home"; then
+    servidor=${processo#/proc/}
+  fi
+done
+[ -n "$servidor" ] || falha "o lavro desta casa não está rodando"
+foca "$principal"
+xdotool key alt+m g c
+periodo=$(janela "Gerar Arquivos")
+[ -n "$periodo" ] || falha "o diálogo do período não abriu de novo"
+foca "$periodo"
+kill -STOP "$servidor"
+xdotool key Tab 1 2 2 0 2 5 Return
+progresso=$(janela "Velora IN68")
+[ -n "$progresso" ] || { kill -CONT "$servidor"; falha "o diálogo de progresso não abriu"; }
+# The button sits at the dialog's lower right corner.
+eval "$(xdotool getwindowgeometry --shell "$progresso")"
+xdotool mousemove --window "$progresso" $((WIDTH - 30)) $((HEIGHT - 17)) click 1
+kill -CONT "$servidor"
+aviso=$(outra_janela "Velora IN68" "$progresso")
+[ -n "$aviso" ] || falha "o aviso da geração interrompida não abriu: Cancelar não chegou ao lavro"
+foca "$aviso"
+xdotool key Return
+lista=$(janela "Arquivos Gerados")
+[ -n "$lista" ] || falha "a lista dos arquivos gravados não abriu depois do aviso"
+test -s "$empresa/CNLC0125.dat" || falha "falta CNLC0125.dat depois de Cancelar"
+for mes in 04 06 09 12; do
+  test ! -e "$empresa/CNLC${mes}25.dat" || falha "Cancelar não parou a geração: há CNLC${mes}25.dat"
+done
+foca "$lista"
+xdotool key Escape
+fechou "Arquivos Gerados"
+
 # Arquivo > Sair ends the program.
 foca "$principal"
 xdotool key alt+a r
@@ -134,4 +185,4 @@ wait "$cliente" || status=$?
 cliente=""
 test "$status" -eq 0 || falha "velin68 terminou com $status: $(cat "$home/erros")"
 test ! -s "$home/erros" || falha "velin68 escreveu na saída de erros: $(cat "$home/erros")"
-echo "velin68_xdotool: escolha, menus, período digitado, geração e lista conferidos"
+echo "velin68_xdotool: escolha, menus, período digitado, geração, lista e Cancelar conferidos"
