@@ -33,7 +33,7 @@ for pagina in index conteudo abrir-empresa gerar-arquivos relatorios propriedade
   test -s "$prefixo/share/corvena/ajuda/$pagina.html" || { echo "falta a ajuda $pagina.html"; exit 1; }
 done
 visor="$prefixo/share/applications/lintor.desktop"
-grep -q '^Exec=lintor -TV -E%f$' "$visor" || { echo "lintor.desktop sem Exec"; exit 1; }
+grep -q '^Exec=lintor -TV -E %f$' "$visor" || { echo "lintor.desktop sem Exec"; exit 1; }
 grep -q '^NoDisplay=true$' "$visor" || { echo "lintor.desktop aparece nos menus"; exit 1; }
 for pagina in velin68 lintor in68 lavro; do
   test -s "$prefixo/share/man/man1/$pagina.1" || { echo "falta a página de manual de $pagina"; exit 1; }
