@@ -110,6 +110,9 @@ class ParadaPorCtrlC {
   ParadaPorCtrlC(const ParadaPorCtrlC&) = delete;
   ParadaPorCtrlC& operator=(const ParadaPorCtrlC&) = delete;
 
+  // A Ctrl+C asked the call to stop.
+  bool Pedida() const { return pedida_; }
+
  private:
   void Espera(DWORD chamador) {
     bool pedido = false;
@@ -125,6 +128,7 @@ class ParadaPorCtrlC {
         std::_Exit(kSaidaInterrompida);
       }
       pedido = true;
+      pedida_ = true;
       (void)CoCancelCall(chamador, 0);
       std::fprintf(stderr,
                    "\nin68: Ctrl+C: a geração para no fim do mês em curso, com os arquivos dos "
@@ -138,6 +142,7 @@ class ParadaPorCtrlC {
   bool habilitado_ = false;
   int sinal_fd_ = -1;
   int fim_fd_ = -1;  // written when the call ended
+  std::atomic<bool> pedida_ = false;
   std::thread fio_;
 };
 
@@ -210,6 +215,7 @@ int Gera(const OpcoesGerar& o) {
   HRESULT hr = S_OK;
   const char* chamada = o.filial < 0 ? "a geração dos arquivos falhou (GeraArquivos)"
                                      : "a geração dos arquivos falhou (GeraArquivos86)";
+  bool parada_pedida = false;
   {
     ParadaPorCtrlC ctrl_c;
     Progresso progresso("gerando os arquivos de " + o.modulo);
@@ -220,6 +226,7 @@ int Gera(const OpcoesGerar& o) {
       hr = mestre->GeraArquivos86(static_cast<uint16_t>(o.filial), modulo, inicial, final,
                                   diretorio.Receive(), arquivos.Receive(), o.unico ? 1 : 0);
     }
+    parada_pedida = ctrl_c.Pedida();
   }
   const bool interrompida = hr == QVIN_E_GERACAO_INTERROMPIDA;
   if (hr != 0 && !interrompida) return FalhaServidor(chamada, hr);
@@ -249,6 +256,11 @@ int Gera(const OpcoesGerar& o) {
     }
     std::cerr << " estão completos e listados acima; os meses seguintes não foram gerados\n";
     return kSaidaInterrompida;
+  }
+  if (parada_pedida) {
+    std::cerr << "in68: a geração terminou antes de poder parar (a geração do módulo " << o.modulo
+              << " nesta versão não para entre os meses, ou já estava no fim): todos os meses "
+                 "foram gerados\n";
   }
   return kSaidaOk;
 }
