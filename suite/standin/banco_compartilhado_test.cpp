@@ -407,6 +407,45 @@ TEST_F(DuasInstalacoesTest, TheOtherInstallsTheCompanysFilesAndKeepsItsOwn) {
   EXPECT_EQ(entradas, 1u);
 }
 
+// A row of the store's files whose name would leave the company's
+// directory, or a directory that is no module's, is refused: nothing is
+// written outside, and this installation's copy stays as it was.
+TEST_F(DuasInstalacoesTest, AFileNameLeavingTheCompanysDirectoryIsRefused) {
+  namespace fs = std::filesystem;
+  std::string mensagem;
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  Em(b_);
+  ASSERT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", true, &mensagem), S_OK) << mensagem;
+  const fs::path em_b = fs::path(b_.dir()) / "empresas" / "PEQ_1";
+  const std::string antes = Conteudo(em_b / "IN" / "InMestre.dat");
+  for (const char* caminho : {"../fora.dat", "/tmp/fora.dat", "IN/../../fora.dat", "Banco/"}) {
+    CBanco banco;
+    ASSERT_EQ(banco.AbrePostgres(uri_), SQLITE_OK);
+    CComando esquema;
+    ASSERT_EQ(esquema.Prepara(banco, "SELECT esquema FROM corvena.empresas"), SQLITE_OK);
+    ASSERT_EQ(esquema.Passo(), SQLITE_ROW);
+    const std::string tabela = "\"" + std::string(esquema.Texto(0)) + "\".arquivos_empresa";
+    CComando poe;
+    ASSERT_EQ(poe.Prepara(banco, ("INSERT INTO " + tabela + " VALUES (?1, 'x')").c_str()),
+              SQLITE_OK);
+    ASSERT_TRUE(poe.LigaTexto(1, caminho) == SQLITE_OK && poe.Passo() == SQLITE_DONE);
+    ASSERT_EQ(banco.Executa("UPDATE corvena.empresas SET revisao = revisao + 1"), SQLITE_OK);
+    EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", true, &mensagem), QVDB_E_BANCO) << caminho;
+    EXPECT_NE(mensagem.find("nome inválido"), std::string::npos) << mensagem;
+    CComando tira;
+    ASSERT_EQ(tira.Prepara(banco, ("DELETE FROM " + tabela + " WHERE caminho = ?1").c_str()),
+              SQLITE_OK);
+    ASSERT_TRUE(tira.LigaTexto(1, caminho) == SQLITE_OK && tira.Passo() == SQLITE_DONE);
+  }
+  EXPECT_FALSE(fs::exists(fs::path(b_.dir()) / "empresas" / "fora.dat"));
+  EXPECT_FALSE(fs::exists(fs::path(b_.dir()) / "fora.dat"));
+  EXPECT_EQ(Conteudo(em_b / "IN" / "InMestre.dat"), antes);
+  size_t entradas = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(em_b.parent_path())) ++entradas;
+  EXPECT_EQ(entradas, 1u);  // no temporary directory left
+}
+
 // A company in use by this installation's generation is not replaced under it:
 // the update waits for the generation's end.
 TEST_F(DuasInstalacoesTest, AnUpdateWaitsForThisInstallationsGeneration) {

@@ -231,7 +231,14 @@ HRESULT Instala(CBanco& banco, std::string_view codigo, std::string& mensagem) {
       return termina(QVDB_E_BANCO);
     }
     if (caminho.back() == '/') {
+      // A directory is a registry value of the company's key: a module's
+      // two capital letters, as the import names them.
       const std::string nome = caminho.substr(0, caminho.size() - 1);
+      if (nome.size() != 2 || !std::isupper(static_cast<unsigned char>(nome[0])) ||
+          !std::isupper(static_cast<unsigned char>(nome[1]))) {
+        mensagem = "o banco tem um diretório de nome inválido para a empresa: " + caminho;
+        return termina(QVDB_E_BANCO);
+      }
       fs::create_directories(temporario / nome, erro);
       std::string valor;
       if (erro || !importador::CInstalacao::ParaRegistro(instalacao.Final() / nome, true, valor)) {
@@ -390,7 +397,9 @@ HRESULT AtualizaCopiaDaEmpresa(std::string_view codigo, bool instala, std::strin
       texto = "não foi possível ler o catálogo do banco: " + pg::ErroPg(banco.pg());
     }
   }
-  if (FAILED(hr)) {
+  // A store that cannot be reached is reported by the services' own
+  // connections, with their retries.
+  if (FAILED(hr) && hr != HR_RPC_S_SERVER_UNAVAILABLE) {
     ReportaEvento(
         GUID_NULL, hr, qv::eventlog::Kind::Error,
         qv::text::Utf8ToCp1252("A empresa " + qv::text::Cp1252ToUtf8(std::string(codigo)) +
