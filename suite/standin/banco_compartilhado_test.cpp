@@ -24,6 +24,8 @@
 #include "platform/eventlog/eventlog.h"
 #include "platform/home/home.h"
 #include "platform/registry/registry.h"
+#include "server/core/base_in_mestre.h"
+#include "server/core/rotas_test_util.h"
 #include "suite/company_service.h"
 #include "suite/standin/banco_compartilhado.h"
 #include "suite/standin/copia_local.h"
@@ -405,6 +407,36 @@ TEST_F(DuasInstalacoesTest, TheOtherInstallsTheCompanysFilesAndKeepsItsOwn) {
   size_t entradas = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(em_b.parent_path())) ++entradas;
   EXPECT_EQ(entradas, 1u);
+}
+
+// The server's opening of a company for a client (velin68's session) installs
+// it, and each call that holds the company's lock brings it up to date first,
+// here a new import elsewhere whose entries left February.
+TEST_F(DuasInstalacoesTest, TheServersOpeningAndCallsInstallTheCompany) {
+  namespace fs = std::filesystem;
+  std::string mensagem;
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  Em(b_);
+  const fs::path em_b = fs::path(b_.dir()) / "empresas" / "PEQ_1";
+  qv::testing::RotasGravadas rotas;
+  CBaseINMestre base(rotas);
+  ASSERT_EQ(base.Inicializa("Peq_1", 1, 1, 68), S_OK);
+  EXPECT_EQ(base.Diretorio(), (em_b / "IN").string() + "/");
+  EXPECT_TRUE(fs::exists(em_b / "IN" / "InMestre.dat"));
+  EXPECT_TRUE(fs::exists(em_b / "CN" / "CNLH0225.DAT"));
+
+  Json j = Json::parse(kEmpresaPequena);
+  for (Json& l : j["lancamentos"]) l["data"] = "2025-01-15";
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(j.dump(), Substituindo(), mensagem), S_OK) << mensagem;
+  Em(b_);
+  CComBSTR diretorio, arquivos;
+  ASSERT_EQ(base.GeraArquivos(0, "CN", 1, 12, diretorio.Receive(), arquivos.Receive(), 0), S_OK);
+  ASSERT_EQ(rotas.chamadas.size(), 1u);
+  EXPECT_TRUE(rotas.chamadas[0].empresa_em_uso);
+  EXPECT_FALSE(fs::exists(em_b / "CN" / "CNLH0225.DAT"));
+  EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", false), S_OK);
 }
 
 // A row of the store's files whose name would leave the company's
