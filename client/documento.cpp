@@ -154,6 +154,10 @@ bool CIN68Doc::AbreEmpresa() {
   modulo_fn = DiretorioEmpresa("FN", empresa, lido = "") == 1 && !lido.empty();
   modulo_ef = DiretorioEmpresa("EF", empresa, lido = "") == 1 && !lido.empty();
   modulo_cp = DiretorioEmpresa("CP", empresa, lido = "") == 1 && !lido.empty();
+  // The title names the company once the opening is through, so that the
+  // reports of a failing opening show over the window as it was.
+  aplicacao_.titulo = std::string(kTitulo) + " - " + nome_empresa;
+  ui_.DefineTitulo(aplicacao_.titulo);
   return ligado;
 }
 
@@ -175,8 +179,6 @@ void CIN68Doc::CarregaEmpresa() {
     QVTrataErro2(hr, 239623, 0, origem);
   }
   nome_empresa = TextoBstr(nome);
-  aplicacao_.titulo = std::string(kTitulo) + " - " + nome_empresa;
-  ui_.DefineTitulo(aplicacao_.titulo);
 }
 
 void CIN68Doc::CarregaDireitos() {
