@@ -141,4 +141,9 @@ HRESULT PreparaComando(CBancoEmpresa& banco, CComando& comando, std::string_view
   return comando.Prepara(banco.banco(), sql) == SQLITE_OK ? S_OK : QVDB_E_BANCO;
 }
 
+HRESULT PreparaEmLotes(CBancoEmpresa& banco, CComando& comando, std::string_view sql,
+                       uint32_t lote) {
+  return comando.PreparaEmLotes(banco.banco(), sql, lote) == SQLITE_OK ? S_OK : QVDB_E_BANCO;
+}
+
 }  // namespace qv::suite

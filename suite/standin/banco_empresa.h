@@ -61,5 +61,9 @@ class CBancoEmpresa {
 
 // Prepares `sql` on an open company database: S_OK or QVDB_E_BANCO.
 [[nodiscard]] HRESULT PreparaComando(CBancoEmpresa& banco, CComando& comando, std::string_view sql);
+// The same for a query of many rows, which PostgreSQL gives `lote` at a time
+// (CComando::PreparaEmLotes).
+[[nodiscard]] HRESULT PreparaEmLotes(CBancoEmpresa& banco, CComando& comando, std::string_view sql,
+                                     uint32_t lote);
 
 }  // namespace qv::suite

@@ -1,14 +1,16 @@
 // The entries service over the company's database: the table lancamentos,
 // read inside the service's read transaction. ContaLancamentos reads the keys
-// and days of its period's entries in one query and keeps them in the order it
-// lists them, and PreparaMes does the same for a month that the kept period
-// does not cover. Until EncerraMes (or the next such read) the records and
-// complements of those entries are read in windows of kJanela entries in that
-// order, one query a window, so that reading the period in its order costs a
-// query per window and the memory held is the period's keys and days plus one
-// window, whatever the month's size. The transaction's snapshot makes the
-// window's records the ones a query by key would give; a key not kept is read
-// by key.
+// of its period's entries (the index on date and key alone) and keeps them in
+// the order it lists them, and PreparaMes does the same for a month that the
+// kept period does not cover. Until EncerraMes (or the next such read) the
+// records and complements of those entries are read in windows of kJanela
+// entries in that order, from one query over the period that steps on from
+// window to window (on PostgreSQL a cursor fetched a window at a time), so
+// that reading the period in its order reads each row once and the memory
+// held is the period's keys plus one window, whatever the month's size. The
+// transaction's snapshot makes the window's records the ones a query by key
+// would give; a key not kept is read by key, and a read in order that lands
+// elsewhere than where the query stands starts the query again there.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -32,15 +34,18 @@ constexpr char kPorChave[] =
     "SELECT numero, posicao_complemento, data, valor, debito, credito, historico "
     "FROM lancamentos WHERE chave = ?1";
 constexpr char kPorPeriodo[] =
-    "SELECT chave, data FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+    "SELECT chave FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
+// The keys come from PostgreSQL this many at a time.
+constexpr uint32_t kLoteChaves = 16384;
 // The entries from (day ?1, key ?3) on, up to day ?2, in the order of
-// kPorPeriodo: a range of the index lancamentos_por_data.
-constexpr char kJanelaSql[] =
+// kPorPeriodo: a range of the index lancamentos_por_data, read a window at a
+// time.
+constexpr char kFluxoSql[] =
     "SELECT numero, posicao_complemento, data, valor, debito, credito, historico, chave, "
     "complemento FROM lancamentos WHERE (data, chave) >= (?1, ?3) AND data <= ?2 "
-    "ORDER BY data, chave LIMIT ?4";
+    "ORDER BY data, chave";
 // The entries a window holds: its records and complements are what the
-// service holds besides the period's keys and days.
+// service holds besides the period's keys.
 constexpr uint32_t kJanela = 4096;
 constexpr char kComplemento[] = "SELECT complemento FROM lancamentos WHERE chave = ?1";
 
@@ -65,7 +70,7 @@ class CDiaLido {
   uint16_t dia_ = DiaDeIso("");
 };
 
-// Columns 0 to 6 of kPorChave (or kJanelaSql) into the record of `chave`.
+// Columns 0 to 6 of kPorChave (or kFluxoSql) into the record of `chave`.
 void LeColunas(CComando& c, uint32_t chave, CDiaLido& dias, _REG_LANCAMENTOPS* registro) {
   std::memset(registro, 0, sizeof *registro);
   registro->lNumero = static_cast<int32_t>(c.Inteiro(0));
@@ -87,13 +92,14 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     auto nova = std::make_unique<Sessao>();
     HRESULT hr = nova->banco.Abre(empresa);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_chave, kPorChave);
-    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_periodo, kPorPeriodo);
+    if (SUCCEEDED(hr))
+      hr = PreparaEmLotes(nova->banco, nova->por_periodo, kPorPeriodo, kLoteChaves);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->complemento, kComplemento);
-    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->janela, kJanelaSql);
+    if (SUCCEEDED(hr)) hr = PreparaEmLotes(nova->banco, nova->fluxo, kFluxoSql, kJanela);
     if (FAILED(hr)) return hr;
-    sessao_ = std::move(nova);
-    lista_.clear();
     Esquece();
+    lista_.clear();
+    sessao_ = std::move(nova);
     return S_OK;
   }
 
@@ -110,7 +116,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
         periodo.ultimo_dia <= fim_guardado_) {
       return S_OK;
     }
-    (void)Guarda(periodo.primeiro_dia, periodo.ultimo_dia, nullptr);
+    (void)Guarda(periodo.primeiro_dia, periodo.ultimo_dia);
     return S_OK;
   }
 
@@ -120,18 +126,17 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     *quantidade = 0;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
     lista_.clear();
-    if (HRESULT hr = Guarda(dia_inicial, dia_final, &lista_); FAILED(hr)) {
-      lista_.clear();
-      return hr;
-    }
-    *quantidade = static_cast<uint32_t>(lista_.size());
+    if (HRESULT hr = Guarda(dia_inicial, dia_final); FAILED(hr)) return hr;
+    lista_na_guarda_ = true;
+    *quantidade = static_cast<uint32_t>(chaves_.size());
     return S_OK;
   }
 
   HRESULT ListaLancamentos(uint32_t quantidade, uint32_t* chaves) override {
     if (quantidade > 0 && chaves == nullptr) return E_POINTER;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
-    for (uint32_t i = 0; i < quantidade; ++i) chaves[i] = i < lista_.size() ? lista_[i] : 0;
+    const std::vector<uint32_t>& lista = lista_na_guarda_ ? chaves_ : lista_;
+    for (uint32_t i = 0; i < quantidade; ++i) chaves[i] = i < lista.size() ? lista[i] : 0;
     return S_OK;
   }
 
@@ -179,11 +184,10 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   }
 
  private:
-  // Reads the keys and days of the entries of [dia_inicial, dia_final] in
-  // one query and keeps them (the keys, in date and key order, also into
-  // `chaves` when given). QVDB_E_BANCO, with nothing kept, when the query
-  // fails.
-  HRESULT Guarda(uint16_t dia_inicial, uint16_t dia_final, std::vector<uint32_t>* chaves) {
+  // Reads the keys of the entries of [dia_inicial, dia_final] in one query
+  // and keeps them, in date and key order. QVDB_E_BANCO, with nothing kept,
+  // when the query fails.
+  HRESULT Guarda(uint16_t dia_inicial, uint16_t dia_final) {
     Esquece();
     CComando& c = sessao_->por_periodo;
     c.Reinicia();
@@ -192,50 +196,74 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
       return QVDB_E_BANCO;
     }
     int rc;
-    while ((rc = c.Passo()) == SQLITE_ROW) {
-      chaves_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
-      dias_guardados_.push_back(dias_.Dia(c.Texto(1)));
-    }
-    c.Reinicia();  // frees the rows a PostgreSQL run holds
+    while ((rc = c.Passo()) == SQLITE_ROW) chaves_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
+    c.Reinicia();  // closes the cursor a PostgreSQL run holds
     if (rc != SQLITE_DONE) {
       Esquece();
       return QVDB_E_BANCO;
     }
-    if (chaves != nullptr) *chaves = chaves_;
+    chaves_.shrink_to_fit();
     guardado_ = true;
     inicio_guardado_ = dia_inicial;
     fim_guardado_ = dia_final;
     return S_OK;
   }
 
-  // Reads into the window the records and complements of the kept entries
-  // from position `inicio` on, at most kJanela of them. False, with an empty
-  // window, when the query fails; the window stops at the first row that is
-  // not the kept entry of its position.
-  bool LeJanela(size_t inicio) {
-    EsqueceJanela();
-    CComando& c = sessao_->janela;
-    c.Reinicia();
-    if (c.LigaTexto(1, IsoDeDia(dias_guardados_[inicio])) != SQLITE_OK ||
-        c.LigaTexto(2, IsoDeDia(fim_guardado_)) != SQLITE_OK ||
-        c.LigaInteiro(3, chaves_[inicio]) != SQLITE_OK || c.LigaInteiro(4, kJanela) != SQLITE_OK) {
+  // Starts the period's query at the kept entry of position `inicio`: at
+  // the period's first day for the first entry, else at the day a query by
+  // key gives for it. False, with no query running, when that fails.
+  bool AbreFluxo(size_t inicio) {
+    FechaFluxo();
+    std::string dia = IsoDeDia(inicio_guardado_);
+    uint32_t chave = 0;
+    if (inicio > 0) {
+      CComando& c = sessao_->por_chave;
+      c.Reinicia();
+      if (c.LigaInteiro(1, chaves_[inicio]) != SQLITE_OK || c.Passo() != SQLITE_ROW) return false;
+      dia.assign(c.Texto(2));
+      chave = chaves_[inicio];
+    }
+    CComando& f = sessao_->fluxo;
+    if (f.LigaTexto(1, dia) != SQLITE_OK || f.LigaTexto(2, IsoDeDia(fim_guardado_)) != SQLITE_OK ||
+        f.LigaInteiro(3, chave) != SQLITE_OK) {
       return false;
     }
-    int rc;
+    proximo_do_fluxo_ = inicio;
+    return true;
+  }
+
+  void FechaFluxo() {
+    if (sessao_) sessao_->fluxo.Reinicia();
+    proximo_do_fluxo_ = kNenhum;
+  }
+
+  // Reads into the window the records and complements of the kept entries
+  // from position `inicio` on, at most kJanela of them, from the period's
+  // query where it stands (started again there when it stands elsewhere).
+  // False, with an empty window, when the query fails; the window stops at
+  // the first row that is not the kept entry of its position, and the query
+  // is then started again at the next window.
+  bool LeJanela(size_t inicio) {
+    EsqueceJanela();
+    if (proximo_do_fluxo_ != inicio && !AbreFluxo(inicio)) return false;
+    CComando& c = sessao_->fluxo;
+    const size_t fim = std::min(chaves_.size(), inicio + kJanela);
+    int rc = SQLITE_ROW;
     size_t i = inicio;
-    while ((rc = c.Passo()) == SQLITE_ROW) {
+    while (i < fim && (rc = c.Passo()) == SQLITE_ROW) {
       const uint32_t chave = static_cast<uint32_t>(c.Inteiro(7));
-      if (i >= chaves_.size() || chaves_[i] != chave) break;
+      if (chaves_[i] != chave) break;
       LeColunas(c, chave, dias_, &registros_.emplace_back());
       textos_ += c.Texto(8);
       inicio_texto_.push_back(textos_.size());
       ++i;
     }
-    c.Reinicia();
+    if (i < fim) FechaFluxo();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       EsqueceJanela();
       return false;
     }
+    if (i == fim) proximo_do_fluxo_ = i;
     inicio_janela_ = inicio;
     return true;
   }
@@ -247,13 +275,15 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     inicio_janela_ = 0;
   }
 
+  // Lets go of the kept period; the list of the last ContaLancamentos stays.
   void Esquece() {
+    if (lista_na_guarda_) lista_ = std::move(chaves_);
+    lista_na_guarda_ = false;
     chaves_.clear();
     chaves_.shrink_to_fit();
-    dias_guardados_.clear();
-    dias_guardados_.shrink_to_fit();
     por_chave_.clear();
     por_chave_.shrink_to_fit();
+    FechaFluxo();
     EsqueceJanela();
     proximo_ = 0;
     guardado_ = false;
@@ -304,16 +334,18 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     CComando por_chave;
     CComando por_periodo;
     CComando complemento;
-    CComando janela;
+    CComando fluxo;
   };
   std::unique_ptr<Sessao> sessao_;  // non-null iff the service is open
-  std::vector<uint32_t> lista_;     // the keys of the last ContaLancamentos
-  // The keys and days of the entries of the period last read (ContaLancamentos
-  // or PreparaMes), in the order of the query, until EncerraMes; guardado_
+  // The keys of the last ContaLancamentos: chaves_ while they are the kept
+  // period (lista_na_guarda_), lista_ once another period is kept or none.
+  std::vector<uint32_t> lista_;
+  bool lista_na_guarda_ = false;
+  // The keys of the entries of the period last read (ContaLancamentos or
+  // PreparaMes), in the order of the query, until EncerraMes; guardado_
   // says whether they are all of [inicio_guardado_, fim_guardado_]. A key
   // appears once (the table's primary key).
   std::vector<uint32_t> chaves_;
-  std::vector<uint16_t> dias_guardados_;
   // The window: the records of the kept entries from position inicio_janela_
   // on, and their complements (UTF-8) one after the other: the complement of
   // registros_[i] runs from inicio_texto_[i] to inicio_texto_[i + 1].
@@ -325,6 +357,9 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   // it (Guardado).
   std::vector<uint32_t> por_chave_;
   size_t proximo_ = 0;  // the position after the last one Guardado found
+  // The position of the kept entry the period's query gives at its next
+  // step; kNenhum when it is not running.
+  size_t proximo_do_fluxo_ = kNenhum;
   CDiaLido dias_;
   bool guardado_ = false;
   uint16_t inicio_guardado_ = 0;

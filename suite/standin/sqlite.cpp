@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -212,6 +213,7 @@ std::string CBanco::Erro() const {
 CComando::~CComando() {
   sqlite3_finalize(stmt_);
   LiberaPg();
+  FechaCursorPg();
 }
 
 void CComando::LiberaPg() {
@@ -224,7 +226,9 @@ int CComando::Prepara(CBanco& banco, std::string_view sql) {
   sqlite3_finalize(stmt_);
   stmt_ = nullptr;
   LiberaPg();
+  FechaCursorPg();
   pg_ = nullptr;
+  lote_ = 0;
   if (!banco.Aberto()) return SQLITE_MISUSE;
   if (banco.Postgres()) {
     // Prepared on the server now, so that a statement the data cannot run
@@ -248,9 +252,16 @@ int CComando::Prepara(CBanco& banco, std::string_view sql) {
                             SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
 }
 
+int CComando::PreparaEmLotes(CBanco& banco, std::string_view sql, uint32_t lote) {
+  const int rc = Prepara(banco, sql);
+  lote_ = std::max<uint32_t>(lote, 1);
+  return rc;
+}
+
 void CComando::Reinicia() {
   if (pg_ != nullptr) {
     LiberaPg();
+    FechaCursorPg();
     return;
   }
   sqlite3_reset(stmt_);
@@ -311,39 +322,89 @@ int CComando::Passo() {
 }
 
 int CComando::PassoPg() {
+  pg_conn* conexao = pg_->pg();
+  if (conexao == nullptr) return SQLITE_MISUSE;
   if (linha_ < 0) {
-    pg_conn* conexao = pg_->pg();
-    if (conexao == nullptr) return SQLITE_MISUSE;
-    // Prepared once per set of parameter types: a statement bound with other
-    // types than those it was prepared with is prepared again.
-    if (nome_.empty() || tipos_nome_ != tipos_) {
-      const std::string nome = pg_->NovoNome();
-      std::vector<Oid> tipos(tipos_.begin(), tipos_.end());
-      PGresult* p =
-          PQprepare(conexao, nome.c_str(), sql_pg_.c_str(), static_cast<int>(tipos.size()),
-                    tipos.empty() ? nullptr : tipos.data());
-      const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
-      PQclear(p);
-      if (!ok) return FalhaPg(conexao);
-      nome_ = nome;
-      tipos_nome_ = tipos_;
-    }
-    std::vector<const char*> valores(parametros_.size());
-    for (size_t i = 0; i < parametros_.size(); ++i) {
-      valores[i] = nulos_[i] != 0 ? nullptr : parametros_[i].c_str();
-    }
-    resultado_ = PQexecPrepared(conexao, nome_.c_str(), static_cast<int>(valores.size()),
-                                valores.empty() ? nullptr : valores.data(), nullptr, nullptr, 1);
-    const ExecStatusType estado = PQresultStatus(resultado_);
-    if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
-      LiberaPg();
-      return FalhaPg(conexao);
-    }
-    linha_ = 0;
+    if (const int rc = ExecutaPg(conexao); rc != SQLITE_OK) return rc;
   } else if (linha_ < PQntuples(resultado_)) {
     ++linha_;
   }
+  // A cursor's batch read to its end, and full: the next one.
+  if (linha_ >= PQntuples(resultado_) && !cursor_.empty() &&
+      static_cast<uint32_t>(PQntuples(resultado_)) == lote_) {
+    if (const int rc = BuscaLotePg(conexao); rc != SQLITE_OK) return rc;
+  }
   return linha_ < PQntuples(resultado_) ? SQLITE_ROW : SQLITE_DONE;
+}
+
+// Runs the statement with what was bound: its rows whole, or, for a
+// statement of PreparaEmLotes, a cursor declared and its first batch.
+int CComando::ExecutaPg(pg_conn* conexao) {
+  std::vector<const char*> valores(parametros_.size());
+  for (size_t i = 0; i < parametros_.size(); ++i) {
+    valores[i] = nulos_[i] != 0 ? nullptr : parametros_[i].c_str();
+  }
+  const int n = static_cast<int>(valores.size());
+  if (lote_ > 0) {
+    FechaCursorPg();
+    const std::string nome = pg_->NovoNome();
+    const std::string declara = "DECLARE " + nome + " NO SCROLL CURSOR FOR " + sql_pg_;
+    std::vector<Oid> tipos(tipos_.begin(), tipos_.end());
+    PGresult* d = PQexecParams(conexao, declara.c_str(), n, tipos.empty() ? nullptr : tipos.data(),
+                               valores.empty() ? nullptr : valores.data(), nullptr, nullptr, 1);
+    const bool ok = PQresultStatus(d) == PGRES_COMMAND_OK;
+    PQclear(d);
+    if (!ok) return FalhaPg(conexao);
+    cursor_ = nome;
+    busca_ = "FETCH FORWARD " + std::to_string(lote_) + " FROM " + cursor_;
+    return BuscaLotePg(conexao);
+  }
+  // Prepared once per set of parameter types: a statement bound with other
+  // types than those it was prepared with is prepared again.
+  if (nome_.empty() || tipos_nome_ != tipos_) {
+    const std::string nome = pg_->NovoNome();
+    std::vector<Oid> tipos(tipos_.begin(), tipos_.end());
+    PGresult* p = PQprepare(conexao, nome.c_str(), sql_pg_.c_str(), static_cast<int>(tipos.size()),
+                            tipos.empty() ? nullptr : tipos.data());
+    const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
+    PQclear(p);
+    if (!ok) return FalhaPg(conexao);
+    nome_ = nome;
+    tipos_nome_ = tipos_;
+  }
+  resultado_ = PQexecPrepared(conexao, nome_.c_str(), n, valores.empty() ? nullptr : valores.data(),
+                              nullptr, nullptr, 1);
+  const ExecStatusType estado = PQresultStatus(resultado_);
+  if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
+    LiberaPg();
+    return FalhaPg(conexao);
+  }
+  linha_ = 0;
+  return SQLITE_OK;
+}
+
+// The cursor's next batch in place of the one read; the cursor is closed
+// when the fetch fails.
+int CComando::BuscaLotePg(pg_conn* conexao) {
+  if (resultado_ != nullptr) PQclear(resultado_);
+  resultado_ = PQexecParams(conexao, busca_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+  if (PQresultStatus(resultado_) != PGRES_TUPLES_OK) {
+    LiberaPg();
+    FechaCursorPg();
+    return FalhaPg(conexao);
+  }
+  linha_ = 0;
+  return SQLITE_OK;
+}
+
+void CComando::FechaCursorPg() {
+  if (cursor_.empty()) return;
+  // A transaction that failed or ended took the cursor with it; the close
+  // then fails, and nothing is left to close.
+  if (pg_ != nullptr && pg_->pg() != nullptr && PQstatus(pg_->pg()) == CONNECTION_OK) {
+    PQclear(PQexec(pg_->pg(), ("CLOSE " + cursor_).c_str()));
+  }
+  cursor_.clear();
 }
 
 int64_t CComando::Alteradas() const {

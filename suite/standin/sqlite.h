@@ -18,6 +18,14 @@
 //   conta.LigaInteiro(1, chave);
 //   if (conta.Passo() == SQLITE_ROW) nome = conta.Texto(0);
 //
+// A statement whose rows may be many (a month of entries) is prepared with
+// PreparaEmLotes instead: on SQLite it is the same statement, stepped from the
+// file as any other; on PostgreSQL each run declares a cursor of the query in
+// the connection's transaction and fetches its rows `lote` at a time, in
+// binary, so that what the client holds is one batch, whatever the query's
+// size, and other statements of the connection may run between two steps.
+// Reinicia closes the cursor.
+//
 // A statement is prepared once (as a persistent statement) and reset between
 // uses. Statements must be destroyed before their connection: declare the
 // CBanco before the CComandos that use it. One thread at a time per object.
@@ -81,6 +89,9 @@ class CComando {
   CComando& operator=(const CComando&) = delete;
 
   [[nodiscard]] int Prepara(CBanco& banco, std::string_view sql);
+  // As Prepara, for a query whose rows come from PostgreSQL in batches of
+  // `lote` (at least 1) through a cursor; needs an open transaction there.
+  [[nodiscard]] int PreparaEmLotes(CBanco& banco, std::string_view sql, uint32_t lote);
   // Resets the statement for another run; its bindings stay until bound again.
   void Reinicia();
   [[nodiscard]] int LigaInteiro(int indice, int64_t valor);
@@ -101,6 +112,9 @@ class CComando {
  private:
   int64_t InteiroPg(int coluna) const;
   int PassoPg();
+  int ExecutaPg(pg_conn* conexao);
+  int BuscaLotePg(pg_conn* conexao);
+  void FechaCursorPg();
   void LiberaPg();
 
   sqlite3_stmt* stmt_ = nullptr;  // owned; null until prepared
@@ -116,6 +130,12 @@ class CComando {
   std::vector<unsigned> tipos_nome_;  // the types nome_ was prepared with
   pg_result* resultado_ = nullptr;
   int linha_ = -1;  // the row the columns read; -1 before the first step
+  // A statement of PreparaEmLotes: the rows per FETCH (0 for a statement
+  // whose rows come whole), the cursor's name while it is open, and the SQL
+  // of the FETCH.
+  uint32_t lote_ = 0;
+  std::string cursor_;
+  std::string busca_;
 };
 
 }  // namespace qv::suite
