@@ -33,6 +33,18 @@ constexpr char kAntes[] =
 // The entries from ?1 to ?2, both included.
 constexpr char kPeriodo[] =
     "SELECT debito, credito, valor FROM lancamentos WHERE data BETWEEN ?1 AND ?2";
+// On PostgreSQL the server adds them up: the same rows, as one row per
+// account and side (GROUPING SETS gives the debit totals with credito NULL
+// and the credit totals with debito NULL), each total a bigint or, beyond
+// 64 bits, NULL with the fourth column true. A month's rows then never cross
+// the connection (they cost the server's sending and libpq's reading of
+// every row, and a client holding them).
+std::string TotaisPg(std::string_view condicao) {
+  return "SELECT debito, credito, CASE WHEN fora THEN NULL ELSE total::bigint END, fora FROM ("
+         "SELECT debito, credito, SUM(valor) AS total, SUM(valor) NOT BETWEEN "
+         "-9223372036854775808 AND 9223372036854775807 AS fora FROM lancamentos WHERE " +
+         std::string(condicao) + " GROUP BY GROUPING SETS ((debito), (credito))) AS t";
+}
 
 // The generators ask for the months of a period one after the other. The
 // service reads inside one snapshot, so the totals of the entries before one
@@ -47,8 +59,15 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
     auto nova = std::make_unique<Sessao>();
     HRESULT hr = nova->banco.Abre(empresa);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->contas_sql, kContas);
-    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->antes_sql, kAntes);
-    if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->periodo_sql, kPeriodo);
+    if (SUCCEEDED(hr)) {
+      nova->totais = nova->banco.banco().Postgres();
+      hr = PreparaComando(nova->banco, nova->antes_sql,
+                          nova->totais ? TotaisPg("data >= ?1 AND data < ?2") : kAntes);
+    }
+    if (SUCCEEDED(hr)) {
+      hr = PreparaComando(nova->banco, nova->periodo_sql,
+                          nova->totais ? TotaisPg("data BETWEEN ?1 AND ?2") : kPeriodo);
+    }
     if (SUCCEEDED(hr)) hr = nova->CarregaContas();
     if (FAILED(hr)) return hr;
     sessao_ = std::move(nova);
@@ -102,7 +121,8 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
   struct Sessao {
     CBancoEmpresa banco;  // before the statements that use it
     CComando contas_sql, antes_sql, periodo_sql;
-    std::vector<Conta> contas;                    // in chart order
+    bool totais = false;        // antes_sql and periodo_sql give totals (PostgreSQL), not rows
+    std::vector<Conta> contas;  // in chart order
     std::unordered_map<uint32_t, size_t> indice;  // account key -> position in contas
     // Conta::antes holds the entries dated before this ISO day; "" before
     // every date (nothing summed yet).
@@ -183,11 +203,16 @@ class CSaldos final : public CServico<IQVCN_Saldo> {
                                                                                  : QVDB_E_BANCO;
     }
 
-    // Adds the entries of the bound statement into the totals `onde` of
-    // their accounts; DISP_E_OVERFLOW when a total leaves 64 bits.
+    // Adds the entries (or the totals) of the bound statement into the
+    // totals `onde` of their accounts; DISP_E_OVERFLOW when a total leaves
+    // 64 bits.
     HRESULT Soma(CComando& c, Totais Conta::*onde, bool marca) {
       int rc;
       while ((rc = c.Passo()) == SQLITE_ROW) {
+        if (totais && c.Inteiro(3) != 0) {
+          c.Reinicia();
+          return DISP_E_OVERFLOW;
+        }
         const int64_t valor = c.Inteiro(2);
         for (int lado = 0; lado < 2; ++lado) {
           if (c.Nulo(lado)) continue;

@@ -137,14 +137,20 @@ std::string CBanco::NovoNome() {
   return "q" + std::to_string(++g_comandos);
 }
 
+void CBanco::Recolhe() const {
+  if (em_voo_ != nullptr) em_voo_->RecolheLotePg();
+}
+
 CBanco::~CBanco() {
   if (db_ != nullptr) sqlite3_close_v2(db_);
+  Recolhe();
   if (pg_ != nullptr) Guarda(uri_, pg_);
 }
 
 int CBanco::AbrePostgres(const std::string& uri) {
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
+  Recolhe();
   if (pg_ != nullptr) Guarda(uri_, pg_);
   uri_.clear();
   pg_ = Retoma(uri);
@@ -179,6 +185,7 @@ int CBanco::Abre(const std::string& caminho, int flags) {
 }
 
 int CBanco::Executa(const char* sql) {
+  Recolhe();
   if (pg_ != nullptr) {
     PGresult* r = PQexec(pg_, sql);
     const ExecStatusType estado = PQresultStatus(r);
@@ -190,6 +197,7 @@ int CBanco::Executa(const char* sql) {
 }
 
 int CBanco::Fecha() {
+  Recolhe();
   if (pg_ != nullptr) {
     Guarda(uri_, pg_);
     pg_ = nullptr;
@@ -217,6 +225,9 @@ CComando::~CComando() {
 }
 
 void CComando::LiberaPg() {
+  if (pg_ != nullptr && pg_->em_voo_ == this) RecolheLotePg();
+  if (seguinte_ != nullptr) PQclear(seguinte_);
+  seguinte_ = nullptr;
   if (resultado_ != nullptr) PQclear(resultado_);
   resultado_ = nullptr;
   linha_ = -1;
@@ -322,9 +333,10 @@ int CComando::Passo() {
 }
 
 int CComando::PassoPg() {
-  pg_conn* conexao = pg_->pg();
+  pg_conn* conexao = pg_->pg_;
   if (conexao == nullptr) return SQLITE_MISUSE;
   if (linha_ < 0) {
+    pg_->Recolhe();
     if (const int rc = ExecutaPg(conexao); rc != SQLITE_OK) return rc;
   } else if (linha_ < PQntuples(resultado_)) {
     ++linha_;
@@ -383,26 +395,65 @@ int CComando::ExecutaPg(pg_conn* conexao) {
   return SQLITE_OK;
 }
 
-// The cursor's next batch in place of the one read; the cursor is closed
-// when the fetch fails.
+// The cursor's next batch in place of the one read: the one asked for
+// ahead when there is one, else fetched now; the cursor is closed when the
+// fetch fails. A full batch has the one after it asked for at once.
 int CComando::BuscaLotePg(pg_conn* conexao) {
+  if (pg_->em_voo_ == this) RecolheLotePg();
   if (resultado_ != nullptr) PQclear(resultado_);
-  resultado_ = PQexecParams(conexao, busca_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+  if (seguinte_ != nullptr) {
+    resultado_ = seguinte_;
+    seguinte_ = nullptr;
+  } else {
+    pg_->Recolhe();  // another statement's batch in flight
+    resultado_ = PQexecParams(conexao, busca_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+  }
   if (PQresultStatus(resultado_) != PGRES_TUPLES_OK) {
     LiberaPg();
     FechaCursorPg();
     return FalhaPg(conexao);
   }
   linha_ = 0;
+  if (static_cast<uint32_t>(PQntuples(resultado_)) == lote_) PedeLotePg(conexao);
   return SQLITE_OK;
+}
+
+// Sends the FETCH of the next batch without waiting for it; a send that
+// fails leaves the batch to be fetched when it is needed.
+void CComando::PedeLotePg(pg_conn* conexao) {
+  if (pg_->em_voo_ != nullptr) return;
+  if (PQsendQueryParams(conexao, busca_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1) == 1) {
+    pg_->em_voo_ = this;
+  } else {
+    // Whatever the failed send left is read away, so that the connection
+    // serves the next command.
+    while (PGresult* r = PQgetResult(conexao)) PQclear(r);
+  }
+}
+
+// Takes the batch in flight into seguinte_ (its failure included, which
+// the step that needs it reports).
+void CComando::RecolheLotePg() {
+  pg_->em_voo_ = nullptr;
+  pg_conn* conexao = pg_->pg_;
+  while (PGresult* r = PQgetResult(conexao)) {
+    if (seguinte_ == nullptr) {
+      seguinte_ = r;
+    } else {
+      PQclear(r);
+    }
+  }
 }
 
 void CComando::FechaCursorPg() {
   if (cursor_.empty()) return;
+  pg_conn* conexao = pg_ != nullptr ? pg_->pg() : nullptr;  // takes a batch in flight
+  if (seguinte_ != nullptr) PQclear(seguinte_);
+  seguinte_ = nullptr;
   // A transaction that failed or ended took the cursor with it; the close
   // then fails, and nothing is left to close.
-  if (pg_ != nullptr && pg_->pg() != nullptr && PQstatus(pg_->pg()) == CONNECTION_OK) {
-    PQclear(PQexec(pg_->pg(), ("CLOSE " + cursor_).c_str()));
+  if (conexao != nullptr && PQstatus(conexao) == CONNECTION_OK) {
+    PQclear(PQexec(conexao, ("CLOSE " + cursor_).c_str()));
   }
   cursor_.clear();
 }

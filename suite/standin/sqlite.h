@@ -22,9 +22,11 @@
 // PreparaEmLotes instead: on SQLite it is the same statement, stepped from the
 // file as any other; on PostgreSQL each run declares a cursor of the query in
 // the connection's transaction and fetches its rows `lote` at a time, in
-// binary, so that what the client holds is one batch, whatever the query's
+// binary, so that what the client holds is two batches, whatever the query's
 // size, and other statements of the connection may run between two steps.
-// Reinicia closes the cursor.
+// Each batch is asked for when the one before arrives, so that the server
+// reads it while the client works through the one before. Reinicia closes
+// the cursor.
 //
 // A statement is prepared once (as a persistent statement) and reset between
 // uses. Statements must be destroyed before their connection: declare the
@@ -42,6 +44,8 @@ struct pg_conn;
 struct pg_result;
 
 namespace qv::suite {
+
+class CComando;
 
 class CBanco {
  public:
@@ -65,7 +69,12 @@ class CBanco {
   [[nodiscard]] int Fecha();
 
   sqlite3* get() const { return db_; }
-  pg_conn* pg() const { return pg_; }
+  // The server connection, with nothing of it left in flight: a batch a
+  // statement of PreparaEmLotes asked for ahead is taken first.
+  pg_conn* pg() const {
+    Recolhe();
+    return pg_;
+  }
   bool Postgres() const { return pg_ != nullptr; }
   bool Aberto() const { return db_ != nullptr || pg_ != nullptr; }
   // The text of the connection's last failure (UTF-8).
@@ -77,8 +86,16 @@ class CBanco {
 
  private:
   sqlite3* db_ = nullptr;  // owned; null when closed or on PostgreSQL
+  friend class CComando;
+  // Takes the result of the FETCH in flight, if any, into its statement.
+  void Recolhe() const;
+
   pg_conn* pg_ = nullptr;  // owned; null when closed or on SQLite
   std::string uri_;        // what pg_ connected to; empty when it failed
+  // The statement whose next batch was asked for and not yet taken: any
+  // other use of the connection takes it first (a command sent meanwhile
+  // would have libpq drop it unseen).
+  mutable CComando* em_voo_ = nullptr;
 };
 
 class CComando {
@@ -110,11 +127,14 @@ class CComando {
   std::string_view Texto(int coluna) const;
 
  private:
+  friend class CBanco;  // takes a batch in flight (CBanco::Recolhe)
   int64_t InteiroPg(int coluna) const;
   int PassoPg();
   int ExecutaPg(pg_conn* conexao);
   int BuscaLotePg(pg_conn* conexao);
   void FechaCursorPg();
+  void PedeLotePg(pg_conn* conexao);
+  void RecolheLotePg();
   void LiberaPg();
 
   sqlite3_stmt* stmt_ = nullptr;  // owned; null until prepared
@@ -136,6 +156,10 @@ class CComando {
   uint32_t lote_ = 0;
   std::string cursor_;
   std::string busca_;
+  // The batch after resultado_, asked for as soon as resultado_ came (the
+  // server reads it while the client works through this one) and taken when
+  // the connection is next used; null until then.
+  pg_result* seguinte_ = nullptr;
 };
 
 }  // namespace qv::suite

@@ -219,6 +219,75 @@ double LeituraDireta(const std::string& banco, uint16_t inicial, uint16_t final,
   return tempo;
 }
 
+// The same over the shared store: one query a month whose rows come whole,
+// in binary, in one round trip (the least a month's read can cost there,
+// with all its rows in the client's memory at once).
+double LeituraDiretaPg(const std::string& uri, uint16_t inicial, uint16_t final, uint64_t& lidos) {
+  qv::suite::CBanco banco;
+  std::string esquema;
+  if (banco.AbrePostgres(uri) != SQLITE_OK ||
+      FAILED(qv::suite::EsquemaDaEmpresa(banco, kEmpresa, esquema)) ||
+      banco.Executa(("SET search_path TO " + esquema).c_str()) != SQLITE_OK) {
+    std::fprintf(stderr, "cannot read the shared store: %s\n", banco.Erro().c_str());
+    std::exit(1);
+  }
+  qv::suite::CComando c;
+  if (c.Prepara(banco,
+                "SELECT chave, numero, posicao_complemento, data, valor, debito, credito, "
+                "historico, complemento FROM lancamentos WHERE data BETWEEN ?1 AND ?2 "
+                "ORDER BY data, chave") != SQLITE_OK) {
+    std::exit(1);
+  }
+  const auto inicio = Relogio::now();
+  uint64_t soma = 0;
+  lidos = 0;
+  for (const MesDoPeriodo& mes : MesesDoPeriodo(inicial, final)) {
+    c.Reinicia();
+    if (c.LigaTexto(1, Data(mes.primeiro_dia)) != SQLITE_OK ||
+        c.LigaTexto(2, Data(mes.ultimo_dia)) != SQLITE_OK) {
+      std::exit(1);
+    }
+    while (c.Passo() == SQLITE_ROW) {
+      for (int i = 0; i < 8; ++i) soma += static_cast<uint64_t>(i == 3 ? 0 : c.Inteiro(i));
+      soma += c.Texto(3).size() + c.Texto(8).size();
+      ++lidos;
+    }
+  }
+  c.Reinicia();
+  const double tempo = Segundos(inicio);
+  if (soma == 0) std::fprintf(stderr, "(nothing read)\n");
+  return tempo;
+}
+
+// The buffered-write baseline made steady: the first call writes once
+// untimed (the file system's first allocation of the pages), then five
+// passes are timed, each file written to disk and removed (not timed) after
+// its pass, so that no pass competes with the write-back of the one before;
+// the least of the five, the write without the kernel's throttling of
+// writers that other work's dirty pages bring. One pass alone took 0.03 to
+// 0.35 s for the same bytes, as the page cache happened to stand, and the
+// median of five still 0.13 to 0.62 s at 1.2 M entries.
+double EscritaFirme(const std::string& diretorio, const std::vector<std::string>& nomes,
+                    const std::string& destino) {
+  static bool aquecida = false;
+  auto firma = [&destino]() {
+    const int fd = ::open(destino.c_str(), O_RDONLY);
+    if (fd >= 0) (void)::fdatasync(fd), ::close(fd);
+    std::remove(destino.c_str());
+  };
+  if (!aquecida) {
+    (void)EscritaBufferizada(diretorio, nomes, destino);
+    firma();
+    aquecida = true;
+  }
+  std::array<double, 5> passes{};
+  for (double& passe : passes) {
+    passe = EscritaBufferizada(diretorio, nomes, destino);
+    firma();
+  }
+  return *std::min_element(passes.begin(), passes.end());
+}
+
 // Every line of the files appended by open / write / close, each file
 // created empty first.
 double LacoAbreAcrescentaFecha(const std::string& diretorio, const std::vector<std::string>& nomes,
@@ -271,8 +340,9 @@ double LacoCQVArqEx(const std::string& diretorio, const std::vector<std::string>
 }
 
 // The same entries through the entries service, one read by key each (slot
-// 54), as the IN86 generator reads them.
-double LeituraPorChave(uint16_t inicial, uint16_t final) {
+// 54), as the IN86 generator reads them; with `lista`, the seconds of that
+// spent listing the months' keys (ContaLancamentos, ListaLancamentos).
+double LeituraPorChave(uint16_t inicial, uint16_t final, double* lista = nullptr) {
   ComPtr<IQVCN_Lancamento> lancamentos;
   CComBSTR empresa(u"BENCH");
   if (FAILED(CoCreateInstance(CLSID_QVCN_Lancamento, nullptr, CLSCTX_SERVER, IID_IQVCN_Lancamento,
@@ -281,11 +351,14 @@ double LeituraPorChave(uint16_t inicial, uint16_t final) {
     std::exit(1);
   }
   const auto inicio = Relogio::now();
+  if (lista != nullptr) *lista = 0;
   for (const MesDoPeriodo& mes : MesesDoPeriodo(inicial, final)) {
+    const auto inicio_lista = Relogio::now();
     uint32_t n = 0;
     (void)lancamentos->ContaLancamentos(mes.primeiro_dia, mes.ultimo_dia, &n);
     std::vector<uint32_t> chaves(n);
     if (n > 0) (void)lancamentos->ListaLancamentos(n, chaves.data());
+    if (lista != nullptr) *lista += Segundos(inicio_lista);
     for (uint32_t chave : chaves) {
       _REG_LANCAMENTOPS registro{};
       if (lancamentos->LeLancamento(chave, &registro) != S_OK) std::exit(1);
@@ -319,10 +392,19 @@ double Mediana(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// What --bancos measures over each store, besides the two generations: the
+// entries through the entries service, the balances through theirs, the
+// month's rows straight from the store (`uri`, empty for the SQLite file).
+struct MedidasDoBanco {
+  std::function<double()> gera68, gera86, saldos;
+  std::function<double(double* lista)> servico;
+  std::function<double(const std::string& uri)> direta;
+  std::function<double()> escrita;  // the buffered write, the same for both
+};
+
 // The generations over the SQLite file and over the shared store, in
 // interleaved rounds (--bancos).
-int ComparaBancos(const Tamanho& t, int rondas, const std::function<double()>& gera68,
-                  const std::function<double()>& gera86) {
+int ComparaBancos(const Tamanho& t, int rondas, const MedidasDoBanco& m) {
   const uint64_t total = static_cast<uint64_t>(t.por_mes) * t.meses;
   const qv::testing::BancoDeMedida banco("bench");
   if (!banco.Pronto()) return 1;
@@ -355,6 +437,17 @@ int ComparaBancos(const Tamanho& t, int rondas, const std::function<double()>& g
       std::exit(1);
     }
   };
+  // The store's tables vacuumed and analysed now, as autovacuum does a
+  // minute or so after an import (so that the rounds do not differ by
+  // whether it ran yet: the index-only scans need its visibility map).
+  {
+    qv::suite::CBanco servidor;
+    if (servidor.AbrePostgres(uri) != SQLITE_OK ||
+        servidor.Executa("VACUUM (ANALYZE)") != SQLITE_OK) {
+      std::fprintf(stderr, "cannot vacuum the store: %s\n", servidor.Erro().c_str());
+      return 1;
+    }
+  }
   // The SQLite file went with the import into the store: the migration's
   // copy is the one read back for SQLite, so write it again.
   usa("");
@@ -362,32 +455,77 @@ int ComparaBancos(const Tamanho& t, int rondas, const std::function<double()>& g
     std::fprintf(stderr, "%s\n", mensagem.c_str());
     return 1;
   }
-  std::vector<double> sq68, sq86, pg68, pg86;
-  (void)gera68(), (void)gera86();  // warm
+  // Per store (0 SQLite, 1 PostgreSQL): each measure's times and the two
+  // generations' peaks of private memory; the write baseline is the same
+  // for both.
+  enum { kG68, kG86, kServico, kLista, kSaldos, kDireta, kCampos };
+  std::array<std::array<std::vector<double>, kCampos>, 2> tempos;
+  std::array<std::array<std::vector<double>, 2>, 2> picos;
+  std::array<std::vector<double>, 2> razoes86;
+  std::vector<double> escritas;
+  (void)m.gera68(), (void)m.gera86();  // warm
   usa(uri);
-  (void)gera68(), (void)gera86();
-  std::printf("round  load   IN68 SQLite  IN68 PG  ratio   IN86 SQLite  IN86 PG  ratio\n");
+  (void)m.gera68(), (void)m.gera86();
+  std::printf(
+      "round  load   store       IN68 s (peak MB, rise)   IN86 s (peak MB, rise)  service read s"
+      "  balances s  straight read s  write s  IN86/(read+write)\n");
   for (int r = 0; r < rondas; ++r) {
     const double carga = Carga();
     const bool pg_primeiro = r % 2 == 1;
-    double a68 = 0, a86 = 0, b68 = 0, b86 = 0;
+    std::array<std::array<double, kCampos>, 2> t_r{};
+    std::array<std::array<double, 2>, 2> pico_r{};
+    std::array<std::array<double, 2>, 2> subida_r{};  // above the memory before it
     for (int lado = 0; lado < 2; ++lado) {
-      const bool pg = (lado == 0) == pg_primeiro;
-      usa(pg ? uri : "");
-      (pg ? b68 : a68) = gera68();
-      (pg ? b86 : a86) = gera86();
+      const int b = (lado == 0) == pg_primeiro ? 1 : 0;
+      usa(b == 1 ? uri : "");
+      sync();
+      long antes = PrivadaKb();
+      pico_r[b][0] = Mb(PicoPrivadoKb([&]() { t_r[b][kG68] = m.gera68(); }));
+      subida_r[b][0] = pico_r[b][0] - Mb(antes);
+      sync();
+      antes = PrivadaKb();
+      pico_r[b][1] = Mb(PicoPrivadoKb([&]() { t_r[b][kG86] = m.gera86(); }));
+      subida_r[b][1] = pico_r[b][1] - Mb(antes);
+      t_r[b][kServico] = m.servico(&t_r[b][kLista]);
+      t_r[b][kSaldos] = m.saldos();
+      t_r[b][kDireta] = m.direta(b == 1 ? uri : "");
+      if (lado == 0) {
+        sync();
+        escritas.push_back(m.escrita());
+      }
     }
-    sq68.push_back(a68), sq86.push_back(a86), pg68.push_back(b68), pg86.push_back(b86);
-    std::printf("%5d  %5.2f  %10.3f s  %6.3f s  %5.2f  %10.3f s  %6.3f s  %5.2f\n", r + 1, carga,
-                a68, b68, b68 / a68, a86, b86, b86 / a86);
+    for (int b = 0; b < 2; ++b) {
+      for (int c = 0; c < kCampos; ++c) tempos[b][c].push_back(t_r[b][c]);
+      picos[b][0].push_back(pico_r[b][0]);
+      picos[b][1].push_back(pico_r[b][1]);
+      razoes86[b].push_back(t_r[b][kG86] / (t_r[b][kDireta] + escritas.back()));
+      std::printf(
+          "%5d  %5.2f  %-10s  %7.3f (%5.1f, %+5.1f)    %7.3f (%5.1f, %+5.1f)  %14.3f  %10.3f  "
+          "%15.3f  %7.3f  %17.2f\n",
+          r + 1, carga, b == 0 ? "SQLite" : "PostgreSQL", t_r[b][kG68], pico_r[b][0],
+          subida_r[b][0], t_r[b][kG86], pico_r[b][1], subida_r[b][1], t_r[b][kServico],
+          t_r[b][kSaldos], t_r[b][kDireta], escritas.back(), razoes86[b].back());
+    }
   }
   usa("");
-  std::printf("\nmedians of %d rounds (%llu entries):\n", rondas,
+  std::printf("load at the end: %.2f\n\nmedians of %d rounds (%llu entries):\n", Carga(), rondas,
               static_cast<unsigned long long>(total));
-  std::printf("IN68: SQLite %.3f s, PostgreSQL %.3f s: PostgreSQL / SQLite = %5.2f  (limit 1.2)\n",
-              Mediana(sq68), Mediana(pg68), Mediana(pg68) / Mediana(sq68));
-  std::printf("IN86: SQLite %.3f s, PostgreSQL %.3f s: PostgreSQL / SQLite = %5.2f  (limit 1.5)\n",
-              Mediana(sq86), Mediana(pg86), Mediana(pg86) / Mediana(sq86));
+  for (int b = 0; b < 2; ++b) {
+    std::printf(
+        "%-10s  IN68 %.3f s (peak %.1f MB), IN86 %.3f s (peak %.1f MB), service read %.3f s "
+        "(listing %.3f s), balances %.3f s, straight read %.3f s, IN86 / (straight read + "
+        "write) %.2f\n",
+        b == 0 ? "SQLite" : "PostgreSQL", Mediana(tempos[b][kG68]), Mediana(picos[b][0]),
+        Mediana(tempos[b][kG86]), Mediana(picos[b][1]), Mediana(tempos[b][kServico]),
+        Mediana(tempos[b][kLista]), Mediana(tempos[b][kSaldos]), Mediana(tempos[b][kDireta]),
+        Mediana(razoes86[b]));
+  }
+  std::printf("buffered write of the IN86 bytes: %.3f s\n", Mediana(escritas));
+  auto razao = [&](int campo) { return Mediana(tempos[1][campo]) / Mediana(tempos[0][campo]); };
+  std::printf(
+      "PostgreSQL / SQLite: IN68 %5.2f (limit 1.2), IN86 %5.2f (limit 1.5), service read "
+      "%5.2f, balances %5.2f, straight read %5.2f\n",
+      razao(kG68), razao(kG86), razao(kServico), razao(kSaldos), razao(kDireta));
   return 0;
 }
 
@@ -436,6 +574,7 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each round's line as it ends, into a file too
   qv::testing::TempHome home;
   const uint64_t total = static_cast<uint64_t>(t.por_mes) * t.meses;
   std::printf("company: %u accounts, %u entries a month over %u months (%llu entries)\n", t.contas,
@@ -492,7 +631,23 @@ int main(int argc, char** argv) {
     return gera86();
   };
   if (bancos) {
-    const int rc = ComparaBancos(t, rondas == 0 ? 5 : rondas, gera68, gera86_primeira);
+    const std::string rascunho = home.dir() + "/rascunho/";
+    fs::create_directories(rascunho);
+    const std::string banco = importada.diretorio + "empresa.db";
+    MedidasDoBanco medidas;
+    medidas.gera68 = gera68;
+    medidas.gera86 = gera86_primeira;
+    medidas.servico = [&](double* lista) { return LeituraPorChave(inicial, final, lista); };
+    medidas.saldos = [&] { return LeituraSaldos(inicial, final, t.contas); };
+    medidas.direta = [&](const std::string& uri) {
+      uint64_t lidos = 0;
+      return uri.empty() ? LeituraDireta(banco, inicial, final, lidos)
+                         : LeituraDiretaPg(uri, inicial, final, lidos);
+    };
+    medidas.escrita = [&] {
+      return EscritaFirme(diretorio, Nomes(lista86), rascunho + "in86.bin");
+    };
+    const int rc = ComparaBancos(t, rondas == 0 ? 5 : rondas, medidas);
     RevogaServicosSuite();
     return rc;
   }
@@ -587,7 +742,7 @@ int main(int argc, char** argv) {
       gera68,
       gera86_primeira,
       [&] { return LeituraDireta(banco, inicial, final, lidos); },
-      [&] { return EscritaBufferizada(diretorio, nomes86, rascunho + "in86.bin"); },
+      [&] { return EscritaFirme(diretorio, nomes86, rascunho + "in86.bin"); },
       [&] { return LacoAbreAcrescentaFecha(diretorio, nomes68, rascunho, linhas); },
       [&] { return LacoCQVArqEx(diretorio, nomes68, rascunho); },
       [&] { return LeituraPorChave(inicial, final); },
