@@ -437,23 +437,33 @@ int ComparaBancos(const Tamanho& t, int rondas, const MedidasDoBanco& m) {
       std::exit(1);
     }
   };
-  // The store's tables vacuumed and analysed now, as autovacuum does a
-  // minute or so after an import (so that the rounds do not differ by
-  // whether it ran yet: the index-only scans need its visibility map).
-  {
-    qv::suite::CBanco servidor;
-    if (servidor.AbrePostgres(uri) != SQLITE_OK ||
-        servidor.Executa("VACUUM (ANALYZE)") != SQLITE_OK) {
-      std::fprintf(stderr, "cannot vacuum the store: %s\n", servidor.Erro().c_str());
-      return 1;
-    }
-  }
   // The SQLite file went with the import into the store: the migration's
   // copy is the one read back for SQLite, so write it again.
   usa("");
   if (FAILED(ImportaEmpresaTexto(Descricao(t), substitui, mensagem))) {
     std::fprintf(stderr, "%s\n", mensagem.c_str());
     return 1;
+  }
+  // The store's tables vacuumed and analysed now, as autovacuum does a
+  // minute or so after an import, so that the rounds do not differ by
+  // whether it ran yet (the index-only scans need its visibility map). Not
+  // right after the import: a vacuum run there was seen to leave every page
+  // unmarked. The share of the entries' pages marked is printed.
+  {
+    qv::suite::CBanco servidor;
+    qv::suite::CComando visiveis;
+    if (servidor.AbrePostgres(uri) != SQLITE_OK ||
+        servidor.Executa("VACUUM (ANALYZE)") != SQLITE_OK ||
+        visiveis.Prepara(servidor,
+                         "SELECT sum(relallvisible), sum(relpages) FROM pg_class "
+                         "WHERE relname = 'lancamentos'") != SQLITE_OK ||
+        visiveis.Passo() != SQLITE_ROW) {
+      std::fprintf(stderr, "cannot vacuum the store: %s\n", servidor.Erro().c_str());
+      return 1;
+    }
+    std::printf("vacuumed: %lld of the %lld pages of the entries all visible\n\n",
+                static_cast<long long>(visiveis.Inteiro(0)),
+                static_cast<long long>(visiveis.Inteiro(1)));
   }
   // Per store (0 SQLite, 1 PostgreSQL): each measure's times and the two
   // generations' peaks of private memory; the write baseline is the same
