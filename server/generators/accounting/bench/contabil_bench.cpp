@@ -7,7 +7,7 @@
 //   read    the same entries read straight from the company's database, one
 //           query per month over every column the generators use
 //   write   the bytes of the IN86 files written through one buffered file,
-//           a new one
+//           a new one: the least of five passes (EscritaFirme)
 //   loop    the IN68 lines appended by a bare open / write / close each
 //
 // and, to tell the generator's own work from that of the classes it must
@@ -40,14 +40,20 @@
 // the files of the one before, and prints each run's peak private memory
 // (Private_Dirty of /proc/self/smaps_rollup, read every 2 ms during the run:
 // the file pages SQLite maps are not private) and how far it rose above the
-// private memory before the run, with the load. --bancos measures instead the
+// private memory before the run (the heap the import freed given back to the
+// system first, malloc_trim), with the load. --bancos measures instead the
 // generations over both stores in one run: a throwaway PostgreSQL cluster is started
 // (tests/support/cluster_pg.sh), the company copied into it (the copy's and a
-// whole import's entries a second), then each round generates IN68 and IN86
-// over the SQLite file and over the shared store, the registry value "Banco"
-// switched between them, and prints each store's medians and their ratios
-// (held to: IN86 1.5, IN68 1.2). Not part of the test suite.
+// whole import's entries a second) and vacuumed, then each round runs over
+// the SQLite file and over the shared store, the registry value "Banco"
+// switched between them: IN68 and IN86 with their peak private memory, the
+// entries through the entries service (and its listing of the keys), the
+// balances through theirs, the month's rows read straight from the store,
+// and the write baseline; it prints a line per store and round, then each
+// store's medians and their ratios (held to: IN86 1.5, IN68 1.2). Not part
+// of the test suite.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -489,10 +495,12 @@ int ComparaBancos(const Tamanho& t, int rondas, const MedidasDoBanco& m) {
       const int b = (lado == 0) == pg_primeiro ? 1 : 0;
       usa(b == 1 ? uri : "");
       sync();
+      (void)malloc_trim(0);  // as for --so
       long antes = PrivadaKb();
       pico_r[b][0] = Mb(PicoPrivadoKb([&]() { t_r[b][kG68] = m.gera68(); }));
       subida_r[b][0] = pico_r[b][0] - Mb(antes);
       sync();
+      (void)malloc_trim(0);
       antes = PrivadaKb();
       pico_r[b][1] = Mb(PicoPrivadoKb([&]() { t_r[b][kG86] = m.gera86(); }));
       subida_r[b][1] = pico_r[b][1] - Mb(antes);
