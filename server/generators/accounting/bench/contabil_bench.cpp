@@ -97,8 +97,11 @@ using qv::bench::Data;
 using qv::bench::EscritaBufferizada;
 using qv::bench::EscritaPorArquivo;
 using qv::bench::LeTudo;
+using qv::bench::Mb;
 using qv::bench::MedeGeracao;
 using qv::bench::Nomes;
+using qv::bench::PicoPrivadoKb;
+using qv::bench::PrivadaKb;
 using qv::bench::Relogio;
 using qv::bench::Segundos;
 
