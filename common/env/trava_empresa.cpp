@@ -6,8 +6,10 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "common/env/company_code.h"
 #include "common/env/local_copy.h"
@@ -31,6 +33,9 @@ std::string UriCompartilhado() {
   return qv::text::Cp1252ToUtf8(valor);
 }
 
+// The companies whose lock this thread holds, one entry per lock.
+thread_local std::vector<std::string> t_travadas;
+
 }  // namespace
 
 CTravaEmpresa::~CTravaEmpresa() {
@@ -47,6 +52,11 @@ void CTravaEmpresa::Libera() {
   pg_ = nullptr;
   if (fd_ >= 0) close(fd_);  // closing the description lets the lock go
   fd_ = -1;
+  if (!travada_.empty()) {
+    const auto it = std::find(t_travadas.begin(), t_travadas.end(), travada_);
+    if (it != t_travadas.end()) t_travadas.erase(it);
+    travada_.clear();
+  }
 }
 
 bool CTravaEmpresa::TravaCompartilhada(std::string_view codigo, bool exclusiva, int* erro) {
@@ -108,6 +118,8 @@ bool CTravaEmpresa::Trava(std::string_view codigo, int operacao, bool exclusiva_
     Libera();
     return false;
   }
+  travada_ = qv::text::ToUpperCp1252(codigo);
+  t_travadas.push_back(travada_);
   return true;
 }
 
@@ -120,6 +132,10 @@ bool CTravaEmpresa::InstalaLocal(std::string_view codigo, int* erro) {
 }
 
 bool CTravaEmpresa::CompartilhaCopiaAtual(std::string_view codigo) {
+  if (std::find(t_travadas.begin(), t_travadas.end(), qv::text::ToUpperCp1252(codigo)) !=
+      t_travadas.end()) {
+    return Compartilha(codigo);
+  }
   constexpr int kVezes = 3;
   for (int vez = 0; vez < kVezes; ++vez) {
     (void)AtualizaCopiaLocal(codigo, true);

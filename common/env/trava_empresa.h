@@ -46,7 +46,9 @@ class CTravaEmpresa {
   // Compartilha, with this installation's copy of the company's files from
   // the shared store brought up to date first (local_copy.h); should an
   // import elsewhere commit between the update and the lock, the update is
-  // made again under a new lock.
+  // made again under a new lock. A thread that already holds the company's
+  // lock (a call made inside another) uses the copy its first lock checked:
+  // an update would wait for that lock to go.
   bool CompartilhaCopiaAtual(std::string_view codigo);
   void Libera();
 
@@ -60,4 +62,5 @@ class CTravaEmpresa {
   bool TravaCompartilhada(std::string_view codigo, bool exclusiva, int* erro);
   int fd_ = -1;
   pg_conn* pg_ = nullptr;  // the session that holds the server's lock
+  std::string travada_;    // the code held, upper case; empty when none
 };

@@ -439,6 +439,47 @@ TEST_F(DuasInstalacoesTest, TheServersOpeningAndCallsInstallTheCompany) {
   EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", false), S_OK);
 }
 
+// A call made inside another on the same thread (a report's discovery of the
+// generated files) finds the company's lock held by its own thread: it uses
+// the copy the outer call checked rather than wait for itself, and the next
+// call brings the copy up to date.
+TEST_F(DuasInstalacoesTest, ACallInsideAnotherDoesNotWaitForItself) {
+  std::string mensagem;
+  Em(a_);
+  ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, {}, mensagem), S_OK) << mensagem;
+  Em(b_);
+  ASSERT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", true, &mensagem), S_OK) << mensagem;
+  std::atomic<bool> feito{false};
+  bool travada = false;
+  std::thread chamada([&] {
+    CTravaEmpresa externa;
+    if (!externa.CompartilhaCopiaAtual("PEQ_1")) return;
+    {
+      CBanco banco;  // a change elsewhere meanwhile: this copy is older now
+      if (banco.AbrePostgres(uri_) != SQLITE_OK ||
+          banco.Executa("UPDATE corvena.empresas SET revisao = revisao + 1") != SQLITE_OK) {
+        return;
+      }
+    }
+    CTravaEmpresa interna;
+    travada = interna.CompartilhaCopiaAtual("Peq_1");
+    feito = true;
+  });
+  for (int i = 0; i < 200 && !feito; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!feito) {
+    ADD_FAILURE() << "the inner call waits for the outer one";
+    chamada.detach();
+    return;
+  }
+  chamada.join();
+  EXPECT_TRUE(travada);
+  EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", false), S_FALSE);
+  CTravaEmpresa depois;
+  ASSERT_TRUE(depois.CompartilhaCopiaAtual("PEQ_1"));
+  EXPECT_EQ(AtualizaCopiaDaEmpresa("PEQ_1", false), S_OK);
+}
+
 // A row of the store's files whose name would leave the company's
 // directory, or a directory that is no module's, is refused: nothing is
 // written outside, and this installation's copy stays as it was.
