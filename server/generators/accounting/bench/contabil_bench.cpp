@@ -7,7 +7,7 @@
 //   read    the same entries read straight from the company's database, one
 //           query per month over every column the generators use
 //   write   the bytes of the IN86 files written through one buffered file,
-//           a new one: the least of five passes (EscritaFirme)
+//           a new one in /dev/shm: the least of five passes (EscritaFirme)
 //   loop    the IN68 lines appended by a bare open / write / close each
 //
 // and, to tell the generator's own work from that of the classes it must
@@ -268,30 +268,36 @@ double LeituraDiretaPg(const std::string& uri, uint16_t inicial, uint16_t final,
   return tempo;
 }
 
-// The buffered-write baseline made steady: the first call writes once
-// untimed (the file system's first allocation of the pages), then five
-// passes are timed, each file written to disk and removed (not timed) after
-// its pass, so that no pass competes with the write-back of the one before;
-// the least of the five, the write without the kernel's throttling of
-// writers that other work's dirty pages bring. One pass alone took 0.03 to
-// 0.35 s for the same bytes, as the page cache happened to stand, and the
-// median of five still 0.13 to 0.62 s at 1.2 M entries.
+// The buffered-write baseline made steady: the bytes go into a file of
+// /dev/shm (a tmpfs: the copy into the page cache, which the generator's
+// writes pay too, without the disk's write-back and the kernel's throttling
+// of every writer while other work's dirty pages stand above its limit),
+// written once untimed (the first allocation of the pages), then five timed
+// passes, each file removed after its pass; the least of the five. Where
+// /dev/shm is not a directory, the file is `destino`, written to disk
+// (fdatasync, untimed) after each pass. On the disk one pass took 0.03 to
+// 0.35 s for the same bytes, and the least of five still 0.12 to 0.64 s
+// between rounds at 1.2 M entries.
 double EscritaFirme(const std::string& diretorio, const std::vector<std::string>& nomes,
                     const std::string& destino) {
   static bool aquecida = false;
-  auto firma = [&destino]() {
-    const int fd = ::open(destino.c_str(), O_RDONLY);
+  static const std::string arquivo =
+      fs::is_directory("/dev/shm")
+          ? "/dev/shm/qv_contabil_bench_" + std::to_string(::getpid()) + ".bin"
+          : destino;
+  auto firma = []() {
+    const int fd = ::open(arquivo.c_str(), O_RDONLY);
     if (fd >= 0) (void)::fdatasync(fd), ::close(fd);
-    std::remove(destino.c_str());
+    std::remove(arquivo.c_str());
   };
   if (!aquecida) {
-    (void)EscritaBufferizada(diretorio, nomes, destino);
+    (void)EscritaBufferizada(diretorio, nomes, arquivo);
     firma();
     aquecida = true;
   }
   std::array<double, 5> passes{};
   for (double& passe : passes) {
-    passe = EscritaBufferizada(diretorio, nomes, destino);
+    passe = EscritaBufferizada(diretorio, nomes, arquivo);
     firma();
   }
   return *std::min_element(passes.begin(), passes.end());
@@ -455,14 +461,15 @@ int ComparaBancos(const Tamanho& t, int rondas, const MedidasDoBanco& m) {
   }
   // The store's tables vacuumed and analysed now, as autovacuum does a
   // minute or so after an import, so that the rounds do not differ by
-  // whether it ran yet (the index-only scans need its visibility map). Not
-  // right after the import: a vacuum run there was seen to leave every page
-  // unmarked. The share of the entries' pages marked is printed.
+  // whether it ran yet (the index-only scans need its visibility map). A
+  // plain VACUUM here left every page of the new rows unmarked (the pages
+  // of a bulk load are left for a later, aggressive pass); FREEZE marks
+  // them. The share of the entries' pages marked is printed.
   {
     qv::suite::CBanco servidor;
     qv::suite::CComando visiveis;
     if (servidor.AbrePostgres(uri) != SQLITE_OK ||
-        servidor.Executa("VACUUM (ANALYZE)") != SQLITE_OK ||
+        servidor.Executa("VACUUM (FREEZE, ANALYZE)") != SQLITE_OK ||
         visiveis.Prepara(servidor,
                          "SELECT sum(relallvisible), sum(relpages) FROM pg_class "
                          "WHERE relname = 'lancamentos'") != SQLITE_OK ||
