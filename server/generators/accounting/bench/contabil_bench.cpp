@@ -462,9 +462,9 @@ int ComparaBancos(const Tamanho& t, int rondas, const MedidasDoBanco& m) {
   // The store's tables vacuumed and analysed now, as autovacuum does a
   // minute or so after an import, so that the rounds do not differ by
   // whether it ran yet (the index-only scans need its visibility map). A
-  // plain VACUUM here left every page of the new rows unmarked (the pages
-  // of a bulk load are left for a later, aggressive pass); FREEZE marks
-  // them. The share of the entries' pages marked is printed.
+  // plain VACUUM here was seen to leave every page of the new rows unmarked,
+  // no other session open (not explained); FREEZE marks them. The share of
+  // the entries' pages marked is printed.
   {
     qv::suite::CBanco servidor;
     qv::suite::CComando visiveis;
