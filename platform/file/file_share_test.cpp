@@ -190,7 +190,7 @@ TEST_F(ShareTest, AnOpenRefusedInTheOtherProcessHoldsNothing) {
 // (serialised by the mutex), as readers denying write (checked without it) and
 // as plain readers. Counters in shared memory, raised after an open and
 // lowered before its close, must never show two writers, or a writer and a
-// reader denying write, at the same moment.
+// reader denying write, at the same moment; afterwards nothing holds the file.
 TEST_F(ShareTest, ContendingProcessesNeverBreakTheRules) {
   struct Shared {
     std::atomic<int> writers;
@@ -207,6 +207,7 @@ TEST_F(ShareTest, ContendingProcessesNeverBreakTheRules) {
 
   constexpr int kProcesses = 6;
   constexpr int kRounds = 1500;
+  constexpr int kWriterRetries = 50;
   constexpr int kUnexpectedCause = 1;
   constexpr int kPlainReaderRefused = 2;
   const std::string path = path_;
@@ -222,7 +223,14 @@ TEST_F(ShareTest, ContendingProcessesNeverBreakTheRules) {
         const int kind = (p + round) % 3;
         const unsigned flags = kind == 0 ? kModeG : kind == 1 ? (kRead | kDenyWrite) : kModeL;
         CFile file;
-        const CFileError error = file.Open(path, flags);
+        CFileError error = file.Open(path, flags);
+        // A writer is refused while a reader denying write holds the file,
+        // and on a loaded machine the readers may hold it for most of the
+        // run: it tries again a few times, so that writers take part.
+        for (int again = 0; kind == 0 && !error.ok() && again < kWriterRetries; ++again) {
+          sched_yield();
+          error = file.Open(path, flags);
+        }
         if (!error.ok()) {
           if (kind == 2) result = kPlainReaderRefused;
           if (error.cause != CFileError::sharingViolation) result = kUnexpectedCause;
@@ -256,6 +264,9 @@ TEST_F(ShareTest, ContendingProcessesNeverBreakTheRules) {
   EXPECT_EQ(shared->overlaps.load(), 0);
   EXPECT_GT(shared->writer_opens.load(), 0);
   munmap(memory, sizeof(Shared));
+  // No open, refused or closed, left a role behind.
+  CFile alone;
+  EXPECT_TRUE(alone.Open(path, kReadWrite | kExclusive).ok());
 }
 
 }  // namespace
