@@ -37,9 +37,19 @@ set(QV_CLUSTER_PG_DIR "/tmp/qvpg-${QV_ARVORE_MD5}")
 # Runs the tests of a test program (made by qv_add_test) a second time over
 # PostgreSQL, under the names pg.<test>: the program's own tests, with the
 # registry naming a database of the test cluster (tests/support/banco_test_util.h).
+#
+#   qv_add_test_postgres(<target> [FILTER <gtest filter>])
+#
+# FILTER (a --gtest_filter pattern) keeps the second run to the tests that
+# read a company's data, where a program also holds others.
 function(qv_add_test_postgres TARGET)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
+  endif()
+  set(filtro)
+  if(ARG_FILTER)
+    set(filtro TEST_FILTER "${ARG_FILTER}")
   endif()
   get_property(definido GLOBAL PROPERTY QV_CLUSTER_PG_DEFINIDO)
   if(NOT definido)
@@ -52,7 +62,7 @@ function(qv_add_test_postgres TARGET)
     set_tests_properties(cluster_pg_para PROPERTIES FIXTURES_CLEANUP cluster_pg)
   endif()
   gtest_discover_tests(${TARGET} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    TEST_PREFIX "pg."
+    TEST_PREFIX "pg." ${filtro}
     PROPERTIES ENVIRONMENT "QV_TESTE_PG_DIR=${QV_CLUSTER_PG_DIR}" FIXTURES_REQUIRED cluster_pg)
 endfunction()
 

@@ -32,6 +32,7 @@
 #include "suite/px_services.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -381,6 +382,7 @@ using Saidas = std::vector<std::pair<std::string, std::string>>;
 class Deslocamento28Anos : public ::testing::TestWithParam<Caso> {
  protected:
   void SetUp() override {
+    (void)qv::testing::UsaBancoDoTeste();
     relatorios_ = home_.dir() + "/relatorios/";
     fs::create_directories(relatorios_);
     qv::registry::Key corvena;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process/process.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -55,9 +56,15 @@ class In68ECDTest : public ::testing::Test {
     }
   }
 
+  // An installation of its own; under the pg. run its registry names a new
+  // database of the test cluster, set as a user sets it.
   std::string Home(const char* nome) {
     const std::string dir = home_.dir() + "/" + nome;
     fs::create_directories(dir);
+    if (qv::testing::TestePostgres()) {
+      const Execucao e = Roda(dir, {"banco", "--definir", qv::testing::NovoBancoTeste()});
+      EXPECT_EQ(e.status, 0) << e.saida;
+    }
     return dir;
   }
 

@@ -12,6 +12,7 @@
 
 #include "common/data/dates.h"
 #include "platform/process/process.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/temp_home.h"
 
 namespace {
@@ -33,6 +34,7 @@ std::string Le(const std::string& caminho) {
 class In68GerarTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    (void)qv::testing::UsaBancoDoTeste();
     const std::string json = home_.Write("loja.json", R"({"empresa": {"codigo": "LOJA1",
         "nome": "Loja Um", "periodo": {"inicio": "2024-01-01", "fim": "2024-12-31"},
         "modulos": ["CN"]}})");

@@ -27,6 +27,7 @@
 #include "platform/process/process.h"
 #include "server/com/iqvin_mestre_ps.h"
 #include "server/interface/iqvin_mestre.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/servidores_lavro.h"
 #include "tests/support/temp_home.h"
 
@@ -61,6 +62,7 @@ bool BloqueiaSigint(pid_t pid) {
 class LavroParadaTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    (void)qv::testing::UsaBancoDoTeste();
     ASSERT_EQ(In68({"importar", QV_DEMO_JSON}), 0);
     ASSERT_EQ(In68({"registrar"}), 0);
     setenv("QV_LAVRO_OCIOSO_MS", "500", 1);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process/process.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_home.h"
 
@@ -77,6 +78,7 @@ class ValidarTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     home_ = new qv::testing::TempHome;
+    (void)qv::testing::UsaBancoDoTeste();
     Execucao e = Roda({"demo"});
     ASSERT_EQ(e.status, 0) << e.saida;
     empresa_ = fs::path(home_->dir()) / "empresas/DEMO/IN";

@@ -19,6 +19,7 @@
 #include "server/interface/iqvin_mestre.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_home.h"
 
@@ -69,6 +70,7 @@ int MesDoNome(const std::string& nome) {
 class ParadaDaGeracao : public ::testing::TestWithParam<Geracao> {
  protected:
   void SetUp() override {
+    (void)qv::testing::UsaBancoDoTeste();
     std::string mensagem;
     ASSERT_EQ(ImportaEmpresaTexto(LeArquivo(QV_DEMO_JSON), {}, mensagem, nullptr), S_OK)
         << mensagem;

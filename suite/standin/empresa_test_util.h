@@ -84,6 +84,20 @@ ComPtr<I> Cria(const CLSID& clsid, const IID& iid) {
   return servico;
 }
 
+// Opens the data of an imported company for a test to change by hand: its
+// SQLite file, or its schema in the shared store the registry names (first
+// in the search path). SQLITE_OK or the failure.
+inline int AbreBancoImportado(CBanco& banco, const EmpresaImportada& importada) {
+  std::string uri;
+  if (!UriBancoCompartilhado(uri)) {
+    return banco.Abre(importada.diretorio + kArquivoBanco, SQLITE_OPEN_READWRITE);
+  }
+  if (int rc = banco.AbrePostgres(uri); rc != SQLITE_OK) return rc;
+  std::string esquema;
+  if (FAILED(EsquemaDaEmpresa(banco, importada.codigo, esquema))) return SQLITE_ERROR;
+  return banco.Executa(("SET search_path TO " + esquema + ", corvena").c_str());
+}
+
 // Imports a company into a fresh $CORVENA_HOME and registers the stand-in
 // services: the small company above, or the description a fixture derived
 // from this one gives.
@@ -99,19 +113,9 @@ class EmpresaTeste : public ::testing::Test {
   }
   void TearDown() override { RevogaServicosSuite(); }
 
-  // Opens the imported company's data for a test to change by hand: its
-  // SQLite file, or its schema in the shared store (first in the search
-  // path). SQLITE_OK or the failure.
-  int AbreBancoDaEmpresa(CBanco& banco) {
-    std::string uri;
-    if (!UriBancoCompartilhado(uri)) {
-      return banco.Abre(importada_.diretorio + kArquivoBanco, SQLITE_OPEN_READWRITE);
-    }
-    if (int rc = banco.AbrePostgres(uri); rc != SQLITE_OK) return rc;
-    std::string esquema;
-    if (FAILED(EsquemaDaEmpresa(banco, importada_.codigo, esquema))) return SQLITE_ERROR;
-    return banco.Executa(("SET search_path TO " + esquema + ", corvena").c_str());
-  }
+  // Opens the imported company's data for a test to change by hand
+  // (AbreBancoImportado).
+  int AbreBancoDaEmpresa(CBanco& banco) { return AbreBancoImportado(banco, importada_); }
 
   qv::testing::TempHome home_;
   EmpresaImportada importada_;

@@ -1,5 +1,6 @@
 // The fixture of the accounting generator's tests: the small company of
-// testdata/empresa_contabil.json imported into a fresh $CORVENA_HOME with
+// testdata/empresa_contabil.json imported into a fresh $CORVENA_HOME (its
+// SQLite file, or a database of the test cluster under the pg. run) with
 // the stand-in services registered, a core object bound to it, a reports
 // directory, a clock that stands still, and the comparison of a generated
 // file with its golden file.
@@ -29,6 +30,7 @@
 #include "server/generators/accounting/in_contabilidade.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_home.h"
 
@@ -89,6 +91,7 @@ inline void DefineRelatorios(const std::string& home, std::string& relatorios) {
 class ContabilTeste : public ::testing::Test {
  protected:
   void SetUp() override {
+    (void)qv::testing::UsaBancoDoTeste();
     ImportaFixture(LeArquivo(DadosDeTeste("empresa_contabil.json")));
     ASSERT_EQ(RegistraServicosSuite(), S_OK);
     ASSERT_NO_FATAL_FAILURE(DefineRelatorios(home_.dir(), relatorios_));

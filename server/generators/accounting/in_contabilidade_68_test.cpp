@@ -2,28 +2,27 @@
 // their golden files, and the rules the golden files cannot show alone: the
 // file list, an empty period, the last month of the calendar and an account
 // the chart does not list.
-#include <sqlite3.h>
-
 #include "common/files/file_codes.h"
 #include "platform/eventlog/eventlog.h"
 #include "server/generators/accounting/contabil_test_util.h"
 #include "server/generators/accounting/servicos_desviados.h"
+#include "suite/standin/empresa_test_util.h"
 
 namespace qv::contabilidade::teste {
 namespace {
 
 // The accounting product of the suite may keep complements with CR LF line
 // ends; the importer only writes LF, so the fixture's entry 14 gets them here.
-void ComplementoComCRLF(const std::string& banco) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(banco.c_str(), &db), SQLITE_OK);
-  const int rc = sqlite3_exec(
-      db,
-      "UPDATE lancamentos SET complemento = 'RECEBIDO' || char(13, 10) || 'EM ESPECIE' "
-      "WHERE chave = 14",
-      nullptr, nullptr, nullptr);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK);
+void ComplementoComCRLF(const EmpresaImportada& importada) {
+  qv::suite::CBanco banco;
+  ASSERT_EQ(qv::suite::teste::AbreBancoImportado(banco, importada), SQLITE_OK) << banco.Erro();
+  qv::suite::CComando muda;
+  ASSERT_EQ(muda.Prepara(banco, "UPDATE lancamentos SET complemento = ?1 WHERE chave = 14"),
+            SQLITE_OK)
+      << banco.Erro();
+  ASSERT_EQ(muda.LigaTexto(1, "RECEBIDO\r\nEM ESPECIE"), SQLITE_OK);
+  ASSERT_EQ(muda.Passo(), SQLITE_DONE) << banco.Erro();
+  EXPECT_EQ(muda.Alteradas(), 1);
 }
 
 class IN68Test : public ContabilTeste {
@@ -41,7 +40,7 @@ class IN68Test : public ContabilTeste {
 // longer than its column; the histories a text of 74 characters and an empty
 // one.
 TEST_F(IN68Test, FilesOfTheFixtureMatchTheirGoldenFiles) {
-  ComplementoComCRLF(importada_.diretorio + "empresa.db");
+  ComplementoComCRLF(importada_);
   ASSERT_EQ(Gera68(kJan2025, kMar2025), S_OK);
 
   const char* nomes[] = {"CNLC0125.dat", "CNLC0225.dat", "CNLC0325.dat", "CNSM0125.dat",

@@ -25,6 +25,7 @@
 #include "server/generators/accounting/in_contabilidade.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/temp_home.h"
 
 namespace qv::contabilidade::teste {
@@ -37,6 +38,9 @@ constexpr int kMortes = 60;
 class InterrupcaoTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The children forked here would take over the server connection the
+    // parent keeps for the shared store: what is tested is the files.
+    if (qv::testing::TestePostgres()) GTEST_SKIP() << "forks generations (files, not the store)";
     std::string mensagem;
     EmpresaImportada importada;
     ASSERT_EQ(ImportaEmpresaTexto(LeArquivo(QV_DEMO_JSON), {}, mensagem, &importada), S_OK)

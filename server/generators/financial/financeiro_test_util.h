@@ -37,6 +37,7 @@
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
 #include "suite/tamblo/cfrt_dados.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/temp_home.h"
 
 namespace qv::financeiro::teste {
@@ -57,6 +58,7 @@ class FinanceiroTeste : public ::testing::Test {
  protected:
   void SetUp() override {
     CQVCFRTDados::DefinePausaParaTeste(std::chrono::milliseconds(0));
+    (void)qv::testing::UsaBancoDoTeste();
     Importa(LeArquivo(DadosDeTeste("empresa_financeira.json")));
     ASSERT_EQ(RegistraServicosSuite(), S_OK);
     ASSERT_NO_FATAL_FAILURE(qv::contabilidade::teste::DefineRelatorios(home_.dir(), relatorios_));

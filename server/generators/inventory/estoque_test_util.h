@@ -26,6 +26,7 @@
 #include "server/generators/leiaute_test_util.h"
 #include "suite/standin/importador/importa_empresa.h"
 #include "suite/standin/registro.h"
+#include "tests/support/banco_test_util.h"
 #include "tests/support/temp_home.h"
 
 namespace qv::estoque::teste {
@@ -40,6 +41,7 @@ inline constexpr char kEmpresa[] = "ESTQ_1";
 class EstoqueTeste : public ::testing::Test {
  protected:
   void SetUp() override {
+    (void)qv::testing::UsaBancoDoTeste();
     std::string mensagem;
     ASSERT_EQ(ImportaEmpresaTexto(LeArquivo(DadosDeTeste("empresa_estoque.json")), {}, mensagem,
                                   &importada_),
