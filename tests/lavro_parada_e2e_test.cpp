@@ -161,19 +161,25 @@ TEST_F(LavroParadaTest, ACancelDuringTheCallStopsItAtAMonthsEnd) {
     hr = Gera(parada);
     EXPECT_EQ(CoDisableCallCancellation(nullptr), S_OK);
   });
-  // As soon as the first month's entries file is there.
+  // As soon as the first month's entries file is there. The directory is
+  // the reference run's: the calling thread sets diretorio_ again when its
+  // call returns.
+  const std::string primeiro = diretorio_ + "CNLC0125.dat";
   const auto limite = std::chrono::steady_clock::now() + 20s;
-  while ((chamador == 0 || !fs::exists(diretorio_ + "CNLC0125.dat")) &&
-         std::chrono::steady_clock::now() < limite) {
+  while ((chamador == 0 || !fs::exists(primeiro)) && std::chrono::steady_clock::now() < limite) {
     std::this_thread::sleep_for(1ms);
   }
-  EXPECT_EQ(CoCancelCall(chamador, 0), S_OK);
+  const HRESULT cancelamento = CoCancelCall(chamador, 0);
   fio.join();
   if (hr == S_OK) {
-    // The run ended before the cancel reached it: whole, as ever.
+    // The run ended before the cancel reached it: whole, as ever. On a
+    // loaded machine the calling thread may even have disabled its
+    // cancellation before the cancel was asked.
+    EXPECT_TRUE(cancelamento == S_OK || cancelamento == CO_E_CANCEL_DISABLED) << cancelamento;
     EXPECT_EQ(parada, inteira);
     return;
   }
+  EXPECT_EQ(cancelamento, S_OK);
   ASSERT_EQ(hr, QVIN_E_GERACAO_INTERROMPIDA);
   int ultimo = 0;
   for (const auto& [nome, bytes] : parada) ultimo = std::max(ultimo, MesDoNome(nome));
