@@ -571,11 +571,36 @@ HRESULT CopiaParaCompartilhado(const std::string& caminho, std::string_view codi
 }
 
 HRESULT ConfirmaCopia(CBanco& banco, std::string& mensagem) {
+  // The new schema's tables (first in the transaction's search path), for
+  // the vacuum after the commit.
+  std::string tabelas;
+  if (const Resultado novas(Consulta(banco,
+                                     "SELECT schemaname, tablename FROM pg_tables "
+                                     "WHERE schemaname = current_schema() ORDER BY tablename"));
+      Ok(novas)) {
+    for (int i = 0; i < PQntuples(novas.get()); ++i) {
+      const std::string esquema = Citado(banco, PQgetvalue(novas.get(), i, 0));
+      const std::string tabela = Citado(banco, PQgetvalue(novas.get(), i, 1));
+      if (esquema.empty() || tabela.empty()) continue;
+      tabelas += (tabelas.empty() ? "" : ", ") + esquema + "." + tabela;
+    }
+  }
   if (banco.Executa("COMMIT") != SQLITE_OK) {
     mensagem = "não foi possível gravar a empresa no banco (conclusão): " + banco.Erro();
     return PQstatus(banco.pg()) == CONNECTION_BAD ? HR_RPC_S_SERVER_UNAVAILABLE : QVIMP_E_GRAVACAO;
   }
   Varre(banco);
+  // The rows copied marked visible to every transaction (and frozen), as
+  // autovacuum would mark them a while later: until then the index-only
+  // scan of a month's keys visits the table for every entry. The company is
+  // in place already: a failure here is only logged.
+  if (!tabelas.empty() &&
+      banco.Executa(("VACUUM (FREEZE, ANALYZE) " + tabelas).c_str()) != SQLITE_OK) {
+    ReportaEvento(GUID_NULL, S_OK, qv::eventlog::Kind::Warning,
+                  "\n\nNão foi possível limpar as tabelas da empresa gravada no banco "
+                  "(VACUUM); o autovacuum o fará\n" +
+                      banco.Erro());
+  }
   return S_OK;
 }
 

@@ -4,7 +4,9 @@
 // the one a query by key gives, whatever other statements run between two
 // steps and wherever a run in order starts again; the list of the month
 // survives the keeping of another; a query cut off in the middle fails the
-// reads it can no longer serve instead of answering them with something else.
+// reads it can no longer serve instead of answering them with something else;
+// a complement asked for after its window was read without complements is
+// still the one a query by key gives.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,6 +141,65 @@ TEST_F(LancamentosEmJanelasTest, AMonthOfManyWindowsReadsAsTheQueryByKeyBetweenO
   EXPECT_EQ(servico->EncerraMes(), S_OK);
   ASSERT_EQ(servico->ListaLancamentos(static_cast<uint32_t>(de_novo.size()), de_novo.data()), S_OK);
   EXPECT_EQ(de_novo, chaves);
+}
+
+// The windows are read without the complements until one is asked for: a
+// complement asked for after its window (or the whole month) was read
+// without them, in the middle of a window or out of order, is the one a
+// query by key gives, and so are the records read after it.
+TEST_F(LancamentosEmJanelasTest,
+       ComplementsAskedForAfterRecordsReadWithoutThemReadAsTheQueryByKey) {
+  auto servico = Abre();
+  ASSERT_TRUE(servico);
+  const std::vector<uint32_t> chaves = Lista(*servico.get());
+  ASSERT_EQ(chaves.size(), static_cast<size_t>(kEntradas) + 3);
+  const std::vector<Esperado> esperados = PorChave(chaves);
+  ASSERT_FALSE(HasFailure());
+
+  const auto registro = [&](size_t i, const char* onde) {
+    _REG_LANCAMENTOPS lido;
+    std::memset(&lido, 0xA5, sizeof lido);
+    ASSERT_EQ(servico->LeLancamento(chaves[i], &lido), S_OK) << onde << ", position " << i;
+    EXPECT_EQ(std::memcmp(&lido, &esperados[i].registro, sizeof lido), 0)
+        << onde << ", position " << i;
+  };
+  const auto complemento = [&](size_t i, const char* onde) {
+    CComBSTR texto;
+    ASSERT_EQ(servico->LeComplemento(texto.Receive(), 0, chaves[i]), S_OK)
+        << onde << ", position " << i;
+    EXPECT_EQ(std::u16string(texto.get(), texto.Length()), esperados[i].complemento)
+        << onde << ", complement at position " << i;
+  };
+
+  // Records of the whole month (five windows), then the complement of an
+  // entry in the middle of the last window, then the rest in order.
+  for (size_t i = 0; i < chaves.size(); ++i) registro(i, "records only");
+  complemento(chaves.size() - 100, "after the month's records");
+  for (size_t i = chaves.size() - 99; i < chaves.size(); ++i) complemento(i, "rest of the window");
+  for (size_t i = 0; i < chaves.size(); ++i) {
+    Confere(*servico.get(), chaves, esperados, i, "in order after");
+    if (HasFailure()) return;
+  }
+
+  // The next month kept starts again without the complements: its first
+  // complement is asked for in the middle of a window read in order.
+  ASSERT_EQ(servico->EncerraMes(), S_OK);
+  ASSERT_EQ(Lista(*servico.get()), chaves);
+  for (size_t i = 0; i < 6000; ++i) registro(i, "records of the month kept again");
+  for (const size_t i : {size_t{5000}, size_t{4096}, size_t{6100}, size_t{3}, size_t{20002}}) {
+    complemento(i, "out of order");
+  }
+  for (size_t i = 6000; i < chaves.size(); ++i) {
+    Confere(*servico.get(), chaves, esperados, i, "in order after out of order");
+    if (HasFailure()) return;
+  }
+  // A month read by complements alone.
+  ASSERT_EQ(servico->EncerraMes(), S_OK);
+  ASSERT_EQ(Lista(*servico.get()), chaves);
+  for (size_t i = 0; i < chaves.size(); ++i) {
+    complemento(i, "complements only");
+    if (HasFailure()) return;
+  }
 }
 
 // The server ends the service's connection while the month's query is in

@@ -40,12 +40,18 @@ constexpr uint32_t kLoteChaves = 16384;
 // The entries from (day ?1, key ?3) on, up to day ?2, in the order of
 // kPorPeriodo: a range of the index lancamentos_por_data, read a window at a
 // time.
+// kFluxoComComplemento adds the complement: a period's windows are read
+// without it (the IN86 generation never asks the service for one) until a
+// complement of the period is asked for.
 constexpr char kFluxoSql[] =
+    "SELECT numero, posicao_complemento, data, valor, debito, credito, historico, chave "
+    "FROM lancamentos WHERE (data, chave) >= (?1, ?3) AND data <= ?2 ORDER BY data, chave";
+constexpr char kFluxoComComplemento[] =
     "SELECT numero, posicao_complemento, data, valor, debito, credito, historico, chave, "
     "complemento FROM lancamentos WHERE (data, chave) >= (?1, ?3) AND data <= ?2 "
     "ORDER BY data, chave";
-// The entries a window holds: its records and complements are what the
-// service holds besides the period's keys.
+// The entries a window holds: its records (and complements, once asked for)
+// are what the service holds besides the period's keys.
 constexpr uint32_t kJanela = 4096;
 constexpr char kComplemento[] = "SELECT complemento FROM lancamentos WHERE chave = ?1";
 
@@ -96,6 +102,9 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
       hr = PreparaEmLotes(nova->banco, nova->por_periodo, kPorPeriodo, kLoteChaves);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->complemento, kComplemento);
     if (SUCCEEDED(hr)) hr = PreparaEmLotes(nova->banco, nova->fluxo, kFluxoSql, kJanela);
+    if (SUCCEEDED(hr)) {
+      hr = PreparaEmLotes(nova->banco, nova->fluxo_com_complemento, kFluxoComComplemento, kJanela);
+    }
     if (FAILED(hr)) return hr;
     Esquece();
     lista_.clear();
@@ -145,7 +154,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     *complemento = nullptr;
     if (!sessao_) return QVDB_E_NAO_ABERTO;
     std::u16string texto;
-    if (const size_t i = Guardado(chave); i != kNenhum) {
+    if (const size_t i = ComplementoGuardado(chave); i != kNenhum) {
       texto = qv::text::Utf8ToUtf16(std::string_view(textos_).substr(
           inicio_texto_[i], inicio_texto_[i + 1] - inicio_texto_[i]));
     } else {
@@ -209,6 +218,24 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     return S_OK;
   }
 
+  // The position of `chave` in a window that holds its complement, or
+  // kNenhum for a complement to read by key. The first complement asked for
+  // in a period's window read without them has the period's later windows
+  // read with them, and this one read again so (the transaction's snapshot
+  // gives the same rows).
+  size_t ComplementoGuardado(uint32_t chave) {
+    const size_t i = Guardado(chave);
+    if (i == kNenhum || com_complementos_) return i;
+    const size_t posicao = inicio_janela_ + i;
+    com_complementos_ = true;
+    FechaFluxo();
+    if (!LeJanela(inicio_janela_)) return kNenhum;
+    if (posicao < inicio_janela_ || posicao >= inicio_janela_ + registros_.size()) return kNenhum;
+    return posicao - inicio_janela_;
+  }
+
+  CComando& Fluxo() { return com_complementos_ ? sessao_->fluxo_com_complemento : sessao_->fluxo; }
+
   // Starts the period's query at the kept entry of position `inicio`: at
   // the period's first day for the first entry, else at the day a query by
   // key gives for it. False, with no query running, when that fails.
@@ -223,7 +250,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
       dia.assign(c.Texto(2));
       chave = chaves_[inicio];
     }
-    CComando& f = sessao_->fluxo;
+    CComando& f = Fluxo();
     if (f.LigaTexto(1, dia) != SQLITE_OK || f.LigaTexto(2, IsoDeDia(fim_guardado_)) != SQLITE_OK ||
         f.LigaInteiro(3, chave) != SQLITE_OK) {
       return false;
@@ -233,11 +260,15 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   }
 
   void FechaFluxo() {
-    if (sessao_) sessao_->fluxo.Reinicia();
+    if (sessao_) {
+      sessao_->fluxo.Reinicia();
+      sessao_->fluxo_com_complemento.Reinicia();
+    }
     proximo_do_fluxo_ = kNenhum;
   }
 
-  // Reads into the window the records and complements of the kept entries
+  // Reads into the window the records (and the complements, once asked for
+  // in the period) of the kept entries
   // from position `inicio` on, at most kJanela of them, from the period's
   // query where it stands (started again there when it stands elsewhere).
   // False, with an empty window, when the query fails; the window stops at
@@ -246,7 +277,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   bool LeJanela(size_t inicio) {
     EsqueceJanela();
     if (proximo_do_fluxo_ != inicio && !AbreFluxo(inicio)) return false;
-    CComando& c = sessao_->fluxo;
+    CComando& c = Fluxo();
     const size_t fim = std::min(chaves_.size(), inicio + kJanela);
     int rc = SQLITE_ROW;
     size_t i = inicio;
@@ -254,8 +285,10 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
       const uint32_t chave = static_cast<uint32_t>(c.Inteiro(7));
       if (chaves_[i] != chave) break;
       LeColunas(c, chave, dias_, &registros_.emplace_back());
-      textos_ += c.Texto(8);
-      inicio_texto_.push_back(textos_.size());
+      if (com_complementos_) {
+        textos_ += c.Texto(8);
+        inicio_texto_.push_back(textos_.size());
+      }
       ++i;
     }
     if (i < fim) FechaFluxo();
@@ -287,6 +320,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     EsqueceJanela();
     proximo_ = 0;
     guardado_ = false;
+    com_complementos_ = false;
   }
 
   static constexpr size_t kNenhum = SIZE_MAX;
@@ -335,6 +369,7 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     CComando por_periodo;
     CComando complemento;
     CComando fluxo;
+    CComando fluxo_com_complemento;
   };
   std::unique_ptr<Sessao> sessao_;  // non-null iff the service is open
   // The keys of the last ContaLancamentos: chaves_ while they are the kept
@@ -347,8 +382,9 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   // appears once (the table's primary key).
   std::vector<uint32_t> chaves_;
   // The window: the records of the kept entries from position inicio_janela_
-  // on, and their complements (UTF-8) one after the other: the complement of
-  // registros_[i] runs from inicio_texto_[i] to inicio_texto_[i + 1].
+  // on, and, when com_complementos_, their complements (UTF-8) one after the
+  // other: the complement of registros_[i] runs from inicio_texto_[i] to
+  // inicio_texto_[i + 1].
   std::vector<_REG_LANCAMENTOPS> registros_;
   std::string textos_;
   std::vector<size_t> inicio_texto_ = {0};
@@ -362,6 +398,9 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   size_t proximo_do_fluxo_ = kNenhum;
   CDiaLido dias_;
   bool guardado_ = false;
+  // A complement of the kept period was asked for: its windows are read
+  // with their complements (kFluxoComComplemento).
+  bool com_complementos_ = false;
   uint16_t inicio_guardado_ = 0;
   uint16_t fim_guardado_ = 0;
 };
