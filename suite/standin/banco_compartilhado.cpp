@@ -585,17 +585,24 @@ HRESULT ConfirmaCopia(CBanco& banco, std::string& mensagem) {
       tabelas += (tabelas.empty() ? "" : ", ") + esquema + "." + tabela;
     }
   }
-  if (banco.Executa("COMMIT") != SQLITE_OK) {
+  // The commit waits for its WAL on the server's disk whatever the server's
+  // synchronous_commit: the company is then durable, and the vacuum below can
+  // mark its rows visible to all (an inserter whose commit is not yet flushed
+  // leaves its pages unmarked).
+  if (banco.Executa("SET LOCAL synchronous_commit = on") != SQLITE_OK ||
+      banco.Executa("COMMIT") != SQLITE_OK) {
     mensagem = "não foi possível gravar a empresa no banco (conclusão): " + banco.Erro();
     return PQstatus(banco.pg()) == CONNECTION_BAD ? HR_RPC_S_SERVER_UNAVAILABLE : QVIMP_E_GRAVACAO;
   }
   Varre(banco);
   // The rows copied marked visible to every transaction (and frozen), as
   // autovacuum would mark them a while later: until then the index-only
-  // scan of a month's keys visits the table for every entry. The company is
-  // in place already: a failure here is only logged.
-  if (!tabelas.empty() &&
-      banco.Executa(("VACUUM (FREEZE, ANALYZE) " + tabelas).c_str()) != SQLITE_OK) {
+  // scan of a month's keys visits the table for every entry. The tables
+  // were analysed in the transaction; an ANALYZE here, each table's in a
+  // transaction of its own between the vacuums of the list, left the pages
+  // of the tables vacuumed after the first ones unmarked. The company is in
+  // place already: a failure here is only logged.
+  if (!tabelas.empty() && banco.Executa(("VACUUM (FREEZE) " + tabelas).c_str()) != SQLITE_OK) {
     ReportaEvento(GUID_NULL, S_OK, qv::eventlog::Kind::Warning,
                   "\n\nNão foi possível limpar as tabelas da empresa gravada no banco "
                   "(VACUUM); o autovacuum o fará\n" +

@@ -117,7 +117,7 @@ struct EsquemaNovo {
                                      CopiaCompartilhada& feito);
 
 // Commits a copy left open, then drops the schemas it replaced and vacuums
-// the new schema's tables (VACUUM (FREEZE, ANALYZE); a failure of that is
+// the new schema's tables (VACUUM (FREEZE); a failure of that is
 // logged, the copy stays): S_OK, or QVIMP_E_GRAVACAO /
 // HR_RPC_S_SERVER_UNAVAILABLE with a message.
 [[nodiscard]] HRESULT ConfirmaCopia(CBanco& banco, std::string& mensagem);

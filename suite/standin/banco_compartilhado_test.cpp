@@ -223,6 +223,45 @@ TEST_F(BancoCompartilhadoTest, MigratingCopiesTheSqliteCompaniesOnceAndSaysWhat)
   EXPECT_FALSE(std::filesystem::exists(la / "empresa.db"));
 }
 
+// An import into the store, and a replacement of it, leave every page of
+// the new schema's tables marked visible to all (the vacuum after the
+// commit): the index-only scan of a month's keys reads no table page.
+TEST_F(BancoCompartilhadoTest, AnImportLeavesItsTablesVacuumed) {
+  qv::testing::TempHome home;
+  std::string mensagem;
+  ASSERT_EQ(DefineBancoCompartilhado(uri_, mensagem), S_OK) << mensagem;
+  CBanco banco;
+  ASSERT_EQ(banco.AbrePostgres(uri_), SQLITE_OK) << banco.Erro();
+  CComando marcadas;
+  ASSERT_EQ(marcadas.Prepara(banco,
+                             "SELECT c.relname, c.relpages, c.relallvisible FROM pg_class c "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE c.relkind = 'r' AND n.nspname = (SELECT esquema FROM "
+                             "corvena.empresas WHERE codigo = 'PEQ_1') ORDER BY c.relname"),
+            SQLITE_OK)
+      << banco.Erro();
+  for (const bool substitui : {false, true}) {
+    OpcoesImportacao opcoes;
+    opcoes.substituir = substitui;
+    ASSERT_EQ(ImportaEmpresaTexto(kEmpresaPequena, opcoes, mensagem), S_OK) << mensagem;
+    marcadas.Reinicia();
+    int tabelas = 0;
+    bool lancamentos = false;
+    while (marcadas.Passo() == SQLITE_ROW) {
+      ++tabelas;
+      lancamentos = lancamentos || marcadas.Texto(0) == "lancamentos";
+      EXPECT_EQ(marcadas.Inteiro(2), marcadas.Inteiro(1))
+          << marcadas.Texto(0) << (substitui ? " (replaced)" : "");
+      if (marcadas.Texto(0) == "lancamentos") {
+        EXPECT_GT(marcadas.Inteiro(1), 0);
+      }
+    }
+    marcadas.Reinicia();
+    EXPECT_GT(tabelas, 10);
+    EXPECT_TRUE(lancamentos);
+  }
+}
+
 // The import's binary COPY: values of either kind into either type of
 // column, rows of a statement of several rows, two tables' rows interleaved
 // (each COPY ended when the other's piece comes), pieces larger than one,
