@@ -100,16 +100,29 @@ class LancamentosEmJanelasTest : public EmpresaTeste {
         << onde << ", complement at position " << i;
   }
 
+  // A service open on January, its list, and what the query by key reads
+  // for each of its keys.
+  struct Janeiro {
+    ComPtr<IQVCN_Lancamento> servico;
+    std::vector<uint32_t> chaves;
+    std::vector<Esperado> esperados;
+  };
+  void AbreJaneiro(Janeiro& janeiro) {
+    janeiro.servico = Abre();
+    ASSERT_TRUE(janeiro.servico);
+    janeiro.chaves = Lista(*janeiro.servico.get());
+    ASSERT_EQ(janeiro.chaves.size(), static_cast<size_t>(kEntradas) + 3);
+    janeiro.esperados = PorChave(janeiro.chaves);
+  }
+
   CComBSTR empresa_{u"Peq_1"};
 };
 
 TEST_F(LancamentosEmJanelasTest, AMonthOfManyWindowsReadsAsTheQueryByKeyBetweenOtherReads) {
-  auto servico = Abre();
-  ASSERT_TRUE(servico);
-  const std::vector<uint32_t> chaves = Lista(*servico.get());
-  ASSERT_EQ(chaves.size(), static_cast<size_t>(kEntradas) + 3);
-  const std::vector<Esperado> esperados = PorChave(chaves);
+  Janeiro janeiro;
+  AbreJaneiro(janeiro);
   ASSERT_FALSE(HasFailure());
+  auto& [servico, chaves, esperados] = janeiro;
 
   // In order, with reads of other months' entries (statements of their own
   // between two steps of the month's query) every so often.
@@ -149,12 +162,10 @@ TEST_F(LancamentosEmJanelasTest, AMonthOfManyWindowsReadsAsTheQueryByKeyBetweenO
 // query by key gives, and so are the records read after it.
 TEST_F(LancamentosEmJanelasTest,
        ComplementsAskedForAfterRecordsReadWithoutThemReadAsTheQueryByKey) {
-  auto servico = Abre();
-  ASSERT_TRUE(servico);
-  const std::vector<uint32_t> chaves = Lista(*servico.get());
-  ASSERT_EQ(chaves.size(), static_cast<size_t>(kEntradas) + 3);
-  const std::vector<Esperado> esperados = PorChave(chaves);
+  Janeiro janeiro;
+  AbreJaneiro(janeiro);
   ASSERT_FALSE(HasFailure());
+  auto& [servico, chaves, esperados] = janeiro;
 
   const auto registro = [&](size_t i, const char* onde) {
     _REG_LANCAMENTOPS lido;
@@ -208,11 +219,10 @@ TEST_F(LancamentosEmJanelasTest,
 TEST_F(LancamentosEmJanelasTest, AQueryCutOffFailsTheReadsItCannotServe) {
   std::string uri;
   if (!UriBancoCompartilhado(uri)) GTEST_SKIP() << "the shared store's connection";
-  auto servico = Abre();
-  ASSERT_TRUE(servico);
-  const std::vector<uint32_t> chaves = Lista(*servico.get());
-  ASSERT_EQ(chaves.size(), static_cast<size_t>(kEntradas) + 3);
-  const std::vector<Esperado> esperados = PorChave(chaves);
+  Janeiro janeiro;
+  AbreJaneiro(janeiro);
+  if (HasFatalFailure()) return;
+  auto& [servico, chaves, esperados] = janeiro;
   for (size_t i = 0; i < 10; ++i) Confere(*servico.get(), chaves, esperados, i, "before the cut");
   {
     CBanco banco;

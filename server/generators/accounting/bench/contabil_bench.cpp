@@ -44,7 +44,7 @@
 // system first, malloc_trim), with the load. --bancos measures instead the
 // generations over both stores in one run: a throwaway PostgreSQL cluster is started
 // (tests/support/cluster_pg.sh), the company copied into it (the copy's and a
-// whole import's entries a second) and vacuumed, then each round runs over
+// whole import's entries a second; the import vacuums what it wrote), then each round runs over
 // the SQLite file and over the shared store, the registry value "Banco"
 // switched between them: IN68 and IN86 with their peak private memory, the
 // entries through the entries service (and its listing of the keys), the
@@ -459,25 +459,21 @@ int ComparaBancos(const Tamanho& t, int rondas, const MedidasDoBanco& m) {
     std::fprintf(stderr, "%s\n", mensagem.c_str());
     return 1;
   }
-  // The store's tables vacuumed and analysed now, as autovacuum does a
-  // minute or so after an import, so that the rounds do not differ by
-  // whether it ran yet (the index-only scans need its visibility map). A
-  // plain VACUUM here was seen to leave every page of the new rows unmarked,
-  // no other session open (not explained); FREEZE marks them. The share of
-  // the entries' pages marked is printed.
+  // The import vacuumed the tables it wrote (after its commit), so that the
+  // index-only scans of the keys need no autovacuum first: the share of the
+  // entries' pages it marked all visible is printed.
   {
     qv::suite::CBanco servidor;
     qv::suite::CComando visiveis;
     if (servidor.AbrePostgres(uri) != SQLITE_OK ||
-        servidor.Executa("VACUUM (FREEZE, ANALYZE)") != SQLITE_OK ||
         visiveis.Prepara(servidor,
                          "SELECT sum(relallvisible), sum(relpages) FROM pg_class "
                          "WHERE relname = 'lancamentos'") != SQLITE_OK ||
         visiveis.Passo() != SQLITE_ROW) {
-      std::fprintf(stderr, "cannot vacuum the store: %s\n", servidor.Erro().c_str());
+      std::fprintf(stderr, "cannot read the store's pages: %s\n", servidor.Erro().c_str());
       return 1;
     }
-    std::printf("vacuumed: %lld of the %lld pages of the entries all visible\n\n",
+    std::printf("after the import's vacuum: %lld of the %lld pages of the entries all visible\n\n",
                 static_cast<long long>(visiveis.Inteiro(0)),
                 static_cast<long long>(visiveis.Inteiro(1)));
   }
