@@ -1,6 +1,7 @@
 // The entries service over the company's database: the table lancamentos,
 // read inside the service's read transaction. ContaLancamentos reads the keys
-// of its period's entries (the index on date and key alone) and keeps them in
+// of its period's entries (the index on date and key alone; on PostgreSQL as
+// arrays of kLoteChaves keys) and keeps them in
 // the order it lists them, and PreparaMes does the same for a month that the
 // kept period does not cover. Until EncerraMes (or the next such read) the
 // records and complements of those entries are read in windows of kJanela
@@ -35,8 +36,17 @@ constexpr char kPorChave[] =
     "FROM lancamentos WHERE chave = ?1";
 constexpr char kPorPeriodo[] =
     "SELECT chave FROM lancamentos WHERE data BETWEEN ?1 AND ?2 ORDER BY data, chave";
-// The keys come from PostgreSQL this many at a time.
+// The keys come from PostgreSQL this many at a time (the LIMIT below).
 constexpr uint32_t kLoteChaves = 16384;
+// On PostgreSQL the keys of kPorPeriodo come as arrays of up to kLoteChaves
+// keys, each the keys after (day ?1, key ?3) up to day ?2 with the day of
+// its last key: the aggregate takes the rows as the sorted subquery gives
+// them (nothing at the outer level, no join or grouping, reorders them), and
+// the server sends one value a batch instead of a message a key.
+constexpr char kPorPeriodoEmVetor[] =
+    "SELECT array_agg(chave), max(data) FROM (SELECT data, chave FROM lancamentos "
+    "WHERE (data, chave) > (?1, ?3) AND data <= ?2 ORDER BY data, chave LIMIT 16384) AS lote";
+static_assert(kLoteChaves == 16384);
 // The entries from (day ?1, key ?3) on, up to day ?2, in the order of
 // kPorPeriodo: a range of the index lancamentos_por_data, read a window at a
 // time.
@@ -98,8 +108,11 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     auto nova = std::make_unique<Sessao>();
     HRESULT hr = nova->banco.Abre(empresa);
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->por_chave, kPorChave);
-    if (SUCCEEDED(hr))
-      hr = PreparaEmLotes(nova->banco, nova->por_periodo, kPorPeriodo, kLoteChaves);
+    if (SUCCEEDED(hr)) {
+      hr = nova->banco.banco().Postgres()
+               ? PreparaComando(nova->banco, nova->por_periodo_em_vetor, kPorPeriodoEmVetor)
+               : PreparaComando(nova->banco, nova->por_periodo, kPorPeriodo);
+    }
     if (SUCCEEDED(hr)) hr = PreparaComando(nova->banco, nova->complemento, kComplemento);
     if (SUCCEEDED(hr)) hr = PreparaEmLotes(nova->banco, nova->fluxo, kFluxoSql, kJanela);
     if (SUCCEEDED(hr)) {
@@ -198,16 +211,9 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   // when the query fails.
   HRESULT Guarda(uint16_t dia_inicial, uint16_t dia_final) {
     Esquece();
-    CComando& c = sessao_->por_periodo;
-    c.Reinicia();
-    if (c.LigaTexto(1, IsoDeDia(dia_inicial)) != SQLITE_OK ||
-        c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) {
-      return QVDB_E_BANCO;
-    }
-    int rc;
-    while ((rc = c.Passo()) == SQLITE_ROW) chaves_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
-    c.Reinicia();  // closes the cursor a PostgreSQL run holds
-    if (rc != SQLITE_DONE) {
+    const bool lidas = sessao_->banco.banco().Postgres() ? GuardaEmVetores(dia_inicial, dia_final)
+                                                         : GuardaEmLinhas(dia_inicial, dia_final);
+    if (!lidas) {
       Esquece();
       return QVDB_E_BANCO;
     }
@@ -235,6 +241,46 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   }
 
   CComando& Fluxo() { return com_complementos_ ? sessao_->fluxo_com_complemento : sessao_->fluxo; }
+
+  // The period's keys into chaves_, a row each (SQLite).
+  bool GuardaEmLinhas(uint16_t dia_inicial, uint16_t dia_final) {
+    CComando& c = sessao_->por_periodo;
+    c.Reinicia();
+    if (c.LigaTexto(1, IsoDeDia(dia_inicial)) != SQLITE_OK ||
+        c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) {
+      return false;
+    }
+    int rc;
+    while ((rc = c.Passo()) == SQLITE_ROW) chaves_.push_back(static_cast<uint32_t>(c.Inteiro(0)));
+    c.Reinicia();
+    return rc == SQLITE_DONE;
+  }
+
+  // The period's keys into chaves_, an array of kLoteChaves at a time
+  // (PostgreSQL), each batch from the day and key the one before ended on;
+  // a short batch is the last. Keys are at least 1: the first batch starts
+  // after key 0 of the first day.
+  bool GuardaEmVetores(uint16_t dia_inicial, uint16_t dia_final) {
+    CComando& c = sessao_->por_periodo_em_vetor;
+    std::string dia = IsoDeDia(dia_inicial);
+    uint32_t chave = 0;
+    if (c.LigaTexto(2, IsoDeDia(dia_final)) != SQLITE_OK) return false;
+    for (;;) {
+      c.Reinicia();
+      if (c.LigaTexto(1, dia) != SQLITE_OK || c.LigaInteiro(3, chave) != SQLITE_OK) return false;
+      const size_t antes = chaves_.size();
+      if (c.Passo() != SQLITE_ROW || !c.Inteiros(0, chaves_)) {
+        c.Reinicia();
+        return false;
+      }
+      const size_t lidas = chaves_.size() - antes;
+      if (lidas < kLoteChaves) break;
+      dia.assign(c.Texto(1));
+      chave = chaves_.back();
+    }
+    c.Reinicia();  // lets go of the last batch
+    return true;
+  }
 
   // Starts the period's query at the kept entry of position `inicio`: at
   // the period's first day for the first entry, else at the day a query by
@@ -366,7 +412,8 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   struct Sessao {
     CBancoEmpresa banco;  // before the statements that use it
     CComando por_chave;
-    CComando por_periodo;
+    CComando por_periodo;           // prepared on SQLite only
+    CComando por_periodo_em_vetor;  // prepared on PostgreSQL only
     CComando complemento;
     CComando fluxo;
     CComando fluxo_com_complemento;

@@ -471,6 +471,35 @@ bool CComando::Nulo(int coluna) const {
   return sqlite3_column_type(stmt_, coluna) == SQLITE_NULL;
 }
 
+bool CComando::Inteiros(int coluna, std::vector<uint32_t>& saida) const {
+  if (pg_ == nullptr || resultado_ == nullptr || linha_ < 0 || linha_ >= PQntuples(resultado_)) {
+    return false;
+  }
+  if (PQgetisnull(resultado_, linha_, coluna) != 0) return true;
+  // The binary form: dimensions, a flag of NULLs, the element type, each
+  // dimension's size and lower bound, then each element's length and bytes.
+  const char* p = PQgetvalue(resultado_, linha_, coluna);
+  const int64_t tamanho = PQgetlength(resultado_, linha_, coluna);
+  if (tamanho < 12) return false;
+  const int64_t dimensoes = BigEndian(p, 4);
+  const Oid tipo = static_cast<Oid>(BigEndian(p + 8, 4));
+  if (dimensoes == 0) return true;
+  if (dimensoes != 1 || tamanho < 20 || (tipo != kInt8 && tipo != kInt4)) return false;
+  const int64_t n = BigEndian(p + 12, 4);
+  const int largura = tipo == kInt8 ? 8 : 4;
+  if (n < 0 || tamanho != 20 + n * (4 + largura)) return false;
+  const size_t antes = saida.size();
+  saida.reserve(antes + static_cast<size_t>(n));
+  for (const char* e = p + 20; e < p + tamanho; e += 4 + largura) {
+    if (BigEndian(e, 4) != largura) {
+      saida.resize(antes);
+      return false;
+    }
+    saida.push_back(static_cast<uint32_t>(BigEndian(e + 4, largura)));
+  }
+  return true;
+}
+
 int64_t CComando::InteiroPg(int coluna) const {
   // NULL reads as 0, as on SQLite.
   if (resultado_ == nullptr || PQgetisnull(resultado_, linha_, coluna) != 0) return 0;

@@ -123,6 +123,11 @@ class CComando {
     return pg_ == nullptr ? sqlite3_column_int64(stmt_, coluna) : InteiroPg(coluna);
   }
   bool Nulo(int coluna) const;
+  // On PostgreSQL, the elements of a column that is a one-dimensional array
+  // of integers with no NULL (`array_agg` of a key), appended to `saida`:
+  // false, with nothing appended, for another column (or on SQLite, which
+  // has no arrays). A NULL column is an empty array.
+  [[nodiscard]] bool Inteiros(int coluna, std::vector<uint32_t>& saida) const;
   // The column's UTF-8 text, valid until the next step or reset.
   std::string_view Texto(int coluna) const;
 
