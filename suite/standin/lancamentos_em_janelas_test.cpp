@@ -122,7 +122,11 @@ TEST_F(LancamentosEmJanelasTest, AMonthOfManyWindowsReadsAsTheQueryByKeyBetweenO
   Janeiro janeiro;
   AbreJaneiro(janeiro);
   ASSERT_FALSE(HasFailure());
-  auto& [servico, chaves, esperados] = janeiro;
+  // Named references rather than a structured binding, which the lambdas
+  // below could not capture in every compiler the tree is checked with.
+  ComPtr<IQVCN_Lancamento>& servico = janeiro.servico;
+  const std::vector<uint32_t>& chaves = janeiro.chaves;
+  const std::vector<Esperado>& esperados = janeiro.esperados;
 
   // In order, with reads of other months' entries (statements of their own
   // between two steps of the month's query) every so often.
@@ -165,7 +169,9 @@ TEST_F(LancamentosEmJanelasTest,
   Janeiro janeiro;
   AbreJaneiro(janeiro);
   ASSERT_FALSE(HasFailure());
-  auto& [servico, chaves, esperados] = janeiro;
+  ComPtr<IQVCN_Lancamento>& servico = janeiro.servico;
+  const std::vector<uint32_t>& chaves = janeiro.chaves;
+  const std::vector<Esperado>& esperados = janeiro.esperados;
 
   const auto registro = [&](size_t i, const char* onde) {
     _REG_LANCAMENTOPS lido;
@@ -222,7 +228,9 @@ TEST_F(LancamentosEmJanelasTest, AQueryCutOffFailsTheReadsItCannotServe) {
   Janeiro janeiro;
   AbreJaneiro(janeiro);
   if (HasFatalFailure()) return;
-  auto& [servico, chaves, esperados] = janeiro;
+  ComPtr<IQVCN_Lancamento>& servico = janeiro.servico;
+  const std::vector<uint32_t>& chaves = janeiro.chaves;
+  const std::vector<Esperado>& esperados = janeiro.esperados;
   for (size_t i = 0; i < 10; ++i) Confere(*servico.get(), chaves, esperados, i, "before the cut");
   {
     CBanco banco;
