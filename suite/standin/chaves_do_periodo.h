@@ -20,7 +20,9 @@
 
 namespace qv::suite {
 
-class CChavesDoPeriodo {
+// Where a read of a key falls among keys kept in the listed order (the
+// lookup of CChavesDoPeriodo, for a service that keeps the keys alone).
+class CProcuraDeChaves {
  public:
   static constexpr size_t kNenhuma = SIZE_MAX;
 
@@ -31,14 +33,53 @@ class CChavesDoPeriodo {
     bool em_ordem = false;
   };
 
+  // For new keys: the index and the last position found are forgotten.
+  void Esquece() {
+    por_chave_.clear();
+    por_chave_.shrink_to_fit();
+    proxima_ = 0;
+  }
+
+  // The position of a read of `chave` among `chaves` (the same keys from
+  // one Esquece to the next); the next read in order is expected after it.
+  Leitura Procura(const std::vector<uint32_t>& chaves, uint32_t chave) {
+    const size_t n = chaves.size();
+    Leitura l;
+    if (proxima_ < n && chaves[proxima_] == chave) {
+      l = {proxima_, true};
+    } else if (proxima_ > 0 && proxima_ <= n && chaves[proxima_ - 1] == chave) {
+      l = {proxima_ - 1, false};  // read again: from the window only if its first read was
+    } else if (n > 0) {
+      if (por_chave_.empty()) {
+        por_chave_.resize(n);
+        for (size_t j = 0; j < n; ++j) por_chave_[j] = static_cast<uint32_t>(j);
+        std::sort(por_chave_.begin(), por_chave_.end(),
+                  [&chaves](uint32_t a, uint32_t b) { return chaves[a] < chaves[b]; });
+      }
+      const auto it = std::lower_bound(por_chave_.begin(), por_chave_.end(), chave,
+                                       [&chaves](uint32_t p, uint32_t k) { return chaves[p] < k; });
+      if (it != por_chave_.end() && chaves[*it] == chave) l = {*it, false};
+    }
+    if (l.posicao != kNenhuma) proxima_ = l.posicao + 1;
+    return l;
+  }
+
+ private:
+  std::vector<uint32_t> por_chave_;  // positions in key order; empty until needed
+  size_t proxima_ = 0;               // the position after the last one found
+};
+
+class CChavesDoPeriodo {
+ public:
+  static constexpr size_t kNenhuma = CProcuraDeChaves::kNenhuma;
+  using Leitura = CProcuraDeChaves::Leitura;
+
   void Esquece() {
     chaves_.clear();
     chaves_.shrink_to_fit();
     dias_.clear();
     dias_.shrink_to_fit();
-    por_chave_.clear();
-    por_chave_.shrink_to_fit();
-    proxima_ = 0;
+    procura_.Esquece();
   }
 
   void Acrescenta(uint32_t chave, uint16_t dia) {
@@ -53,33 +94,12 @@ class CChavesDoPeriodo {
 
   // The position of a read of `chave`; the next read in order is expected
   // after it.
-  Leitura Procura(uint32_t chave) {
-    const size_t n = chaves_.size();
-    Leitura l;
-    if (proxima_ < n && chaves_[proxima_] == chave) {
-      l = {proxima_, true};
-    } else if (proxima_ > 0 && proxima_ <= n && chaves_[proxima_ - 1] == chave) {
-      l = {proxima_ - 1, false};  // read again: from the window only if its first read was
-    } else if (n > 0) {
-      if (por_chave_.empty()) {
-        por_chave_.resize(n);
-        for (size_t j = 0; j < n; ++j) por_chave_[j] = static_cast<uint32_t>(j);
-        std::sort(por_chave_.begin(), por_chave_.end(),
-                  [this](uint32_t a, uint32_t b) { return chaves_[a] < chaves_[b]; });
-      }
-      const auto it = std::lower_bound(por_chave_.begin(), por_chave_.end(), chave,
-                                       [this](uint32_t p, uint32_t k) { return chaves_[p] < k; });
-      if (it != por_chave_.end() && chaves_[*it] == chave) l = {*it, false};
-    }
-    if (l.posicao != kNenhuma) proxima_ = l.posicao + 1;
-    return l;
-  }
+  Leitura Procura(uint32_t chave) { return procura_.Procura(chaves_, chave); }
 
  private:
   std::vector<uint32_t> chaves_;
   std::vector<uint16_t> dias_;
-  std::vector<uint32_t> por_chave_;  // positions in key order; empty until needed
-  size_t proxima_ = 0;               // the position after the last one found
+  CProcuraDeChaves procura_;
 };
 
 }  // namespace qv::suite

@@ -24,6 +24,7 @@
 #include "platform/text/cp1252.h"
 #include "suite/accounting_services.h"
 #include "suite/standin/banco_empresa.h"
+#include "suite/standin/chaves_do_periodo.h"
 #include "suite/standin/servicos.h"
 #include "suite/suite_results.h"
 
@@ -360,11 +361,9 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     lista_na_guarda_ = false;
     chaves_.clear();
     chaves_.shrink_to_fit();
-    por_chave_.clear();
-    por_chave_.shrink_to_fit();
+    procura_.Esquece();
     FechaFluxo();
     EsqueceJanela();
-    proximo_ = 0;
     guardado_ = false;
     com_complementos_ = false;
   }
@@ -373,36 +372,14 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
 
   // The position of `chave` in the window, or kNenhum for a key to read by
   // key. The generators read the keys in the order they were listed, each
-  // once or twice in a row (the entry, then its complement): those reads find
-  // their key at the position after the last one found, or at it, and a read
-  // of the next position past the window reads the next window from there.
-  // Any other
-  // read looks the key up in an index of the kept keys, built at its first
-  // use, and reads by key unless the window holds it, so that reads out of
+  // once or twice in a row (the entry, then its complement): a read in that
+  // order of the next position past the window reads the next window from
+  // there. Any other read (CProcuraDeChaves) is answered from the window
+  // when the window holds it and by key otherwise, so that reads out of
   // order do not read a window each.
   size_t Guardado(uint32_t chave) {
-    const size_t n = chaves_.size();
-    size_t i = kNenhum;
-    bool em_ordem = true;
-    if (proximo_ < n && chaves_[proximo_] == chave) {
-      i = proximo_;
-    } else if (proximo_ > 0 && proximo_ <= n && chaves_[proximo_ - 1] == chave) {
-      i = proximo_ - 1;  // read again: in the window only if its first read was
-      em_ordem = false;
-    } else if (n > 0) {
-      em_ordem = false;
-      if (por_chave_.empty()) {
-        por_chave_.resize(n);
-        for (size_t j = 0; j < n; ++j) por_chave_[j] = static_cast<uint32_t>(j);
-        std::sort(por_chave_.begin(), por_chave_.end(),
-                  [this](uint32_t a, uint32_t b) { return chaves_[a] < chaves_[b]; });
-      }
-      const auto it = std::lower_bound(por_chave_.begin(), por_chave_.end(), chave,
-                                       [this](uint32_t p, uint32_t k) { return chaves_[p] < k; });
-      if (it != por_chave_.end() && chaves_[*it] == chave) i = *it;
-    }
+    const auto [i, em_ordem] = procura_.Procura(chaves_, chave);
     if (i == kNenhum) return kNenhum;
-    proximo_ = i + 1;
     if (i < inicio_janela_ || i >= inicio_janela_ + registros_.size()) {
       if (!em_ordem || !LeJanela(i) || registros_.empty()) return kNenhum;
     }
@@ -436,10 +413,8 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
   std::string textos_;
   std::vector<size_t> inicio_texto_ = {0};
   size_t inicio_janela_ = 0;
-  // The positions of the kept entries in key order; empty until a read needs
-  // it (Guardado).
-  std::vector<uint32_t> por_chave_;
-  size_t proximo_ = 0;  // the position after the last one Guardado found
+  // Where Guardado finds a key among the kept entries.
+  CProcuraDeChaves procura_;
   // The position of the kept entry the period's query gives at its next
   // step; kNenhum when it is not running.
   size_t proximo_do_fluxo_ = kNenhum;
