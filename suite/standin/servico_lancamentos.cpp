@@ -368,7 +368,8 @@ class CLancamentos final : public CServico<IQVCN_Lancamento> {
     com_complementos_ = false;
   }
 
-  static constexpr size_t kNenhum = SIZE_MAX;
+  // No position: the one CProcuraDeChaves answers for a key not kept.
+  static constexpr size_t kNenhum = CProcuraDeChaves::kNenhuma;
 
   // The position of `chave` in the window, or kNenhum for a key to read by
   // key. The generators read the keys in the order they were listed, each

@@ -275,9 +275,9 @@ double LeituraDiretaPg(const std::string& uri, uint16_t inicial, uint16_t final,
 // written once untimed (the first allocation of the pages), then five timed
 // passes, each file removed after its pass; the least of the five. Where
 // /dev/shm is not a directory, the file is `destino`, written to disk
-// (fdatasync, untimed) after each pass. On the disk one pass took 0.03 to
-// 0.35 s for the same bytes, and the least of five still 0.12 to 0.64 s
-// between rounds at 1.2 M entries.
+// (fdatasync, untimed) after each pass. On the disk one pass took from
+// 0.03 to 0.35 s for the same bytes, and the least of five still from
+// 0.12 to 0.64 s between rounds at 1.2 M entries.
 double EscritaFirme(const std::string& diretorio, const std::vector<std::string>& nomes,
                     const std::string& destino) {
   static bool aquecida = false;
